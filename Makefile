@@ -1,0 +1,50 @@
+# The two everyday commands:
+#   make run   builds the program and starts it from the build tree
+#   make test  builds everything and runs every test
+BUILD      ?= build
+BUILD_ASAN ?= build-asan
+JOBS       ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+.PHONY: all deps build run test test-unit test-gui test-asan test-locale bench clean
+
+all: build
+
+deps:
+	@bash scripts/install-deps
+
+$(BUILD)/CMakeCache.txt:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVAN_WERROR=ON $(CMAKE_FLAGS)
+
+build: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	./$(BUILD)/app/torvan
+
+# Unit tests, window tests under Xvfb, the unit tests again under a
+# decimal-comma locale, then everything again with ASan + UBSan.
+test: build
+	$(MAKE) --no-print-directory test-unit test-gui test-locale test-asan
+
+test-unit:
+	cd $(BUILD) && ctest -L unit --output-on-failure -j $(JOBS)
+
+test-gui:
+	cd $(BUILD) && env -u GTK_MODULES xvfb-run -a -s "-screen 0 1280x1024x24" ctest -L gui --output-on-failure
+
+test-locale:
+	cd $(BUILD) && LC_ALL=de_DE.UTF-8 ctest -L unit --output-on-failure -j $(JOBS)
+
+test-asan: deps
+	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DTORVAN_WERROR=ON -DTORVAN_SANITIZE=ON -DTORVAN_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build $(BUILD_ASAN) -j $(JOBS)
+	cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest -L unit --output-on-failure -j $(JOBS)
+	cd $(BUILD_ASAN) && env -u GTK_MODULES ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	  xvfb-run -a -s "-screen 0 1280x1024x24" ctest -L gui --output-on-failure
+
+bench: build
+	@bash bench/run-all
+
+clean:
+	rm -rf $(BUILD) $(BUILD_ASAN)

@@ -1,0 +1,141 @@
+#include "i18n/ResourceStrings.h"
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+#include <vector>
+
+namespace i18n {
+
+namespace {
+
+struct Entry {
+    const char* id;
+    const char* german;
+};
+
+// Every translatable text of the program with its German default, in the order
+// the translation files list them.
+constexpr Entry kEntries[] = {
+    {"unitmain.k_tachometer", "Tachometer"},
+    {"unitmain.k_tps", "TPS"},
+    {"unitmain.k_tps_read", "TPS lesen"},
+    {"unitmain.k_tps_finish", "TPS lesen beendet"},
+    {"unitmain.k_motronic", "Motronic"},
+    {"unitmain.k_abs", "ABS"},
+    {"unitmain.k_sprache", "Sprache"},
+    {"unitmain.k_hinterrad", "Hinterrad"},
+    {"unitmain.k_durchmesser", "Durchmesser"},
+    {"unitmain.k_abrollumfang", "Abrollumfang"},
+    {"unitmain.k_tab1", "Auswahl Modell"},
+    {"unitmain.k_tab2", "Freie Reifeneingabe"},
+    {"unitmain.k_reifenbreite_cm", "Reifenbreite in cm"},
+    {"unitmain.k_reifenbreite_inch", "Reifenbreite in inch"},
+    {"unitmain.k_reifen_hoehe_breite", "Reifen Höhe/Breite"},
+    {"unitmain.k_felgendurchmesser", "Felgendurchmesser in Zoll"},
+    {"unitmain.k_kilometer", "Kilometer"},
+    {"unitmain.k_meilen", "Meilen"},
+    {"unitmain.k_abweichung", "Tachoabweichung"},
+    {"unitmain.k_wunschreifen", "Wechsel auf neue Reifengröße"},
+    {"unitmain.k_volume", "Lautstärke"},
+    {"unitmain.k_speed", "Geschwindigkeit"},
+    {"unitmain.k_soll_anzeige", "Soll Anzeige Tacho"},
+    {"unitmain.k_tachosignal", "Tachosignal erzeugen"},
+    {"unitmain.k_abweichung_berechnen", "Abweichung berechnen"},
+    {"unitmain.k_kmh", "km/h"},
+    {"unitmain.k_mph", "mph"},
+    {"unitmain.k_miles", "miles"},
+    {"unitmain.k_km", "km"},
+    {"unitmain.k_upm", "UPM"},
+    {"unitmain.k_berechnete_drehzahl", "Berechnete Drehzahl"},
+    {"unitmain.k_originalbereifung", "Originalbereifung"},
+    {"unitmain.k_or", "oder"},
+    {"unitmain.k_tripcounter", "Setze Wegstreckenzähler"},
+    {"unitmain.k_2v", "2 Ventil"},
+    {"unitmain.k_4v", "4 Ventil"},
+    {"unitmain.k_endantrieb", "Endantrieb"},
+    {"unitmain.k_gang_1", "1. Gang"},
+    {"unitmain.k_gang_2", "2. Gang"},
+    {"unitmain.k_gang_3", "3. Gang"},
+    {"unitmain.k_gang_4", "4. Gang"},
+    {"unitmain.k_gang_5", "5. Gang"},
+    {"unitmain.k_gang_6", "6. Gang"},
+    {"unitmain.mot_1", "CO Potentiometer (nicht bei KAT-Modellen)"},
+    {"unitmain.mot_2", "Hallsignal 1"},
+    {"unitmain.mot_3", "Hallsignal 2"},
+    {"unitmain.mot_4", "Temperaturfühler Kühlwasser"},
+    {"unitmain.mot_5", "Temperaturfühler Ansaugluft"},
+    {"unitmain.mot_6", "Drosselklappengeber"},
+    {"unitmain.mot_7", "Lambdasonde unrealistisch"},
+    {"unitmain.mot_8", "Lambdasonde Regelgrenze"},
+    {"unitmain.mot_9", "Anpassungsgrenze Gemisch"},
+    {"unitmain.mot_10", "Lambdasonde Kurzschluss nach Masse"},
+    {"unitmain.mot_11", "Lambdasonde Kurzschluss nach Plus"},
+    {"unitmain.mot_12", "Kein Fehler"},
+    {"unitmain.mot_13", "Ausgabe Ende"},
+    {"unitmain.mot_14", "Unbekannter Fehler"},
+    {"unitmain.abs_1", "Druckmodulator vorn defekt"},
+    {"unitmain.abs_2", "Druckmodulator hinten defekt"},
+    {"unitmain.abs_3", "Radsensor vorne"},
+    {"unitmain.abs_4", "Radsensor hinten"},
+    {"unitmain.abs_5", "Unterspannung"},
+    {"unitmain.abs_6", "Störung ABS-Relais"},
+    {"unitmain.abs_7", "ABS-Steuergerät defekt"},
+    {"unitmain.abs_8", "Störung durch äußere Einflüsse"},
+    {"unitmain.mot_me_1", "Zündung aus"},
+    {"unitmain.mot_me_2", "Zündung an"},
+    {"unitmain.mot_me_3", "Motor starten"},
+    {"unitmain.mot_me_4", "Lese Motronic"},
+    {"unitmain.mot_me_5", "Reset Motronic"},
+    {"unitmain.mot_me_6", "Bitte warten..."},
+    {"unitmain.mot_me_7", "Reset Motronic beendet"},
+    {"unitmain.mot_me_8", "Timeout bei Zündung aus"},
+    {"unitmain.mot_me_9", "Timeout bei Zündung an"},
+    {"unitmain.abs_me_1", "Lese ABS"},
+    {"unitmain.abs_me_2", "Reset ABS"},
+    {"unitmain.hint_1", "Hinweis"},
+};
+
+std::vector<std::string>& CurrentValues() {
+    static std::vector<std::string> values = [] {
+        std::vector<std::string> v;
+        for (const auto& e : kEntries) v.emplace_back(e.german);
+        return v;
+    }();
+    return values;
+}
+
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+    return out;
+}
+
+}  // namespace
+
+std::size_t Count() { return std::size(kEntries); }
+
+std::string_view Identifier(std::size_t index) { return kEntries[index].id; }
+
+std::string_view GermanDefault(std::size_t index) { return kEntries[index].german; }
+
+std::optional<std::size_t> IndexOf(std::string_view identifier) {
+    const std::string wanted = Lower(identifier);
+    for (std::size_t i = 0; i < Count(); ++i)
+        if (kEntries[i].id == wanted) return i;
+    return std::nullopt;
+}
+
+const std::string& Text(std::string_view identifier) {
+    const auto index = IndexOf(identifier);
+    if (!index) throw std::out_of_range("unknown resource string " + std::string(identifier));
+    return CurrentValues()[*index];
+}
+
+void SetText(std::size_t index, std::string value) { CurrentValues().at(index) = std::move(value); }
+
+void ResetToGerman() {
+    for (std::size_t i = 0; i < Count(); ++i) CurrentValues()[i] = kEntries[i].german;
+}
+
+}  // namespace i18n

@@ -1,0 +1,46 @@
+#pragma once
+#include <array>
+#include <memory>
+#include <string>
+
+#include "platform/app/Desktop.h"
+#include "platform/app/EventLoop.h"
+
+namespace platform {
+
+// The application object every window talks to: the event loop with its clock,
+// and the desktop services. One exists while the program (or a test) runs.
+class TApplication {
+public:
+    TApplication(std::unique_ptr<EventLoop> loop, std::unique_ptr<Desktop> desktop);
+    ~TApplication();
+
+    EventLoop& Loop() { return *loop_; }
+    Desktop& Desk() { return *desktop_; }
+
+    void ProcessMessages() { loop_->ProcessMessages(); }
+    void HandleMessage() { loop_->HandleMessage(); }
+    void Sleep(Millis ms) { loop_->Sleep(ms); }
+    Millis NowMs() const { return loop_->NowMs(); }
+    void MessageBox(const std::string& text, const std::string& title = "TORVAN") {
+        desktop_->MessageBox(text, title);
+    }
+    bool OpenDocument(const std::string& uri) { return desktop_->OpenDocument(uri); }
+
+    // Asks the running main loop to end (the main window closed or a signal came).
+    void Terminate() { terminated_ = true; }
+    bool Terminated() const { return terminated_; }
+
+private:
+    std::unique_ptr<EventLoop> loop_;
+    std::unique_ptr<Desktop> desktop_;
+    bool terminated_ = false;
+};
+
+// The program's file version: major, minor, release, build.
+std::array<int, 4> FileVersion();
+
+// The single application object; set by the constructor, cleared by the destructor.
+extern TApplication* Application;
+
+}  // namespace platform

@@ -1,0 +1,32 @@
+#include "platform/app/GtkDesktop.h"
+
+#include <gtkmm.h>
+
+namespace platform {
+
+void GtkDesktop::MessageBox(const std::string& text, const std::string& title) {
+    Gtk::MessageDialog dialog(text, false, Gtk::MESSAGE_INFO, Gtk::BUTTONS_OK, true);
+    dialog.set_title(title);
+    dialog.set_position(Gtk::WIN_POS_CENTER);
+    dialog.run();
+}
+
+std::string ToUri(const std::string& pathOrUri) {
+    if (pathOrUri.rfind("mailto:", 0) == 0 || pathOrUri.find("://") != std::string::npos) return pathOrUri;
+    try {
+        return Glib::filename_to_uri(pathOrUri);
+    } catch (const Glib::ConvertError&) {
+        return "";  // not an absolute path: nothing to open
+    }
+}
+
+bool GtkDesktop::OpenDocument(const std::string& uri) {
+    const std::string target = ToUri(uri);
+    if (target.empty()) return false;
+    GError* error = nullptr;
+    const gboolean ok = gtk_show_uri(nullptr, target.c_str(), GDK_CURRENT_TIME, &error);
+    if (error) g_error_free(error);
+    return ok;
+}
+
+}  // namespace platform

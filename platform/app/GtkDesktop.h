@@ -1,0 +1,17 @@
+#pragma once
+#include "platform/app/Desktop.h"
+
+namespace platform {
+
+// Message boxes as GTK dialogs; documents and links through the desktop's
+// default handler (gtk_show_uri, never a shell).
+class GtkDesktop : public Desktop {
+public:
+    void MessageBox(const std::string& text, const std::string& title) override;
+    bool OpenDocument(const std::string& uri) override;
+};
+
+// A file path becomes a file: URI; anything with a scheme is passed as it is.
+std::string ToUri(const std::string& pathOrUri);
+
+}  // namespace platform

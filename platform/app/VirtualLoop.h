@@ -1,0 +1,57 @@
+#pragma once
+#include <deque>
+#include <functional>
+#include <map>
+#include <stdexcept>
+
+#include "platform/app/EventLoop.h"
+
+namespace platform {
+
+// Thrown when a wait would block forever: nothing is posted and no timer is armed.
+class NoTimerArmed : public std::logic_error {
+public:
+    NoTimerArmed() : std::logic_error("HandleMessage with no timer armed and nothing posted: the wait would never end") {}
+};
+
+// An event loop on virtual time for tests. HandleMessage jumps straight to the
+// next due timer, Sleep only moves the clock, so long waits run instantly and
+// always the same way.
+class VirtualLoop : public EventLoop {
+public:
+    Millis NowMs() const override { return now_; }
+    void Arm(TTimer& timer, Millis intervalMs) override;
+    void Disarm(TTimer& timer) override;
+    void Post(std::function<void()> call) override;
+    void ProcessMessages() override;
+    void HandleMessage() override;
+    void Sleep(Millis ms) override;
+
+    // Moves time forward, firing every timer that falls due on the way.
+    void AdvanceBy(Millis ms);
+    // Runs HandleMessage until `done` holds; fails after `maxEvents` dispatches.
+    void RunUntil(const std::function<bool()>& done, int maxEvents = 1000000);
+
+    // In window tests this pumps the toolkit's own pending events (drawing,
+    // realising) on every dispatch; it returns true while it did something.
+    std::function<bool()> PumpToolkit;
+
+    bool IsArmed(const TTimer& timer) const { return armed_.count(&timer) != 0; }
+
+private:
+    struct Due {
+        Millis at;
+        unsigned long long seq;
+        Millis interval;
+    };
+    bool RunPosted();
+    void Pump();
+    bool FireNextDue(Millis limit);
+
+    Millis now_ = 0;
+    unsigned long long seq_ = 0;
+    std::map<const TTimer*, Due> armed_;
+    std::deque<std::function<void()>> posted_;
+};
+
+}  // namespace platform

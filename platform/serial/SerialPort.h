@@ -1,0 +1,50 @@
+#pragma once
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Why a port operation failed; the windows turn it into the text they show.
+enum class SerialFailure { PermissionDenied, Busy, Missing, Unplugged, Other };
+
+class SerialError : public std::runtime_error {
+public:
+    SerialError(SerialFailure why, const std::string& what) : std::runtime_error(what), reason(why) {}
+    SerialFailure reason;
+};
+
+// The adapter's serial line: 57600 baud, 8N1, no flow control, read line by line.
+// Every call is made on the user-interface thread, except SendBreak (a worker may
+// block in it) and Close (which ends a running break early).
+class SerialPort {
+public:
+    virtual ~SerialPort() = default;
+
+    // Opens `device` with the fixed line settings; throws SerialError.
+    virtual void Open(const std::string& device) = 0;
+    // Closes the port; nothing happens when it is closed.
+    virtual void Close() = 0;
+    virtual bool IsOpen() const = 0;
+
+    // Throws SerialError when the port is closed or the device went away.
+    virtual void Write(std::string_view bytes) = 0;
+    // True when received bytes are waiting (never blocks).
+    virtual bool DataWaiting() = 0;
+    // The text up to the next CR LF pair, without the pair; "" when no whole
+    // line has arrived. Never blocks.
+    virtual std::string ReadLine() = 0;
+
+    // Modem status lines; all read false on a closed port.
+    virtual bool CTS() = 0;
+    virtual bool DSR() = 0;
+    virtual bool DCD() = 0;
+    // Modem control lines.
+    virtual void SetDTR(bool on) = 0;
+    virtual void SetRTS(bool on) = 0;
+    // Holds a break condition on the transmit line for up to `ms`; Close()
+    // from another thread ends it early.
+    virtual void SendBreak(int ms) = 0;
+};
+
+}  // namespace platform

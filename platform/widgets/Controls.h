@@ -1,0 +1,18 @@
+#pragma once
+#include <gtkmm.h>
+
+#include <string>
+
+namespace platform {
+
+// Small helpers for the look of standard controls.
+void SetFont(Gtk::Widget& widget, const std::string& pangoDescription);
+void SetTextColor(Gtk::Widget& widget, int r, int g, int b);
+// A left-aligned label that starts at the top-left of its box.
+void InitLabel(Gtk::Label& label, const std::string& text);
+// A button whose label font is `pangoDescription`.
+void SetButtonFont(Gtk::Button& button, const std::string& pangoDescription);
+// A button with a stock icon beside its caption.
+void SetButtonIcon(Gtk::Button& button, const Gtk::StockID& stock);
+
+}  // namespace platform

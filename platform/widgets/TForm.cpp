@@ -1,0 +1,72 @@
+#include "platform/widgets/TForm.h"
+
+#include "platform/app/Application.h"
+
+namespace platform {
+
+Gdk::Color RgbColor(int r, int g, int b) {
+    Gdk::Color c;
+    c.set_rgb(static_cast<gushort>(r * 257), static_cast<gushort>(g * 257), static_cast<gushort>(b * 257));
+    return c;
+}
+
+TForm::TForm(const std::string& caption, int clientWidth, int clientHeight)
+    : width_(clientWidth), height_(clientHeight) {
+    set_title(caption);
+    set_resizable(false);
+    set_deletable(false);
+    set_position(Gtk::WIN_POS_CENTER);
+    set_type_hint(Gdk::WINDOW_TYPE_HINT_DIALOG);
+    modify_bg(Gtk::STATE_NORMAL, RgbColor(255, 255, 255));
+    client_.set_size_request(clientWidth, clientHeight);
+    set_default_size(clientWidth, clientHeight);
+    add(client_);
+    client_.show();
+}
+
+TForm::~TForm() = default;
+
+void TForm::SetClientSize(int width, int height) {
+    width_ = width;
+    height_ = height;
+    client_.set_size_request(width, height);
+    resize(width, height);
+}
+
+void TForm::Place(Gtk::Widget& widget, int left, int top, int width, int height) {
+    client_.put(widget, left, top);
+    widget.set_size_request(width, height);
+    widget.show();
+}
+
+void TForm::Move(Gtk::Widget& widget, int left, int top) { client_.move(widget, left, top); }
+
+void TForm::on_show() {
+    Gtk::Window::on_show();
+    FormShow();
+}
+
+bool TForm::on_delete_event(GdkEventAny*) {
+    Close();
+    return true;  // we hide the window ourselves; it is never destroyed
+}
+
+void TForm::Close() {
+    if (!get_visible()) return;
+    FormClose();
+    hide();
+}
+
+int TForm::ShowModal() {
+    if (modal_) return Tag;
+    modal_ = true;
+    set_modal(true);
+    show();
+    present();
+    while (get_visible() && Application && !Application->Terminated()) Application->HandleMessage();
+    set_modal(false);
+    modal_ = false;
+    return Tag;
+}
+
+}  // namespace platform

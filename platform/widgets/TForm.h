@@ -1,0 +1,47 @@
+#pragma once
+#include <gtkmm.h>
+
+#include <string>
+
+namespace platform {
+
+// A fixed-size window whose controls sit at pixel positions, the base of every
+// window of the program. Handlers FormShow and FormClose are the hooks a window
+// overrides; a modal window hands its result back in Tag.
+class TForm : public Gtk::Window {
+public:
+    TForm(const std::string& caption, int clientWidth, int clientHeight);
+    ~TForm() override;
+
+    // Places `widget` at (left, top) with the given size.
+    void Place(Gtk::Widget& widget, int left, int top, int width, int height);
+    void Move(Gtk::Widget& widget, int left, int top);
+    Gtk::Fixed& Client() { return client_; }
+
+    // Shows the window and runs a nested loop until it is closed; returns Tag.
+    int ShowModal();
+    // Runs FormClose, then hides the window (windows live as long as the program).
+    void Close();
+    void SetClientSize(int width, int height);
+    int ClientWidth() const { return width_; }
+    int ClientHeight() const { return height_; }
+
+    int Tag = 0;
+
+protected:
+    virtual void FormShow() {}
+    virtual void FormClose() {}
+
+private:
+    void on_show() override;
+    bool on_delete_event(GdkEventAny* event) override;
+    Gtk::Fixed client_;
+    int width_;
+    int height_;
+    bool modal_ = false;
+};
+
+// Colours named the way the window designs name them.
+Gdk::Color RgbColor(int r, int g, int b);
+
+}  // namespace platform

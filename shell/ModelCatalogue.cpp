@@ -1,0 +1,102 @@
+#include "shell/ModelCatalogue.h"
+
+#include "platform/util/Ini.h"
+
+#include "platform/util/Numbers.h"
+
+namespace shell {
+
+namespace {
+
+class CatalogueFile {
+public:
+    explicit CatalogueFile(const std::string& path) {
+        if (ini_.LoadFile(path.c_str()) < 0) ini_.Reset();
+    }
+    std::string String(int section, const char* key) const {
+        const char* v = ini_.GetValue(std::to_string(section).c_str(), key, nullptr);
+        return v ? v : "";
+    }
+    int Integer(int section, const char* key, int def) const {
+        return platform::ParseInt(String(section, key)).value_or(def);
+    }
+    double Decimal(int section, const char* key, double def) const {
+        return platform::ParseCommaDecimal(String(section, key)).value_or(def);
+    }
+
+private:
+    CSimpleIniA ini_{false, false, false};
+};
+
+}  // namespace
+
+TyreSize ComputeTyre(int width, int aspect, int rim) {
+    // The product is formed as a whole number first, then the rest in long double.
+    const long long product = static_cast<long long>(width) * aspect;
+    const long double s = static_cast<long double>(product) / 100 * 2 + rim * 25.4L;
+    return {static_cast<double>(s / 10), static_cast<double>(s * 3.1416L / 10)};
+}
+
+std::vector<TModel> LoadModels(const std::string& path) {
+    const CatalogueFile file(path);
+    std::vector<TModel> models;
+    for (int n = 1; n <= kCatalogueSections; ++n) {
+        std::string name = platform::Trim(file.String(n, "Name"));
+        if (name.empty()) continue;
+        TModel m;
+        m.Name = std::move(name);
+        m.Rear_Text = file.String(n, "Rear_Text");
+        m.Rear_Rim = file.Integer(n, "Rear_Rim", 0);
+        m.Rear_height = file.Integer(n, "Rear_height", 0);
+        m.Rear_width = file.Integer(n, "Rear_width", 0);
+        m.Valve = file.Integer(n, "Valve", 2);
+        m.Speedo = file.Integer(n, "Speedo", 0);
+        for (int g = 1; g <= 6; ++g) m.Gear[g] = file.Decimal(n, ("Gear-" + std::to_string(g)).c_str(), 0);
+        m.Final_Drive = file.String(n, "Final_Drive");
+        m.Final_Ratio = file.Decimal(n, "Final_Ratio", 1);
+        const TyreSize t = ComputeTyre(m.Rear_width, m.Rear_height, m.Rear_Rim);
+        m.Diameter = t.diameter;
+        m.Circumference = t.circumference;
+        models.push_back(std::move(m));
+    }
+    return models;
+}
+
+std::vector<TFinalDrive> LoadFinalDrives(const std::string& path) {
+    const CatalogueFile file(path);
+    std::vector<TFinalDrive> drives;
+    for (int n = 1; n <= kCatalogueSections; ++n) {
+        std::string name = platform::Trim(file.String(n, "Final_Drive"));
+        if (name.empty()) continue;
+        drives.push_back({std::move(name), file.Decimal(n, "Final_Ratio", 1)});
+    }
+    return drives;
+}
+
+std::string FinalDriveEntryText(const TFinalDrive& drive) {
+    return drive.Name + " [" + platform::FormatFixed(drive.Ratio, 3, ',') + "]";
+}
+
+int PreselectFinalDrive(const std::vector<std::string>& entryTexts, const std::string& finalDrive) {
+    for (std::size_t i = 0; i < entryTexts.size(); ++i)
+        if (entryTexts[i].find(finalDrive) != std::string::npos) return static_cast<int>(i);
+    return 0;
+}
+
+int SelectStoredModel(int stored, std::size_t modelCount) {
+    if (stored < 0 || static_cast<std::size_t>(stored) >= modelCount) return 0;
+    return stored;
+}
+
+int CylinderHeadPicture(const TModel& model) {
+    if (IsFourValve(model)) return 1;
+    return model.Name.find("75") != std::string::npos ? 2 : 0;
+}
+
+std::string LengthText(double cm, bool metric) {
+    return metric ? platform::FormatFixed(cm, 2) + " cm" : platform::FormatFixed(cm / 2.54, 2) + " inch";
+}
+
+int GearChooserMax(const TModel& model) { return model.Gear[6] != 0 ? 6 : 5; }
+
+}  // namespace shell

@@ -1,0 +1,281 @@
+#include "shell/unitMain.h"
+
+#include <cmath>
+
+#include "i18n/Languages.h"
+#include "i18n/ResourceStrings.h"
+#include "platform/app/Application.h"
+#include "platform/util/Numbers.h"
+#include "platform/widgets/Controls.h"
+#include "setup/unitAbout.h"
+#include "setup/unitSetup.h"
+#include "shell/Forms.h"
+#include "shell/SettingsSchema.h"
+#include "diagnostics/unitABS.h"
+#include "diagnostics/unitMotronic.h"
+#include "diagnostics/unitTPS.h"
+#include "speedometer/unitTacho.h"
+
+using i18n::Text;
+
+namespace {
+std::string TwoDigits(int i) { return (i < 10 ? "0" : "") + std::to_string(i); }
+
+// The module buttons show their captions in bold.
+void SetModuleCaption(Gtk::Button& button, const std::string& caption) {
+    button.set_label(caption);
+    platform::SetButtonFont(button, "Sans Bold 10");
+}
+}  // namespace
+
+TForm1::TForm1(std::string appDir) : platform::TForm("TORVAN by wren4", 523, 463), AppDir(std::move(appDir)) {
+    SupportAddress = kDefaultSupportAddress;
+
+    platform::InitLabel(Label12, "Sprache");
+    Place(Label12, 8, 0, 142, 13);
+    std::vector<std::string> languages;
+    for (const auto& l : i18n::kLanguages) languages.emplace_back(l.entry);
+    ComboBox1.SetItems(languages);
+    ComboBox1.DropDownCount = 9;
+    ComboBox1.ItemHeight = 18;
+    ComboBox1.OnDrawItem = [this](const Cairo::RefPtr<Cairo::Context>& cr, int i, const platform::ItemRect& r) {
+        ComboBox1DrawItem(cr, i, r);
+    };
+    ComboBox1.OnChange = [this] { ComboBox1Change(); };
+    Place(ComboBox1, 8, 13, 173, 24);
+
+    platform::InitLabel(Label6, "Wähle Dein Modell");
+    Place(Label6, 8, 56, 115, 14);
+    Place(ComboBox3, 8, 70, 173, 24);
+    ComboBox3.signal_changed().connect([this] {
+        if (!fillingModels_) ComboBox3Select();
+    });
+    Place(Image1, 8, 107, 173, 131);
+    platform::InitLabel(Label13, "Ventile");
+    Place(Label13, 194, 88, 142, 13);
+    Image2.Proportional = true;
+    Place(Image2, 192, 104, 322, 219);
+
+    struct IconButton {
+        Gtk::Button& button;
+        const char* caption;
+        Gtk::StockID icon;
+        int left, width;
+    };
+    for (const IconButton& b : {IconButton{BitBtn7, "About", Gtk::Stock::ABOUT, 192, 72},
+                                IconButton{BitBtn6, "Setup", Gtk::Stock::PREFERENCES, 272, 72},
+                                IconButton{BitBtn5, "eMail", Gtk::Stock::NETWORK, 352, 72},
+                                IconButton{SpeedButton1, "Close", Gtk::Stock::CLOSE, 432, 82}}) {
+        b.button.set_label(b.caption);
+        platform::SetButtonIcon(b.button, b.icon);
+        Place(b.button, b.left, 6, b.width, 32);
+    }
+    SpeedButton1.set_relief(Gtk::RELIEF_NONE);
+
+    struct ModuleButton {
+        Gtk::Button& button;
+        const char* caption;
+        int left, top;
+    };
+    for (const ModuleButton& b : {ModuleButton{Button1, "Tachometer", 8, 342}, ModuleButton{Button2, "Motronic", 270, 342},
+                                  ModuleButton{Button3, "ABS 1 / 2", 8, 406}, ModuleButton{Button4, "TPS", 270, 406}}) {
+        SetModuleCaption(b.button, b.caption);
+        Place(b.button, b.left, b.top, 244, 49);
+    }
+
+    BitBtn7.signal_clicked().connect(sigc::mem_fun(*this, &TForm1::BitBtn7Click));
+    BitBtn6.signal_clicked().connect(sigc::mem_fun(*this, &TForm1::BitBtn6Click));
+    BitBtn5.signal_clicked().connect(sigc::mem_fun(*this, &TForm1::BitBtn5Click));
+    SpeedButton1.signal_clicked().connect(sigc::mem_fun(*this, &TForm1::SpeedButton1Click));
+    Button1.signal_clicked().connect(sigc::mem_fun(*this, &TForm1::Button1Click));
+    Button2.signal_clicked().connect(sigc::mem_fun(*this, &TForm1::Button2Click));
+    Button3.signal_clicked().connect(sigc::mem_fun(*this, &TForm1::Button3Click));
+    Button4.signal_clicked().connect(sigc::mem_fun(*this, &TForm1::Button4Click));
+
+    for (int i = 0; i < i18n::kLanguageCount; ++i) ImageList1.Add(AppDir + "images/flags/flag_" + TwoDigits(i) + ".png");
+    for (int i = 0; i < 15; ++i) ImageList2.Add(AppDir + "images/models/model_" + TwoDigits(i) + ".png");
+    for (int i = 0; i < 3; ++i) ImageList3.Add(AppDir + "images/heads/head_" + std::to_string(i) + ".png");
+    ModelPlaceholder = platform::LoadPng(AppDir + "images/models/model_placeholder.png", 174, 131);
+
+    Timer1.SetInterval(100);
+    Timer1.OnTimer = [this](platform::TTimer&) { Timer1Timer(); };
+    TimerIgnition.OnTimer = [](platform::TTimer& t) { t.Tag += 100; };
+    TimerDebounce.OnTimer = [](platform::TTimer& t) {
+        t.SetEnabled(false);
+        t.Tag = 1;
+    };
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::FormShow() { Timer1.SetEnabled(true); }
+
+void TForm1::Timer1Timer() {
+    Timer1.SetEnabled(false);
+    const auto v = platform::FileVersion();
+    set_title("TORVAN V" + std::to_string(v[0]) + "." + std::to_string(v[1]) + "." + std::to_string(v[2]) + "." +
+              std::to_string(v[3]) + "  by wren4");
+    READ_SETUP();
+    FormSetup->READ_SETUP();
+    SET_LANGUAGE(ComboBox1.ItemIndex());
+}
+
+void TForm1::READ_SETUP() {
+    const shell::SettingsFile file(shell::SettingsPath(AppDir));
+    const shell::MainSettings s = shell::ReadMainSettings(file);
+    ComboBox1.SetItemIndex(s.language);
+    FormTacho->ECSlider1.set_value(s.volume);
+    SupportAddress = platform::Trim(file.ReadString("MAIN", "SUPPORT_ADDRESS", kDefaultSupportAddress));
+    if (SupportAddress.empty()) SupportAddress = kDefaultSupportAddress;
+
+    const std::string config = AppDir + "config/";
+    Models = shell::LoadModels(config + shell::kModelsFileName);
+    FinalDrives = shell::LoadFinalDrives(config + shell::kFinalDrivesFileName);
+    FillModelList();
+    std::vector<std::string> entries;
+    for (const auto& d : FinalDrives) entries.push_back(shell::FinalDriveEntryText(d));
+    FormTacho->SetFinalDrives(std::move(entries));
+
+    if (Models.empty()) {
+        ShowModel(-1);
+        return;
+    }
+    const int k = shell::SelectStoredModel(s.model, Models.size());
+    fillingModels_ = true;
+    ComboBox3.set_active(k);
+    fillingModels_ = false;
+    ShowModel(k);
+}
+
+void TForm1::FillModelList() {
+    fillingModels_ = true;
+    ComboBox3.remove_all();
+    for (const auto& m : Models) ComboBox3.append(m.Name);
+    fillingModels_ = false;
+}
+
+bool TForm1::SAVE_SETUP() {
+    try {
+        shell::SettingsFile file(shell::SettingsPath(AppDir));
+        shell::WriteMainSettings(file, ComboBox1.ItemIndex(), ComboBox3.get_active_row_number(),
+                                 FormTacho->ECSlider1.get_value());
+        file.Save();
+        return true;
+    } catch (const shell::SettingsWriteError& e) {
+        platform::Application->MessageBox(std::string("The settings could not be saved.\n") + e.what());
+        return false;
+    }
+}
+
+void TForm1::FormClose() {
+    SAVE_SETUP();
+    platform::Application->Terminate();
+}
+
+const shell::TModel* TForm1::SelectedModel() const {
+    const int k = ComboBox3.get_active_row_number();
+    if (k < 0 || static_cast<std::size_t>(k) >= Models.size()) return nullptr;
+    return &Models[static_cast<std::size_t>(k)];
+}
+
+void TForm1::ShowModel(int k) {
+    const shell::TModel* m =
+        (k >= 0 && static_cast<std::size_t>(k) < Models.size()) ? &Models[static_cast<std::size_t>(k)] : nullptr;
+    if (!m) {
+        // Nothing to show: an empty catalogue leaves only the modules that need no model.
+        Image1.Clear();
+        Image2.Clear();
+        FormTacho->Image1.Clear();
+        Label13.set_text("");
+        Button1.set_sensitive(false);
+        Button2.set_sensitive(false);
+        Button4.set_sensitive(false);
+        FormTacho->Edit1.set_text("");
+        FormTacho->Edit2.set_text("");
+        FormTacho->Edit3.set_text("");
+        for (int g = 1; g <= 6; ++g) {
+            FormTacho->Label_GANG[g].hide();
+            FormTacho->Label_Name_GANG[g].hide();
+        }
+        if (!FormTacho->FinalDriveTexts().empty()) FormTacho->ComboBox1.set_active(0);
+        return;
+    }
+    const auto picture = static_cast<std::size_t>(k) < ImageList2.Count() ? ImageList2.Get(static_cast<std::size_t>(k))
+                                                                           : ModelPlaceholder;
+    Image1.SetPicture(picture);
+    FormTacho->Image1.SetPicture(picture);
+
+    const bool fourValve = shell::IsFourValve(*m);
+    Image2.SetPicture(ImageList3.Get(static_cast<std::size_t>(shell::CylinderHeadPicture(*m))));
+    Label13.set_text(Text(fourValve ? "unitmain.k_4v" : "unitmain.k_2v"));
+    Button1.set_sensitive(true);
+    Button2.set_sensitive(fourValve);
+    Button4.set_sensitive(fourValve);
+
+    const bool metric = FormTacho->mm.get_active();
+    FormTacho->Edit2.set_text(shell::LengthText(m->Diameter, metric));
+    FormTacho->Edit3.set_text(shell::LengthText(m->Circumference, metric));
+
+    for (int g = 1; g <= 6; ++g) {
+        const double ratio = m->Gear[static_cast<std::size_t>(g)];
+        FormTacho->Label_GANG[g].set_text(platform::FormatFixed(ratio, 3));
+        FormTacho->Label_GANG[g].set_visible(ratio != 0);
+        FormTacho->Label_Name_GANG[g].set_visible(ratio != 0);
+    }
+    FormTacho->ECSpinBtns1.SetMax(FormTacho->Label_Name_GANG[6].get_visible() ? 6 : 5);
+    FormTacho->ECSpinBtns1.SetValue(1);
+
+    if (!FormTacho->FinalDriveTexts().empty()) {
+        FormTacho->ComboBox1.set_active(0);
+        FormTacho->ComboBox1.set_active(shell::PreselectFinalDrive(FormTacho->FinalDriveTexts(), m->Final_Drive));
+    }
+}
+
+void TForm1::ComboBox3Select() { ShowModel(ComboBox3.get_active_row_number()); }
+
+void TForm1::ComboBox1DrawItem(const Cairo::RefPtr<Cairo::Context>& cr, int index, const platform::ItemRect& r) {
+    cr->save();
+    cr->set_source_rgb(1, 1, 1);
+    cr->rectangle(r.left, r.top, r.width, r.height);
+    cr->fill();
+    cr->restore();
+    const int chooserHeight = 24;
+    if (index >= 0 && static_cast<std::size_t>(index) < ImageList1.Count()) {
+        const int top = r.top + static_cast<int>(std::trunc((chooserHeight - ImageList1.Height()) * 0.5)) - 1;
+        cr->set_source(ImageList1.Get(static_cast<std::size_t>(index)), r.left, top);
+        cr->paint();
+    }
+    if (index >= 0 && static_cast<std::size_t>(index) < ComboBox1.Items().size()) {
+        cr->set_source_rgb(0, 0, 0);
+        platform::DrawText(cr, ComboBox1, ComboBox1.Items()[static_cast<std::size_t>(index)],
+                           r.left + ImageList1.Width() + 2, r.top - 1);
+    }
+}
+
+void TForm1::ComboBox1Change() { SET_LANGUAGE(ComboBox1.ItemIndex()); }
+
+void TForm1::SET_LANGUAGE(int /*index*/) {
+    Label12.set_text(Text("unitmain.k_sprache"));
+    Label6.set_text(Text("unitmain.k_tab1"));
+    if (const shell::TModel* m = SelectedModel())
+        Label13.set_text(Text(shell::IsFourValve(*m) ? "unitmain.k_4v" : "unitmain.k_2v"));
+    SetModuleCaption(Button1, Text("unitmain.k_tachometer"));
+    SetModuleCaption(Button2, Text("unitmain.k_motronic"));
+    SetModuleCaption(Button3, Text("unitmain.k_abs"));
+    SetModuleCaption(Button4, Text("unitmain.k_tps"));
+    queue_draw();
+}
+
+void TForm1::Button1Click() { FormTacho->ShowModal(); }
+void TForm1::Button2Click() { FormMotronic->ShowModal(); }
+void TForm1::Button3Click() { FormABS->ShowModal(); }
+void TForm1::Button4Click() { FormTPS->ShowModal(); }
+void TForm1::BitBtn6Click() { FormSetup->ShowModal(); }
+void TForm1::BitBtn7Click() { FormAbout->ShowModal(); }
+
+std::string TForm1::MailtoLink() const {
+    const char* greeting = ComboBox1.ItemIndex() == 0 ? "Hallo Anselm, " : "Hello Anselm, ";
+    return "mailto:" + SupportAddress + "?subject=TORVAN&body=" + greeting;
+}
+
+void TForm1::BitBtn5Click() { platform::Application->OpenDocument(MailtoLink()); }

@@ -1,0 +1,103 @@
+#include "speedometer/unitTacho.h"
+
+#include "i18n/ResourceStrings.h"
+#include "platform/widgets/Controls.h"
+
+using i18n::Text;
+
+namespace {
+void PutLabel(Gtk::Fixed& fixed, Gtk::Label& label, const std::string& text, int x, int y, int w, int h) {
+    platform::InitLabel(label, text);
+    fixed.put(label, x, y);
+    label.set_size_request(w, h);
+}
+void PutWidget(Gtk::Fixed& fixed, Gtk::Widget& widget, int x, int y, int w, int h) {
+    fixed.put(widget, x, y);
+    widget.set_size_request(w, h);
+}
+}  // namespace
+
+TFormTacho::TFormTacho() : platform::TForm(Text("unitmain.k_abweichung"), 943, 597) {
+    platform::SetFont(*this, "Verdana 9");
+
+    // unit choices
+    Gtk::RadioButton::Group lengthGroup = mm.get_group();
+    inch.set_group(lengthGroup);
+    Gtk::RadioButton::Group speedGroup = kmh.get_group();
+    mph.set_group(speedGroup);
+    mm.set_label("mm");
+    inch.set_label("inch");
+    kmh.set_label("kmh");
+    mph.set_label("mph");
+    Place(mm, 8, 8, 60, 20);
+    Place(inch, 8, 28, 60, 20);
+    Place(kmh, 80, 8, 60, 20);
+    Place(mph, 80, 28, 60, 20);
+
+    BitBtn1.set_label("Help (DE)");
+    platform::SetButtonIcon(BitBtn1, Gtk::Stock::HELP);
+    Place(BitBtn1, 720, 8, 104, 34);
+    SpeedButton1.set_label("Close");
+    SpeedButton1.set_relief(Gtk::RELIEF_NONE);
+    platform::SetButtonIcon(SpeedButton1, Gtk::Stock::CLOSE);
+    Place(SpeedButton1, 832, 8, 102, 34);
+    SpeedButton1.signal_clicked().connect(sigc::mem_fun(*this, &TFormTacho::SpeedButton1Click));
+
+    platform::InitLabel(Label1, Text("unitmain.k_abweichung_berechnen"));
+    platform::SetFont(Label1, "Verdana Bold 11");
+    Place(Label1, 8, 56, 449, 20);
+    platform::InitLabel(Label14, Text("unitmain.k_tachosignal"));
+    platform::SetFont(Label14, "Verdana Bold 11");
+    Place(Label14, 464, 56, 472, 20);
+
+    // model tab
+    TabLabel1.set_text(Text("unitmain.k_tab1"));
+    TabLabel2.set_text(Text("unitmain.k_tab2"));
+    PageControl1.append_page(TabSheet1, TabLabel1);
+    PageControl1.append_page(TabSheet2, TabLabel2);
+    Place(PageControl1, 8, 80, 449, 264);
+
+    PutWidget(TabSheet1, Image1, 4, 4, 174, 131);
+    PutLabel(TabSheet1, Label3, Text("unitmain.k_hinterrad"), 4, 140, 174, 16);
+    PutWidget(TabSheet1, Edit1, 4, 156, 174, 22);
+    PutLabel(TabSheet1, Label4, Text("unitmain.k_durchmesser"), 4, 182, 86, 16);
+    PutWidget(TabSheet1, Edit2, 4, 198, 86, 22);
+    PutLabel(TabSheet1, Label5, Text("unitmain.k_abrollumfang"), 94, 182, 86, 16);
+    PutWidget(TabSheet1, Edit3, 94, 198, 86, 22);
+    for (Gtk::Entry* e : {&Edit1, &Edit2, &Edit3}) e->set_editable(false);
+
+    for (int g = 1; g <= 6; ++g) {
+        const std::string id = "unitmain.k_gang_" + std::to_string(g);
+        PutLabel(TabSheet1, Label_Name_GANG[g], Text(id), 192, 4 + (g - 1) * 20, 90, 18);
+        PutLabel(TabSheet1, Label_GANG[g], "0.000", 290, 4 + (g - 1) * 20, 70, 18);
+        platform::SetFont(Label_GANG[g], "Verdana 9");
+    }
+    PutLabel(TabSheet1, Label22, Text("unitmain.k_endantrieb"), 192, 130, 240, 16);
+    PutWidget(TabSheet1, ComboBox1, 192, 148, 244, 26);
+
+    // right panel on black
+    Panel.modify_bg(Gtk::STATE_NORMAL, platform::RgbColor(0, 0, 0));
+    Panel.add(PanelFixed);
+    Place(Panel, 464, 80, 472, 513);
+    PutLabel(PanelFixed, Label49, Text("unitmain.k_volume"), 12, 430, 200, 16);
+    platform::SetTextColor(Label49, 255, 255, 255);
+    ECSlider1.set_range(0, 10);
+    ECSlider1.set_increments(0.1, 1);
+    ECSlider1.set_digits(1);
+    ECSlider1.set_value(5);
+    PutWidget(PanelFixed, ECSlider1, 12, 448, 220, 40);
+    PutWidget(PanelFixed, ECSpinBtns1, 300, 448, 60, 30);
+    PutLabel(PanelFixed, LEDNumber5, "0", 370, 448, 30, 30);
+    platform::SetFont(LEDNumber5, "Monospace Bold 16");
+    platform::SetTextColor(LEDNumber5, 255, 0, 0);
+    ECSpinBtns1.SetMin(1);
+    ECSpinBtns1.OnChange = [this] { LEDNumber5.set_text(std::to_string(static_cast<int>(ECSpinBtns1.Value()))); };
+    Panel.show_all();
+    PageControl1.show_all();
+}
+
+void TFormTacho::SetFinalDrives(std::vector<std::string> texts) {
+    ComboBox1.remove_all();
+    for (const auto& t : texts) ComboBox1.append(t);
+    finalDriveTexts_ = std::move(texts);
+}

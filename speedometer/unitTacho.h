@@ -1,0 +1,50 @@
+#pragma once
+#include <gtkmm.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/widgets/Picture.h"
+#include "platform/widgets/SpinBtns.h"
+#include "platform/widgets/TForm.h"
+
+// The speedometer workshop: tyre deviation on the left, speed signal on the right.
+class TFormTacho : public platform::TForm {
+public:
+    TFormTacho();
+
+    // units
+    Gtk::RadioButton mm, inch, kmh, mph;
+    Gtk::Button BitBtn1, SpeedButton1;
+    Gtk::Label Label1, Label14;
+
+    // model tab
+    Gtk::Notebook PageControl1;
+    Gtk::Fixed TabSheet1, TabSheet2;
+    Gtk::Label TabLabel1, TabLabel2;
+    platform::Picture Image1;
+    Gtk::Label Label3, Label4, Label5;
+    Gtk::Entry Edit1, Edit2, Edit3;
+    std::array<Gtk::Label, 7> Label_Name_GANG;  // [1]..[6]
+    std::array<Gtk::Label, 7> Label_GANG;       // [1]..[6]
+    Gtk::Label Label22;
+    Gtk::ComboBoxText ComboBox1;
+
+    // right panel
+    Gtk::EventBox Panel;
+    Gtk::Fixed PanelFixed;
+    Gtk::Label Label49;
+    Gtk::HScale ECSlider1;
+    platform::SpinBtns ECSpinBtns1;
+    Gtk::Label LEDNumber5;
+
+    // Entry texts of the final-drive list, in list order.
+    const std::vector<std::string>& FinalDriveTexts() const { return finalDriveTexts_; }
+    void SetFinalDrives(std::vector<std::string> texts);
+    int SelectedFinalDrive() const { return ComboBox1.get_active_row_number(); }
+
+private:
+    void SpeedButton1Click() { Close(); }
+    std::vector<std::string> finalDriveTexts_;
+};

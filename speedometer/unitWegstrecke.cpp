@@ -1,0 +1,14 @@
+#include "speedometer/unitWegstrecke.h"
+
+#include "i18n/ResourceStrings.h"
+#include "platform/widgets/Controls.h"
+
+TFormTripCounter::TFormTripCounter() : platform::TForm("", 194, 141) {
+    set_decorated(false);
+    set_keep_above(true);
+    platform::InitLabel(Label2, i18n::Text("unitmain.k_tripcounter"));
+    platform::InitLabel(Label3, i18n::Text("unitmain.k_km"));
+    Place(Label2, 8, 8, 178, 17);
+    Place(Label3, 150, 60, 40, 17);
+    Tag = -1;
+}

@@ -1,0 +1,11 @@
+#pragma once
+#include <gtkmm.h>
+
+#include "platform/widgets/TForm.h"
+
+// The trip counter dialog: borderless, kept above the speedometer window.
+class TFormTripCounter : public platform::TForm {
+public:
+    TFormTripCounter();
+    Gtk::Label Label2, Label3;
+};

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/app/Application.h"
+#include "platform/app/TTimer.h"
+#include "platform/app/VirtualLoop.h"
+#include "tests/platform/RecordingDesktop.h"
+
+using platform::Millis;
+using platform::TTimer;
+
+class VirtualTime : public ::testing::Test {
+protected:
+    VirtualTime() {
+        auto loop = std::make_unique<platform::VirtualLoop>();
+        vloop = loop.get();
+        app = std::make_unique<platform::TApplication>(std::move(loop), std::make_unique<RecordingDesktop>());
+    }
+    platform::VirtualLoop* vloop;
+    std::unique_ptr<platform::TApplication> app;
+};
+
+TEST_F(VirtualTime, TimersOfDifferentIntervalsFireInOrderAndCount) {
+    TTimer fast(50), slow(120);
+    std::vector<std::pair<Millis, std::string>> fired;
+    fast.OnTimer = [&](TTimer&) { fired.emplace_back(vloop->NowMs(), "fast"); };
+    slow.OnTimer = [&](TTimer&) { fired.emplace_back(vloop->NowMs(), "slow"); };
+    fast.SetEnabled(true);
+    slow.SetEnabled(true);
+    vloop->AdvanceBy(250);
+    const std::vector<std::pair<Millis, std::string>> expected = {
+        {50, "fast"}, {100, "fast"}, {120, "slow"}, {150, "fast"}, {200, "fast"}, {240, "slow"}, {250, "fast"}};
+    EXPECT_EQ(fired, expected);
+}
+
+TEST_F(VirtualTime, EnablingRestartsTheInterval) {
+    TTimer t(100);
+    int ticks = 0;
+    t.OnTimer = [&](TTimer&) { ++ticks; };
+    t.SetEnabled(true);
+    vloop->AdvanceBy(90);
+    t.SetEnabled(true);  // restart: the next tick is 100 ms from now
+    vloop->AdvanceBy(90);
+    EXPECT_EQ(ticks, 0);
+    vloop->AdvanceBy(10);
+    EXPECT_EQ(ticks, 1);
+}
+
+TEST_F(VirtualTime, DisabledOrZeroIntervalTimerNeverTicks) {
+    TTimer zero(0), off(100);
+    int ticks = 0;
+    zero.OnTimer = off.OnTimer = [&](TTimer&) { ++ticks; };
+    zero.SetEnabled(true);
+    off.SetEnabled(true);
+    off.SetEnabled(false);
+    vloop->AdvanceBy(1000);
+    EXPECT_EQ(ticks, 0);
+}
+
+TEST_F(VirtualTime, HandlerMayStopItsOwnTimer) {
+    TTimer oneShot(100);
+    int ticks = 0;
+    oneShot.OnTimer = [&](TTimer& t) {
+        t.SetEnabled(false);
+        t.Tag = 1;
+        ++ticks;
+    };
+    oneShot.SetEnabled(true);
+    vloop->AdvanceBy(1000);
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(oneShot.Tag, 1);
+}
+
+TEST_F(VirtualTime, FiveSecondWaitOnTagRunsInstantly) {
+    TTimer counter(100);
+    counter.OnTimer = [](TTimer& t) { t.Tag += 100; };
+    counter.SetEnabled(true);
+    const auto start = std::chrono::steady_clock::now();
+    int dispatches = 0;
+    while (counter.Tag < 5000) {
+        platform::Application->HandleMessage();
+        ++dispatches;
+    }
+    const auto real = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(vloop->NowMs(), 5000);
+    EXPECT_EQ(dispatches, 50);
+    EXPECT_LT(real, std::chrono::seconds(1));
+}
+
+TEST_F(VirtualTime, WaitWithNothingArmedFailsInsteadOfHanging) {
+    EXPECT_THROW(platform::Application->HandleMessage(), platform::NoTimerArmed);
+}
+
+TEST_F(VirtualTime, SleepMovesTimeAndDueTimersFireOnceOnTheNextDispatch) {
+    TTimer t(100);
+    int ticks = 0;
+    t.OnTimer = [&](TTimer&) { ++ticks; };
+    t.SetEnabled(true);
+    platform::Application->Sleep(350);
+    EXPECT_EQ(ticks, 0);
+    platform::Application->ProcessMessages();
+    EXPECT_EQ(ticks, 1);  // a stalled loop catches up with one tick, not three
+    EXPECT_EQ(vloop->NowMs(), 350);
+}
+
+TEST_F(VirtualTime, PostedCallsRunBeforeTimersAndANestedLoopReturns) {
+    // A modal loop: wait until a flag set by a posted call, while a timer runs.
+    TTimer t(10);
+    int ticks = 0;
+    t.OnTimer = [&](TTimer&) { ++ticks; };
+    t.SetEnabled(true);
+    bool closed = false;
+    platform::Application->Loop().Post([&] { closed = true; });
+    while (!closed) platform::Application->HandleMessage();
+    EXPECT_EQ(ticks, 0);
+}

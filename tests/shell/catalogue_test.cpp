@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include "shell/ModelCatalogue.h"
+#include "tests/support/TempDir.h"
+
+using namespace shell;
+
+class Catalogue : public ::testing::Test {
+protected:
+    std::vector<TModel> Models(const std::string& text) {
+        tmp.Write("config/TORVAN_MODELS.ini", text);
+        return LoadModels(tmp.File("config/TORVAN_MODELS.ini"));
+    }
+    TempDir tmp;
+};
+
+TEST_F(Catalogue, SectionsInNumberOrderWithGapsOnlyOneToFifty) {
+    const auto models = Models(
+        "[7]\nName=Seven\n[0]\nName=Zero\n[3]\nName=  Three \t\n[51]\nName=Fifty-one\n"
+        "[1]\nName=One\n[5]\nName=   \n[abc]\nName=Letters\n");
+    ASSERT_EQ(models.size(), 3u);
+    EXPECT_EQ(models[0].Name, "One");
+    EXPECT_EQ(models[1].Name, "Three");
+    EXPECT_EQ(models[2].Name, "Seven");
+    EXPECT_EQ(SelectStoredModel(2, models.size()), 2);  // MODEL 2 is section 7
+}
+
+TEST_F(Catalogue, FieldsDefaultsAndCommaDecimals) {
+    const auto models = Models(
+        "[1]\nName=M\nRear_Text=130/80-17 oder 140/80-17\nRear_Rim=17\nRear_height=80\nRear_width=130\n"
+        "Valve=4\nGear-1=4,16\nGear-2=3\nGear-5=2.1\nGear-6=x\nFinal_Drive= Shaft 2,750 \nFinal_Ratio=2.75\n"
+        "[2]\nName=Defaults\nRear_Rim=17abc\n");
+    ASSERT_EQ(models.size(), 2u);
+    const TModel& m = models[0];
+    EXPECT_EQ(m.Rear_Text, "130/80-17 oder 140/80-17");
+    EXPECT_EQ(m.Valve, 4);
+    EXPECT_DOUBLE_EQ(m.Gear[1], 4.16);
+    EXPECT_DOUBLE_EQ(m.Gear[2], 3.0);
+    EXPECT_EQ(m.Gear[5], 0.0);  // a point is not the catalogue's separator
+    EXPECT_EQ(m.Gear[6], 0.0);
+    EXPECT_EQ(m.Final_Ratio, 1.0);
+    EXPECT_NEAR(m.Diameter, 63.98, 1e-9);
+    EXPECT_NEAR(m.Circumference, 639.8 * 3.1416 / 10, 1e-9);  // 201.00 cm
+    EXPECT_EQ(GearChooserMax(m), 5);
+    const TModel& d = models[1];
+    EXPECT_EQ(d.Rear_Rim, 0);
+    EXPECT_EQ(d.Valve, 2);
+    EXPECT_EQ(d.Diameter, 0.0);
+}
+
+TEST(TyreSize, UsesTheWorkshopPiAndWholeNumberProduct) {
+    const TyreSize t = ComputeTyre(180, 55, 17);
+    EXPECT_NEAR(t.diameter, 62.98, 1e-9);
+    EXPECT_NEAR(t.circumference, 62.98 * 3.1416, 1e-9);
+    EXPECT_EQ(LengthText(63.98, true), "63.98 cm");
+    EXPECT_EQ(LengthText(63.98, false), "25.19 inch");
+    EXPECT_EQ(LengthText(201.0024, false), "79.13 inch");
+}
+
+TEST(ModelPictures, ValvesAndSeventyFive) {
+    const struct {
+        const char* name;
+        int valve;
+        int head;
+        bool fourValve;
+    } cases[] = {
+        {"R 1100 RS", 4, 1, true},   {"K 75 S", 2, 2, false},     {"R 1075", 2, 2, false},
+        {"Classic 750", 3, 2, false}, {"Tourer", 0, 0, false},     {"Model 75", 4, 1, true},
+    };
+    for (const auto& c : cases) {
+        TModel m;
+        m.Name = c.name;
+        m.Valve = c.valve;
+        EXPECT_EQ(CylinderHeadPicture(m), c.head) << c.name;
+        EXPECT_EQ(IsFourValve(m), c.fourValve) << c.name;
+    }
+}
+
+TEST_F(Catalogue, FinalDrivesFormattedWithCommaAndPreselectedByContainment) {
+    tmp.Write("config/FINAL_DRIVE.ini",
+              "[2]\nFinal_Drive=  Long \nFinal_Ratio=2,75\n[1]\nFinal_Drive=Short\nFinal_Ratio=3,2\n"
+              "[4]\nFinal_Drive=\n[9]\nFinal_Drive=Point\nFinal_Ratio=2.9\n");
+    const auto drives = LoadFinalDrives(tmp.File("config/FINAL_DRIVE.ini"));
+    ASSERT_EQ(drives.size(), 3u);
+    std::vector<std::string> texts;
+    for (const auto& d : drives) texts.push_back(FinalDriveEntryText(d));
+    EXPECT_EQ(texts, (std::vector<std::string>{"Short [3,200]", "Long [2,750]", "Point [1,000]"}));
+
+    const struct {
+        const char* finalDrive;
+        int selected;
+    } cases[] = {{"Long", 1}, {"Point", 2}, {"750", 1} /* only inside the ratio */, {"Nowhere", 0}, {"", 0}};
+    for (const auto& c : cases) EXPECT_EQ(PreselectFinalDrive(texts, c.finalDrive), c.selected) << c.finalDrive;
+    EXPECT_EQ(PreselectFinalDrive({}, "Long"), 0);
+}
+
+TEST_F(Catalogue, MissingOrBrokenFilesAreEmpty) {
+    EXPECT_TRUE(LoadModels(tmp.File("config/none.ini")).empty());
+    EXPECT_TRUE(Models(std::string("\x00\xff[[[\n=\n[1\nName", 20)).empty());
+    EXPECT_EQ(SelectStoredModel(-1, 0), 0);
+    EXPECT_EQ(SelectStoredModel(5, 3), 0);
+    EXPECT_EQ(SelectStoredModel(-1, 3), 0);
+}
+
+TEST(ShippedCatalogue, FifteenModelsWhoseFinalDrivesExist) {
+    const char* data = std::getenv("TORVAN_TEST_DATA");
+    ASSERT_NE(data, nullptr);
+    const auto models = LoadModels(std::string(data) + "/config/TORVAN_MODELS.ini");
+    const auto drives = LoadFinalDrives(std::string(data) + "/config/FINAL_DRIVE.ini");
+    ASSERT_EQ(models.size(), 15u);
+    ASSERT_GE(drives.size(), 6u);
+    std::vector<std::string> texts;
+    for (const auto& d : drives) texts.push_back(FinalDriveEntryText(d));
+    for (const auto& m : models) {
+        EXPECT_GT(m.Circumference, 150.0) << m.Name;
+        EXPECT_NE(m.Gear[5], 0.0) << m.Name;
+        const auto k = static_cast<std::size_t>(PreselectFinalDrive(texts, m.Final_Drive));
+        EXPECT_NE(texts[k].find(m.Final_Drive), std::string::npos) << m.Name;
+    }
+}

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "shell/SettingsFile.h"
+#include "shell/SettingsSchema.h"
+#include "tests/support/TempDir.h"
+
+using shell::SettingsFile;
+
+class Settings : public ::testing::Test {
+protected:
+    std::string Path() const { return tmp.File("config/TORVAN.ini"); }
+    TempDir tmp;
+};
+
+TEST_F(Settings, TypedReadsFallBackToDefaults) {
+    tmp.Write("config/TORVAN.ini",
+              "[main]\nlanguage=3\nvolume=12abc\nmodel=\n"
+              "[system]\nexpert=yes\n[Other]\nA=1x\nB=true\nC= 1\nD=0\nE=\n");
+    const SettingsFile f(Path());
+    const struct {
+        const char* section;
+        const char* key;
+        int expected;
+    } ints[] = {
+        {"MAIN", "LANGUAGE", 3},   // names ignore case
+        {"MAIN", "VOLUME", 5},     // not an integer
+        {"MAIN", "MODEL", 0},      // empty
+        {"MAIN", "MISSING", 0},
+    };
+    for (const auto& c : ints)
+        EXPECT_EQ(f.ReadInteger(c.section, c.key, c.key == std::string("VOLUME") ? 5 : 0), c.expected) << c.key;
+
+    const struct {
+        const char* key;
+        bool def;
+        bool expected;
+    } bools[] = {
+        {"A", false, true},   // starts with "1"
+        {"B", false, false},  // the word true is not "1"
+        {"C", false, true},   // surrounding blanks are not part of the value
+        {"D", true, false},
+        {"E", true, true},    // empty: the default
+        {"F", true, true},    // missing: the default
+    };
+    for (const auto& c : bools) EXPECT_EQ(f.ReadBool("Other", c.key, c.def), c.expected) << c.key;
+    EXPECT_FALSE(f.ReadBool("SYSTEM", "EXPERT", false));
+}
+
+TEST_F(Settings, MissingFileGivesEveryDefault) {
+    const SettingsFile f(Path());
+    const auto main = shell::ReadMainSettings(f);
+    EXPECT_EQ(main.language, 0);
+    EXPECT_EQ(main.model, 0);
+    EXPECT_EQ(main.volume, 5);
+    const auto setup = shell::ReadSetupSettings(f);
+    EXPECT_FALSE(setup.expert);
+    EXPECT_EQ(setup.port, "COM1");
+    EXPECT_EQ(setup.gridColor, 2);
+    EXPECT_EQ(setup.lineColor, 10);
+    EXPECT_EQ(setup.timing[shell::kSignal], 200);  // below the stepping range, kept as it is
+    EXPECT_EQ(setup.timing[shell::kAbsLong], 480000);
+}
+
+TEST_F(Settings, TimingValuesAreLimitedToTheEditorRange) {
+    tmp.Write("config/TORVAN.ini",
+              "[MOTRONIC]\nCHART=5000\nPULS=-500\nSIGNAL=30000\nIGNITION=1000\nENGINE_ON=-100\nABS_LONG=700000\n"
+              "[COLOR]\n1=16\n2=-1\n");
+    const auto s = shell::ReadSetupSettings(SettingsFile(Path()));
+    EXPECT_EQ(s.timing[shell::kChart], 900);
+    EXPECT_EQ(s.timing[shell::kPuls], -100);
+    EXPECT_EQ(s.timing[shell::kSignal], 25000);
+    EXPECT_EQ(s.timing[shell::kIgnition], 1000);  // inside the typed range, below the buttons' range
+    EXPECT_EQ(s.timing[shell::kEngineOn], -100);
+    EXPECT_EQ(s.timing[shell::kAbsLong], 600000);
+    EXPECT_EQ(s.gridColor, 2);  // out of 0..15: the key's default colour
+    EXPECT_EQ(s.lineColor, 10);
+}
+
+TEST_F(Settings, WriteKeepsOtherSectionsKeysAndComments) {
+    tmp.Write("config/TORVAN.ini",
+              "; workshop PC in bay 2\n[COM]\n; the blue adapter\nPORT=/dev/ttyUSB0\n"
+              "[MAIN]\nLanguage=4\nCustom=keep me\n[Unknown]\nX=1\n");
+    {
+        SettingsFile f(Path());
+        shell::WriteMainSettings(f, 2, 7, 7.9);
+        f.Save();
+    }
+    const std::string text = tmp.Read("config/TORVAN.ini");
+    EXPECT_NE(text.find("; workshop PC in bay 2"), std::string::npos);
+    EXPECT_NE(text.find("; the blue adapter"), std::string::npos);
+    EXPECT_NE(text.find("PORT=/dev/ttyUSB0"), std::string::npos);
+    EXPECT_NE(text.find("Custom=keep me"), std::string::npos);
+    EXPECT_NE(text.find("[Unknown]\nX=1"), std::string::npos);
+    EXPECT_NE(text.find("Language=2"), std::string::npos);  // replaced in place, spelling kept
+    EXPECT_EQ(text.find("LANGUAGE="), std::string::npos);
+    const auto back = shell::ReadMainSettings(SettingsFile(Path()));
+    EXPECT_EQ(back.model, 7);
+    EXPECT_EQ(back.volume, 7);  // truncated, not rounded
+}
+
+TEST_F(Settings, FirstWriteCreatesTheConfigFolder) {
+    SettingsFile f(Path());
+    shell::WriteMainSettings(f, -1, 0, 5.0);
+    ASSERT_NO_THROW(f.Save());
+    EXPECT_EQ(shell::ReadMainSettings(SettingsFile(Path())).language, -1);
+}
+
+void ExpectWriteFailsAndKeepsOldFile(TempDir& tmp, const std::string& path) {
+    SettingsFile f(path);
+    shell::WriteMainSettings(f, 1, 1, 1);
+    try {
+        f.Save();
+        ADD_FAILURE() << "expected a write error";
+    } catch (const shell::SettingsWriteError& e) {
+        EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(tmp.Read("config/TORVAN.ini"), "[MAIN]\nLANGUAGE=4\n");
+}
+
+TEST_F(Settings, FailedWriteLeavesTheOldFileIntactAndNamesIt) {
+    tmp.Write("config/TORVAN.ini", "[MAIN]\nLANGUAGE=4\n");
+    // Something in the way of the temporary file: fails for root too.
+    std::filesystem::create_directories(tmp.File("config/TORVAN.ini.tmp/x"));
+    ExpectWriteFailsAndKeepsOldFile(tmp, Path());
+}
+
+TEST_F(Settings, ReadOnlyFolderIsReportedNotIgnored) {
+    if (geteuid() == 0) GTEST_SKIP() << "root may write into read-only folders";
+    tmp.Write("config/TORVAN.ini", "[MAIN]\nLANGUAGE=4\n");
+    std::filesystem::permissions(tmp.File("config"),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    ExpectWriteFailsAndKeepsOldFile(tmp, Path());
+    std::filesystem::permissions(tmp.File("config"), std::filesystem::perms::owner_all);
+}
+
+TEST_F(Settings, SetupWriterCutsThePortAndLeavesTheAbsLengthsAlone) {
+    tmp.Write("config/TORVAN.ini", "[MOTRONIC]\nABS_SHORT=9000\n");
+    {
+        SettingsFile f(Path());
+        std::array<double, shell::kTimingCount> timing{};
+        for (std::size_t i = 0; i < timing.size(); ++i) timing[i] = shell::kTimingKeys[i].def + 0.7;
+        timing[shell::kAbsShort] = 15;
+        timing[shell::kAbsLong] = 80000;
+        shell::WriteSetupSettings(f, true, " /dev/ttyUSB0 = TORVAN Smart", 3, 4, timing);
+        f.Save();
+    }
+    const SettingsFile f(Path());
+    EXPECT_EQ(f.ReadString("COM", "PORT", ""), "/dev/ttyUSB0");
+    EXPECT_TRUE(f.ReadBool("SYSTEM", "EXPERT", false));
+    EXPECT_EQ(f.ReadInteger("MOTRONIC", "CHART", 0), 600);
+    EXPECT_EQ(f.ReadInteger("MOTRONIC", "ABS_SHORT", 0), 9000);
+    EXPECT_EQ(f.ReadString("MOTRONIC", "ABS_LONG", "absent"), "absent");
+}
+
+TEST(PortText, CutAtEqualsOnlyWhenPresent) {
+    EXPECT_EQ(shell::PortForSaving("/dev/ttyUSB0=TORVAN Basic"), "/dev/ttyUSB0");
+    EXPECT_EQ(shell::PortForSaving("\t/dev/rfcomm1 \x01= x"), "/dev/rfcomm1");
+    EXPECT_EQ(shell::PortForSaving(" COM1 "), " COM1 ");
+}
