@@ -1,0 +1,53 @@
+#include "tests/gui/GuiFixture.h"
+
+#include <gtkmm.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "shell/Forms.h"
+#include "shell/unitMain.h"
+
+void WriteSolidPng(const std::string& path, int width, int height, double r, double g, double b) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, width, height);
+    auto cr = Cairo::Context::create(surface);
+    cr->set_source_rgb(r, g, b);
+    cr->paint();
+    surface->write_to_png(path);
+}
+
+GuiFixture::GuiFixture() {
+    auto vl = std::make_unique<platform::VirtualLoop>();
+    loop = vl.get();
+    loop->PumpToolkit = [] { return Gtk::Main::events_pending() && !Gtk::Main::iteration(false); };
+    auto rd = std::make_unique<RecordingDesktop>();
+    desktop = rd.get();
+    application = std::make_unique<platform::TApplication>(std::move(vl), std::move(rd));
+}
+
+GuiFixture::~GuiFixture() {
+    if (started) shell::DestroyForms();
+    application.reset();
+}
+
+void GuiFixture::InstallData(const std::string* models) {
+    const std::string data = std::getenv("TORVAN_TEST_DATA") ? std::getenv("TORVAN_TEST_DATA") : "data";
+    std::filesystem::create_directories(app.File("config"));
+    if (models)
+        app.Write("config/TORVAN_MODELS.ini", *models);
+    else
+        std::filesystem::copy_file(data + "/config/TORVAN_MODELS.ini", app.File("config/TORVAN_MODELS.ini"));
+    std::filesystem::copy_file(data + "/config/FINAL_DRIVE.ini", app.File("config/FINAL_DRIVE.ini"));
+    for (int i = 0; i < 11; ++i) {
+        const std::string n = (i < 10 ? "0" : "") + std::to_string(i);
+        WriteSolidPng(app.File("images/flags/flag_" + n + ".png"), 16, 16, 1, 0, 0);
+    }
+}
+
+void GuiFixture::Start() {
+    shell::CreateForms(app.Dir());
+    started = true;
+    Form1->show();
+    RunFor(150);  // the one-shot start-up step after 100 ms
+}

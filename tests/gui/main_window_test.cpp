@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "shell/Forms.h"
+#include "shell/SettingsFile.h"
+#include "shell/unitMain.h"
+#include "speedometer/unitTacho.h"
+#include "tests/gui/GuiFixture.h"
+
+using MainWindow = GuiFixture;
+
+TEST_F(MainWindow, FirstStartWithoutSettingsFile) {
+    InstallData();
+    Start();
+    EXPECT_EQ(Form1->get_title(), "TORVAN V1.0.0.0  by wren4");
+    EXPECT_EQ(Form1->ComboBox1.ItemIndex(), 0);
+    EXPECT_EQ(Form1->ComboBox3.get_active_row_number(), 0);
+    EXPECT_EQ(Form1->ComboBox3.get_active_text(), Form1->Models[0].Name);
+    EXPECT_DOUBLE_EQ(FormTacho->ECSlider1.get_value(), 5.0);
+    EXPECT_FALSE(Form1->Timer1.Enabled());
+    EXPECT_TRUE(desktop->messages.empty());
+    EXPECT_FALSE(std::filesystem::exists(app.File("config/TORVAN.ini")));  // reading writes nothing
+}
+
+TEST_F(MainWindow, ModuleButtonsFollowTheValveCount) {
+    const std::string models =
+        "[1]\nName=Two 1000\nValve=2\n[2]\nName=Four 1100\nValve=4\nGear-1=4,16\nGear-2=2,91\n"
+        "[3]\nName=K 75\nValve=3\nRear_width=130\nRear_height=80\nRear_Rim=17\n";
+    InstallData(&models);
+    Start();
+    const struct {
+        int model;
+        bool motronicAndTps;
+        const char* valveText;
+    } cases[] = {{0, false, "2 Ventil"}, {1, true, "4 Ventil"}, {2, false, "2 Ventil"}};
+    for (const auto& c : cases) {
+        Form1->ComboBox3.set_active(c.model);  // as the user's pick
+        EXPECT_EQ(Form1->Button2.get_sensitive(), c.motronicAndTps) << c.model;
+        EXPECT_EQ(Form1->Button4.get_sensitive(), c.motronicAndTps) << c.model;
+        EXPECT_TRUE(Form1->Button1.get_sensitive());
+        EXPECT_TRUE(Form1->Button3.get_sensitive());
+        EXPECT_EQ(Form1->Label13.get_text(), c.valveText);
+    }
+    // The last pick, a two-valve "75": its head picture, and its tyre in the speedometer window.
+    EXPECT_EQ(Form1->Image2.Current(), Form1->ImageList3.Get(2));
+    EXPECT_EQ(FormTacho->Edit2.get_text(), "63.98 cm");
+    EXPECT_EQ(FormTacho->Edit3.get_text(), "201.00 cm");
+}
+
+TEST_F(MainWindow, ModelFillsTheSpeedometerControls) {
+    const std::string models =
+        "[1]\nName=Five\nGear-1=4,16\nGear-2=2,91\nGear-3=2,17\nGear-4=1,74\nGear-5=1.45\nFinal_Drive=2,750\n"
+        "[2]\nName=Six\nGear-1=4,1\nGear-2=3\nGear-3=2\nGear-4=1,5\nGear-5=1,2\nGear-6=1\nFinal_Drive=Nowhere\n";
+    InstallData(&models);
+    Start();
+    Form1->ComboBox3.set_active(0);
+    EXPECT_EQ(FormTacho->Label_GANG[1].get_text(), "4.160");
+    EXPECT_TRUE(FormTacho->Label_GANG[4].get_visible());
+    EXPECT_FALSE(FormTacho->Label_GANG[5].get_visible());  // written with a point: no fifth gear
+    EXPECT_FALSE(FormTacho->Label_Name_GANG[5].get_visible());
+    EXPECT_FALSE(FormTacho->Label_Name_GANG[6].get_visible());
+    EXPECT_EQ(FormTacho->ECSpinBtns1.Max(), 5);
+    // "2,750" appears only in the bracketed ratio of one entry
+    const int j = FormTacho->SelectedFinalDrive();
+    ASSERT_GE(j, 0);
+    EXPECT_NE(FormTacho->FinalDriveTexts()[static_cast<std::size_t>(j)].find("[2,750]"), std::string::npos);
+
+    FormTacho->ECSpinBtns1.SetValue(3);
+    Form1->ComboBox3.set_active(1);
+    EXPECT_EQ(FormTacho->ECSpinBtns1.Max(), 6);
+    EXPECT_EQ(FormTacho->ECSpinBtns1.Value(), 1);
+    EXPECT_EQ(FormTacho->Label_GANG[6].get_text(), "1.000");
+    EXPECT_EQ(FormTacho->SelectedFinalDrive(), 0);
+}
+
+TEST_F(MainWindow, StoredChoicesAreRestoredAndOutOfRangeFallsBack) {
+    InstallData();
+    app.Write("config/TORVAN.ini", "[MAIN]\nLANGUAGE=12\nMODEL=99\nVOLUME=x\n");
+    Start();
+    EXPECT_EQ(Form1->ComboBox1.ItemIndex(), -1);
+    EXPECT_EQ(Form1->ComboBox3.get_active_row_number(), 0);
+    EXPECT_DOUBLE_EQ(FormTacho->ECSlider1.get_value(), 5.0);
+}
+
+TEST_F(MainWindow, ClosingWritesSectionMainAndEndsTheProgram) {
+    InstallData();
+    app.Write("config/TORVAN.ini", "[COM]\nPORT=/dev/ttyUSB0\n[MAIN]\nLANGUAGE=0\n");
+    Start();
+    Form1->ComboBox1.SetItemIndex(3);
+    Form1->ComboBox3.set_active(2);
+    FormTacho->ECSlider1.set_value(7.9);
+    Form1->SpeedButton1.clicked();
+    EXPECT_TRUE(platform::Application->Terminated());
+    EXPECT_FALSE(Form1->get_visible());
+    const shell::SettingsFile f(app.File("config/TORVAN.ini"));
+    EXPECT_EQ(f.ReadInteger("MAIN", "LANGUAGE", -5), 3);
+    EXPECT_EQ(f.ReadInteger("MAIN", "MODEL", -5), 2);
+    EXPECT_EQ(f.ReadInteger("MAIN", "VOLUME", -5), 7);
+    EXPECT_EQ(f.ReadString("COM", "PORT", ""), "/dev/ttyUSB0");
+    EXPECT_TRUE(desktop->messages.empty());
+}
+
+TEST_F(MainWindow, UnwritableSettingsAreShownOnceAndTheProgramStillEnds) {
+    InstallData();
+    std::filesystem::create_directories(app.File("config/TORVAN.ini.tmp/blocked"));
+    Start();
+    Form1->SpeedButton1.clicked();
+    EXPECT_TRUE(platform::Application->Terminated());
+    ASSERT_EQ(desktop->messages.size(), 1u);
+    EXPECT_NE(desktop->messages[0].find(app.File("config/TORVAN.ini")), std::string::npos);
+}
+
+TEST_F(MainWindow, EmptyCatalogueStartsCleanly) {
+    const std::string none;
+    InstallData(&none);
+    Start();
+    EXPECT_EQ(Form1->ComboBox3.get_active_row_number(), -1);
+    EXPECT_EQ(Form1->Label13.get_text(), "");
+    EXPECT_FALSE(Form1->Button1.get_sensitive());
+    EXPECT_FALSE(Form1->Button2.get_sensitive());
+    EXPECT_FALSE(Form1->Button4.get_sensitive());
+    EXPECT_TRUE(Form1->Button3.get_sensitive());
+    EXPECT_EQ(Form1->SelectedModel(), nullptr);
+}
+
+TEST_F(MainWindow, MailLinkGreetsByLanguage) {
+    InstallData();
+    app.Write("config/TORVAN.ini", "[MAIN]\nSUPPORT_ADDRESS=help@workshop.example\n");
+    Start();
+    const struct {
+        int language;
+        const char* greeting;
+    } cases[] = {{0, "Hallo Anselm, "}, {1, "Hello Anselm, "}, {9, "Hello Anselm, "}, {10, "Hello Anselm, "}};
+    for (const auto& c : cases) {
+        Form1->ComboBox1.SetItemIndex(c.language);
+        Form1->BitBtn5.clicked();
+        ASSERT_FALSE(desktop->opened.empty());
+        EXPECT_EQ(desktop->opened.back(),
+                  std::string("mailto:help@workshop.example?subject=TORVAN&body=") + c.greeting);
+    }
+}
+
+TEST_F(MainWindow, FlagIsDrawnAtTheChoosersOffset) {
+    InstallData();
+    Start();
+    auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_RGB24, 173, 24);
+    auto cr = Cairo::Context::create(surface);
+    Form1->ComboBox1DrawItem(cr, 0, platform::ItemRect{0, 0, 173, 24});
+    surface->flush();
+    auto pixel = [&](int x, int y) {
+        const unsigned char* p = surface->get_data() + y * surface->get_stride() + x * 4;
+        return (static_cast<unsigned>(p[2]) << 16) | (static_cast<unsigned>(p[1]) << 8) | p[0];
+    };
+    // top = R.top + trunc((24 - 16) * 0.5) - 1 = 3: rows 3..18 hold the flag
+    EXPECT_EQ(pixel(0, 2), 0xFFFFFFu);
+    EXPECT_EQ(pixel(0, 3), 0xFF0000u);
+    EXPECT_EQ(pixel(15, 18), 0xFF0000u);
+    EXPECT_EQ(pixel(15, 19), 0xFFFFFFu);
+    EXPECT_EQ(pixel(16, 10), 0xFFFFFFu);  // text starts at 18
+}
+
+TEST_F(MainWindow, ModuleWindowOpensModallyAndReturns) {
+    InstallData();
+    Start();
+    loop->Post([] { FormTacho->Close(); });
+    Form1->Button1.clicked();
+    EXPECT_FALSE(FormTacho->get_visible());
+    EXPECT_FALSE(FormTacho->get_modal());
+}
