@@ -1,0 +1,14 @@
+#pragma once
+// One entry point per picture family; each writes its PNG files below outDir
+// (the run-time tree) and throws std::runtime_error when something fails.
+#include <filesystem>
+
+namespace artwork {
+
+void WriteFlags(const std::filesystem::path& outDir);     // images/flags/flag_NN.png
+void WriteModels(const std::filesystem::path& outDir);    // images/models/model_NN.png
+void WriteHeads(const std::filesystem::path& outDir);     // images/heads/head_N.png
+void WriteHints(const std::filesystem::path& outDir);     // images/hint/hint_N.png
+void WriteSchema(const std::filesystem::path& outDir);    // docs/Schema.png
+
+}  // namespace artwork
