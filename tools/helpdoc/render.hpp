@@ -1,0 +1,26 @@
+// Typesetting of a parsed help document into an A4 PDF with Cairo and Pango.
+#pragma once
+
+#include "markup.hpp"
+
+#include <string>
+#include <vector>
+
+namespace helpdoc {
+
+struct RenderOptions {
+    std::string output_path;   // PDF to write (written to a temporary file, then renamed)
+    std::string image_dir;     // folder of the @image files; empty: every picture is missing
+    std::string footer_title;  // used when the document has no "# Title"
+};
+
+struct RenderResult {
+    bool ok = false;
+    int pages = 0;
+    std::string error;                  // set when ok is false
+    std::vector<std::string> warnings;  // missing pictures and the like
+};
+
+RenderResult render_pdf(const Document& doc, const RenderOptions& options);
+
+}  // namespace helpdoc
