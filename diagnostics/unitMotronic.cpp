@@ -1,6 +1,8 @@
 #include "diagnostics/unitMotronic.h"
 
+#include "i18n/ResourceStrings.h"
 #include "platform/widgets/Controls.h"
+#include "shell/unitMain.h"
 
 TFormMotronic::TFormMotronic() : platform::TForm("Motronic (ECU)", 943, 524) {
     SpeedButton1.set_label("Close");
@@ -8,4 +10,11 @@ TFormMotronic::TFormMotronic() : platform::TForm("Motronic (ECU)", 943, 524) {
     platform::SetButtonIcon(SpeedButton1, Gtk::Stock::CLOSE);
     Place(SpeedButton1, 831, 8, 102, 34);
     SpeedButton1.signal_clicked().connect(sigc::mem_fun(*this, &TFormMotronic::SpeedButton1Click));
+    BitBtn1.set_label(i18n::Text("unitmain.mot_me_4"));
+    Place(BitBtn1, 544, 8, 152, 34);
+    BitBtn3.set_label("Help");
+    platform::SetButtonIcon(BitBtn3, Gtk::Stock::HELP);
+    Place(BitBtn3, 712, 8, 104, 34);
+    BitBtn3.signal_clicked().connect([] { OpenHelp(i18n::kHelpMotronic); });
+    for (std::size_t i = 0; i < CodeTable.size(); ++i) CodeTable[i].Code = diagnostics::kMotronicCodes[i];
 }

@@ -1,12 +1,19 @@
 #pragma once
 #include <gtkmm.h>
 
+#include <array>
+#include <string>
+
+#include "diagnostics/FaultTables.h"
+
 #include "platform/widgets/TForm.h"
 
 class TFormMotronic : public platform::TForm {
 public:
     TFormMotronic();
     Gtk::Button SpeedButton1;
+    Gtk::Button BitBtn1, BitBtn3;
+    std::array<diagnostics::TCodeText, 13> CodeTable;
 
 private:
     void SpeedButton1Click() { Close(); }

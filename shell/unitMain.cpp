@@ -2,10 +2,16 @@
 
 #include <cmath>
 
+#include "adapter/unitHint.h"
+#include "diagnostics/FaultTables.h"
+#include "i18n/HelpPaths.h"
 #include "i18n/Languages.h"
+#include "i18n/PoReader.h"
 #include "i18n/ResourceStrings.h"
 #include "platform/app/Application.h"
+#include "platform/util/AppDir.h"
 #include "platform/util/Numbers.h"
+#include "speedometer/unitWegstrecke.h"
 #include "platform/widgets/Controls.h"
 #include "setup/unitAbout.h"
 #include "setup/unitSetup.h"
@@ -254,7 +260,24 @@ void TForm1::ComboBox1DrawItem(const Cairo::RefPtr<Cairo::Context>& cr, int inde
 
 void TForm1::ComboBox1Change() { SET_LANGUAGE(ComboBox1.ItemIndex()); }
 
-void TForm1::SET_LANGUAGE(int /*index*/) {
+void TForm1::SET_LANGUAGE(int index) {
+    const std::string code = i18n::LanguageCode(index);
+    // 1-2: the fallback file, then the language's own; each one that exists sets every text.
+    for (const std::string& file : i18n::TranslationFiles(AppDir, code))
+        if (platform::FileExists(file)) i18n::ApplyPoFile(file);
+
+    // 3: help documents of the language, else the English ones.
+    HelpPaths = i18n::ChooseHelp(AppDir, code);
+    FormTacho->BitBtn1.set_label(HelpPaths[i18n::kHelpSpeedo].caption);
+    FormMotronic->BitBtn3.set_label(HelpPaths[i18n::kHelpMotronic].caption);
+    FormABS->BitBtn3.set_label(HelpPaths[i18n::kHelpAbs].caption);
+    FormTPS->BitBtn3.set_label(HelpPaths[i18n::kHelpTps].caption);
+
+    // 4: km/h, then mm, as if the user had chosen them.
+    FormTacho->kmh.set_active(true);
+    FormTacho->mm.set_active(true);
+
+    // 5: this window.
     Label12.set_text(Text("unitmain.k_sprache"));
     Label6.set_text(Text("unitmain.k_tab1"));
     if (const shell::TModel* m = SelectedModel())
@@ -264,6 +287,34 @@ void TForm1::SET_LANGUAGE(int /*index*/) {
     SetModuleCaption(Button3, Text("unitmain.k_abs"));
     SetModuleCaption(Button4, Text("unitmain.k_tps"));
     queue_draw();
+
+    // 6: help buttons that lead nowhere are hidden (ABS and TPS keep theirs).
+    FormTacho->BitBtn1.set_visible(platform::FileExists(HelpPaths[i18n::kHelpSpeedo].path));
+    FormMotronic->BitBtn3.set_visible(platform::FileExists(HelpPaths[i18n::kHelpMotronic].path));
+
+    // 7: speedometer and trip counter captions.
+    FormTacho->ApplyCaptions();
+    FormTripCounter->ApplyCaptions(FormTacho->kmh.get_active());
+
+    // 8: the model list again, keeping the selection, and the model's tyre texts.
+    const int selected = ComboBox3.get_active_row_number();
+    FillModelList();
+    fillingModels_ = true;
+    ComboBox3.set_active(selected);
+    fillingModels_ = false;
+    if (const shell::TModel* m = SelectedModel()) {
+        FormTacho->Edit1.set_text(i18n::ReplaceAll(m->Rear_Text, "oder", Text("unitmain.k_or")));
+        const bool metric = FormTacho->mm.get_active();
+        FormTacho->Edit2.set_text(shell::LengthText(m->Diameter, metric));
+        FormTacho->Edit3.set_text(shell::LengthText(m->Circumference, metric));
+    }
+
+    // 9-11: fault tables, the engine window's read button, the pop-up's caption.
+    const auto codes = diagnostics::MotronicCodeTableTexts();
+    for (std::size_t i = 0; i < codes.size(); ++i) FormMotronic->CodeTable[i].Text = codes[i].Text;
+    FormMotronic->BitBtn1.set_label(Text("unitmain.mot_me_4"));
+    FormABS->AbsTexts = diagnostics::AbsTextsCurrent();
+    FormHint->set_title(Text("unitmain.hint_1"));
 }
 
 void TForm1::Button1Click() { FormTacho->ShowModal(); }
@@ -279,3 +330,8 @@ std::string TForm1::MailtoLink() const {
 }
 
 void TForm1::BitBtn5Click() { platform::Application->OpenDocument(MailtoLink()); }
+
+void OpenHelp(i18n::HelpTopic topic) {
+    const std::string& path = Form1->HelpPaths[static_cast<std::size_t>(topic)].path;
+    if (platform::FileExists(path)) platform::Application->OpenDocument(path);
+}

@@ -8,6 +8,7 @@
 #include "platform/widgets/DrawnComboBox.h"
 #include "platform/widgets/Picture.h"
 #include "platform/widgets/TForm.h"
+#include "i18n/HelpPaths.h"
 #include "shell/ModelCatalogue.h"
 
 // The main window: language and model choice, and the doors to every module.
@@ -36,6 +37,8 @@ public:
     std::vector<shell::TFinalDrive> FinalDrives;
     std::string AppDir;
     std::string SupportAddress;
+    // The help document of each topic for the current language.
+    std::array<i18n::HelpChoice, 4> HelpPaths;
 
     void Timer1Timer();
     void READ_SETUP();
@@ -68,6 +71,9 @@ private:
     void FillModelList();
     bool fillingModels_ = false;
 };
+
+// Opens the current language's help document of a topic; nothing when it is missing.
+void OpenHelp(i18n::HelpTopic topic);
 
 // Built-in support address; MAIN/SUPPORT_ADDRESS in the settings file overrides it.
 inline constexpr const char* kDefaultSupportAddress = "support@torvan.example";

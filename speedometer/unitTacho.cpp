@@ -2,6 +2,7 @@
 
 #include "i18n/ResourceStrings.h"
 #include "platform/widgets/Controls.h"
+#include "shell/unitMain.h"
 
 using i18n::Text;
 
@@ -37,6 +38,7 @@ TFormTacho::TFormTacho() : platform::TForm(Text("unitmain.k_abweichung"), 943, 5
     BitBtn1.set_label("Help (DE)");
     platform::SetButtonIcon(BitBtn1, Gtk::Stock::HELP);
     Place(BitBtn1, 720, 8, 104, 34);
+    BitBtn1.signal_clicked().connect([] { OpenHelp(i18n::kHelpSpeedo); });
     SpeedButton1.set_label("Close");
     SpeedButton1.set_relief(Gtk::RELIEF_NONE);
     platform::SetButtonIcon(SpeedButton1, Gtk::Stock::CLOSE);
@@ -100,4 +102,19 @@ void TFormTacho::SetFinalDrives(std::vector<std::string> texts) {
     ComboBox1.remove_all();
     for (const auto& t : texts) ComboBox1.append(t);
     finalDriveTexts_ = std::move(texts);
+}
+
+void TFormTacho::ApplyCaptions() {
+    set_title(Text("unitmain.k_abweichung"));
+    Label1.set_text(Text("unitmain.k_abweichung_berechnen"));
+    Label14.set_text(Text("unitmain.k_tachosignal"));
+    TabLabel1.set_text(Text("unitmain.k_tab1"));
+    TabLabel2.set_text(Text("unitmain.k_tab2"));
+    Label3.set_text(Text("unitmain.k_hinterrad"));
+    Label4.set_text(Text("unitmain.k_durchmesser"));
+    Label5.set_text(Text("unitmain.k_abrollumfang"));
+    Label22.set_text(Text("unitmain.k_endantrieb"));
+    Label49.set_text(Text("unitmain.k_volume"));
+    for (int g = 1; g <= 6; ++g) Label_Name_GANG[g].set_text(Text("unitmain.k_gang_" + std::to_string(g)));
+    queue_draw();
 }

@@ -42,6 +42,8 @@ public:
     // Entry texts of the final-drive list, in list order.
     const std::vector<std::string>& FinalDriveTexts() const { return finalDriveTexts_; }
     void SetFinalDrives(std::vector<std::string> texts);
+    // Writes every caption that follows the language from the current texts.
+    void ApplyCaptions();
     int SelectedFinalDrive() const { return ComboBox1.get_active_row_number(); }
 
 private:

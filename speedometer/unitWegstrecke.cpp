@@ -12,3 +12,8 @@ TFormTripCounter::TFormTripCounter() : platform::TForm("", 194, 141) {
     Place(Label3, 150, 60, 40, 17);
     Tag = -1;
 }
+
+void TFormTripCounter::ApplyCaptions(bool metric) {
+    Label2.set_text(i18n::Text("unitmain.k_tripcounter"));
+    Label3.set_text(i18n::Text(metric ? "unitmain.k_km" : "unitmain.k_miles"));
+}

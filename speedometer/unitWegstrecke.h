@@ -8,4 +8,6 @@ class TFormTripCounter : public platform::TForm {
 public:
     TFormTripCounter();
     Gtk::Label Label2, Label3;
+    // Captions from the current texts; the distance unit follows `metric`.
+    void ApplyCaptions(bool metric);
 };

@@ -32,7 +32,7 @@ GuiFixture::~GuiFixture() {
 }
 
 void GuiFixture::InstallData(const std::string* models) {
-    const std::string data = std::getenv("TORVAN_TEST_DATA") ? std::getenv("TORVAN_TEST_DATA") : "data";
+    const std::string data = TORVAN_TEST_DATA;
     std::filesystem::create_directories(app.File("config"));
     if (models)
         app.Write("config/TORVAN_MODELS.ini", *models);
@@ -43,6 +43,16 @@ void GuiFixture::InstallData(const std::string* models) {
         const std::string n = (i < 10 ? "0" : "") + std::to_string(i);
         WriteSolidPng(app.File("images/flags/flag_" + n + ".png"), 16, 16, 1, 0, 0);
     }
+}
+
+void GuiFixture::InstallLanguagesAndDocs() {
+    namespace fs = std::filesystem;
+    const std::string data = TORVAN_TEST_DATA;
+    const std::string built = TORVAN_BUILT_APP;
+    fs::copy(data + "/languages", app.File("languages"), fs::copy_options::recursive);
+    fs::create_directories(app.File("docs"));
+    for (const auto& entry : fs::directory_iterator(built + "/docs"))
+        if (entry.path().extension() == ".pdf") fs::copy_file(entry.path(), app.File("docs/" + entry.path().filename().string()));
 }
 
 void GuiFixture::Start() {

@@ -20,6 +20,8 @@ protected:
     // Writes the shipped catalogues (or `models` in their place) and simple
     // solid-colour pictures into the program directory.
     void InstallData(const std::string* models = nullptr);
+    // Copies the shipped translations and the built help documents.
+    void InstallLanguagesAndDocs();
     // Creates the windows, shows the main window and runs its start-up step.
     void Start();
     void RunFor(platform::Millis ms) { loop->AdvanceBy(ms); }

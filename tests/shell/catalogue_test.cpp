@@ -103,8 +103,7 @@ TEST_F(Catalogue, MissingOrBrokenFilesAreEmpty) {
 }
 
 TEST(ShippedCatalogue, FifteenModelsWhoseFinalDrivesExist) {
-    const char* data = std::getenv("TORVAN_TEST_DATA");
-    ASSERT_NE(data, nullptr);
+    const char* data = TORVAN_TEST_DATA;
     const auto models = LoadModels(std::string(data) + "/config/TORVAN_MODELS.ini");
     const auto drives = LoadFinalDrives(std::string(data) + "/config/FINAL_DRIVE.ini");
     ASSERT_EQ(models.size(), 15u);

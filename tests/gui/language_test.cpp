@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "adapter/unitHint.h"
+#include "diagnostics/unitABS.h"
+#include "diagnostics/unitMotronic.h"
+#include "diagnostics/unitTPS.h"
+#include "i18n/Languages.h"
+#include "i18n/ResourceStrings.h"
+#include "shell/Forms.h"
+#include "shell/unitMain.h"
+#include "speedometer/unitTacho.h"
+#include "speedometer/unitWegstrecke.h"
+#include "tests/gui/GuiFixture.h"
+
+class Languages : public GuiFixture {
+protected:
+    void SetUp() override { i18n::ResetToGerman(); }
+    void TearDown() override { i18n::ResetToGerman(); }
+
+    // The captions a language change writes, read back from the windows.
+    static std::vector<std::string> Captions() {
+        return {Form1->Label12.get_text(),          Form1->Label6.get_text(),
+                Form1->Label13.get_text(),          Form1->Button1.get_label(),
+                Form1->Button3.get_label(),         FormTacho->get_title(),
+                FormTacho->Label3.get_text(),       FormTacho->Label4.get_text(),
+                FormTacho->TabLabel2.get_text(),    FormTacho->Label_Name_GANG[1].get_text(),
+                FormTacho->Label22.get_text(),      FormTacho->Label49.get_text(),
+                FormTripCounter->Label2.get_text(), FormMotronic->BitBtn1.get_label(),
+                FormMotronic->CodeTable[11].Text,   FormABS->AbsTexts[8],
+                FormHint->get_title()};
+    }
+};
+
+TEST_F(Languages, EveryLanguageChangesTheCaptionsAndGermanRestoresThem) {
+    InstallData();
+    InstallLanguagesAndDocs();
+    Start();
+    const auto german = Captions();
+    EXPECT_EQ(german[0], "Sprache");
+    EXPECT_EQ(german[14], "Kein Fehler");
+    for (int index = 1; index < i18n::kLanguageCount; ++index) {
+        SCOPED_TRACE(i18n::kLanguages[static_cast<std::size_t>(index)].entry);
+        Form1->ComboBox1.SelectByUser(index);
+        const auto translated = Captions();
+        std::size_t changed = 0;
+        for (std::size_t i = 0; i < translated.size(); ++i) changed += translated[i] != german[i];
+        // Swiss German differs from German only in a few words.
+        EXPECT_GE(changed, index == 9 ? 0u : translated.size() / 2);
+        EXPECT_FALSE(translated[14].empty());
+    }
+    Form1->ComboBox1.SelectByUser(0);
+    EXPECT_EQ(Captions(), german);
+    EXPECT_EQ(Form1->ComboBox3.get_active_row_number(), 0);  // the model choice survives the refill
+}
+
+TEST_F(Languages, HelpDocumentsOfTheLanguageOrEnglish) {
+    InstallData();
+    InstallLanguagesAndDocs();
+    Start();
+    const struct {
+        int index;
+        const char* suffix;
+    } cases[] = {{0, "de_DE"}, {1, "en_EN"}, {2, "en_EN"}, {9, "en_EN"}, {-1, "en_EN"}};
+    for (const auto& c : cases) {
+        Form1->SET_LANGUAGE(c.index);
+        for (std::size_t t = 0; t < Form1->HelpPaths.size(); ++t) {
+            const std::string& path = Form1->HelpPaths[t].path;
+            EXPECT_TRUE(std::filesystem::exists(path)) << path;
+            EXPECT_NE(path.find(std::string(c.suffix) + ".pdf"), std::string::npos) << path;
+        }
+        const std::string caption = std::string("Help (") + (c.index == 0 ? "DE" : "EN") + ")";
+        EXPECT_EQ(FormTacho->BitBtn1.get_label(), caption);
+        EXPECT_EQ(FormTPS->BitBtn3.get_label(), caption);
+        EXPECT_TRUE(FormTacho->BitBtn1.get_visible());
+    }
+    FormMotronic->BitBtn3.clicked();
+    ASSERT_EQ(desktop->opened.size(), 1u);
+    EXPECT_EQ(desktop->opened[0], Form1->HelpPaths[i18n::kHelpMotronic].path);
+}
+
+TEST_F(Languages, MissingFilesKeepTheTextsAndHideTheHelpButtons) {
+    InstallData();
+    app.Write("languages/TORVAN.fr.po", "#: unitmain.k_sprache\nmsgid \"Sprache\"\nmsgstr \"Langue\"\n");
+    Start();
+    Form1->SET_LANGUAGE(2);
+    EXPECT_EQ(Form1->Label12.get_text(), "Langue");
+    Form1->SET_LANGUAGE(0);  // no German files: the French text stays
+    EXPECT_EQ(Form1->Label12.get_text(), "Langue");
+    EXPECT_FALSE(FormTacho->BitBtn1.get_visible());
+    EXPECT_FALSE(FormMotronic->BitBtn3.get_visible());
+    EXPECT_TRUE(FormABS->BitBtn3.get_visible());
+    FormABS->BitBtn3.clicked();  // leads nowhere and does nothing
+    EXPECT_TRUE(desktop->opened.empty());
+}
+
+TEST_F(Languages, LanguageCodeFileAloneDecidesWhenPresent) {
+    InstallData();
+    app.Write("languages/TORVAN.fr.po",
+              "msgid \"Sprache\"\nmsgstr \"Langue\"\n\nmsgid \"Hinterrad\"\nmsgstr \"Roue arrière\"\n");
+    app.Write("languages/TORVAN.fr_FR.po", "msgid \"Sprache\"\nmsgstr \"Langue (FR)\"\n");
+    Start();
+    Form1->SET_LANGUAGE(2);
+    EXPECT_EQ(Form1->Label12.get_text(), "Langue (FR)");
+    EXPECT_EQ(FormTacho->Label3.get_text(), "Hinterrad");
+}
+
+TEST_F(Languages, OrInTheRearTyreTextFollowsTheLanguage) {
+    const std::string models = "[1]\nName=Twin\nRear_Text=130/80-17 oder 140/80-17 oder 150/70-17\n";
+    InstallData(&models);
+    app.Write("languages/TORVAN.en.po", "#: unitmain.k_or\nmsgid \"oder\"\nmsgstr \"or\"\n");
+    Start();
+    Form1->SET_LANGUAGE(1);
+    EXPECT_EQ(FormTacho->Edit1.get_text(), "130/80-17 or 140/80-17 or 150/70-17");
+    EXPECT_TRUE(FormTacho->mm.get_active());
+    EXPECT_TRUE(FormTacho->kmh.get_active());
+}
