@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "adapter/EngineStateWatch.h"
+#include "platform/app/Application.h"
+#include "platform/app/VirtualLoop.h"
+#include "tests/platform/RecordingDesktop.h"
+
+using platform::Millis;
+using platform::TTimer;
+
+// The wait on virtual time with a pin that is a function of time.
+class EngineStateWatch : public ::testing::Test {
+protected:
+    EngineStateWatch() {
+        auto vl = std::make_unique<platform::VirtualLoop>();
+        loop = vl.get();
+        app = std::make_unique<platform::TApplication>(std::move(vl), std::make_unique<RecordingDesktop>());
+        ignition.OnTimer = [](TTimer& t) { t.Tag += 100; };
+        debounce.OnTimer = [](TTimer& t) {
+            t.SetEnabled(false);
+            t.Tag = 1;
+        };
+    }
+    bool Wait(int pin, bool awaitInactive, int timeoutMs) {
+        start = loop->NowMs();
+        adapter::PinWatch watch{ignition,
+                                debounce,
+                                [this](int p) {
+                                    reads.push_back(loop->NowMs() - start);
+                                    readPins.push_back(p);
+                                    return active(loop->NowMs() - start);
+                                },
+                                [this] { return onDebounce; },
+                                [this] { return offDebounce; },
+                                [this](bool on) { blinkLog.push_back(on); }};
+        const bool ok = adapter::WAIT_PIN_STATE(watch, pin, awaitInactive, timeoutMs);
+        elapsed = loop->NowMs() - start;
+        return ok;
+    }
+    void ExpectIdleAfterwards() {
+        EXPECT_FALSE(ignition.Enabled());
+        EXPECT_FALSE(debounce.Enabled());
+        EXPECT_TRUE(blinkLog.empty() || !blinkLog.back());
+    }
+
+    platform::VirtualLoop* loop;
+    std::unique_ptr<platform::TApplication> app;
+    TTimer ignition{100}, debounce{100};
+    std::function<bool(Millis)> active = [](Millis) { return false; };
+    int onDebounce = 1000, offDebounce = 1000;
+    std::vector<Millis> reads;
+    std::vector<int> readPins;
+    std::vector<bool> blinkLog;
+    Millis start = 0, elapsed = 0;
+};
+
+TEST_F(EngineStateWatch, TimeoutLooksOncePerTickAndGivesUpAtTheLimit) {
+    EXPECT_FALSE(Wait(2, false, 5000));  // the pin never becomes active
+    ASSERT_EQ(reads.size(), 49u);
+    EXPECT_EQ(reads.front(), 100);
+    EXPECT_EQ(reads.back(), 4900);
+    EXPECT_EQ(elapsed, 5000);
+    EXPECT_TRUE(blinkLog.empty());
+    EXPECT_EQ(readPins.front(), 2);
+    ExpectIdleAfterwards();
+}
+
+TEST_F(EngineStateWatch, AlreadyAtLevelDecidesOneDebounceAfterTheFirstTick) {
+    active = [](Millis) { return true; };
+    EXPECT_TRUE(Wait(1, false, 5000));
+    EXPECT_EQ(reads, (std::vector<Millis>{100, 1100}));
+    EXPECT_EQ(elapsed, 1100);
+    EXPECT_EQ(blinkLog, (std::vector<bool>{true, false}));
+    ExpectIdleAfterwards();
+}
+
+TEST_F(EngineStateWatch, LevelReachedOnlyAtTheTimeoutTickIsNotSeen) {
+    active = [](Millis t) { return t >= 5000; };
+    EXPECT_FALSE(Wait(2, false, 5000));
+    EXPECT_EQ(reads.size(), 49u);
+    ExpectIdleAfterwards();
+}
+
+TEST_F(EngineStateWatch, DebounceValuesAreUsedTheRightWayRound) {
+    onDebounce = 300;
+    offDebounce = 700;
+    active = [](Millis) { return false; };  // inactive = ignition on
+    EXPECT_TRUE(Wait(2, true, 5000));
+    EXPECT_EQ(elapsed, 100 + 700);
+    reads.clear();
+    active = [](Millis) { return true; };
+    EXPECT_TRUE(Wait(2, false, 5000));
+    EXPECT_EQ(elapsed, 100 + 300);
+    ExpectIdleAfterwards();
+}
+
+TEST_F(EngineStateWatch, LevelLostDuringTheDebounceFailsAtOnce) {
+    active = [](Millis t) { return t >= 1000 && t < 1500; };
+    EXPECT_FALSE(Wait(2, false, 5000));
+    EXPECT_EQ(reads.back(), 2000);  // looked again only when the debounce was over
+    EXPECT_EQ(elapsed, 2000);
+    ExpectIdleAfterwards();
+}
+
+TEST_F(EngineStateWatch, TimeoutOfZeroOrLessReturnsAtOnce) {
+    for (int timeout : {0, -100}) {
+        EXPECT_FALSE(Wait(2, false, timeout));
+        EXPECT_TRUE(reads.empty());
+        EXPECT_EQ(elapsed, 0);
+        ExpectIdleAfterwards();
+    }
+}
+
+TEST_F(EngineStateWatch, ZeroDebounceReadsAgainAtOnce) {
+    onDebounce = 0;
+    active = [](Millis) { return true; };
+    EXPECT_TRUE(Wait(2, false, 5000));
+    EXPECT_EQ(reads, (std::vector<Millis>{100, 100}));
+    offDebounce = -100;
+    reads.clear();
+    active = [](Millis) { return false; };
+    EXPECT_TRUE(Wait(2, true, 5000));
+    EXPECT_EQ(reads.size(), 2u);
+    ExpectIdleAfterwards();
+}

@@ -1,0 +1,73 @@
+// libFuzzer target: whatever bytes an adapter (or line noise) sends, the line
+// splitter, the reply parsers and the smart protocol parser neither crash nor
+// grow without bound, and the line splitter gives the same lines however the
+// bytes are cut up.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "adapter/AdapterLink.h"
+#include "platform/serial/LineReader.h"
+#include "simulator/SmartProtocol.h"
+
+namespace {
+
+void Check(bool ok) {
+    if (!ok) std::abort();
+}
+
+std::vector<std::string> Lines(platform::LineReader& r) {
+    std::vector<std::string> out;
+    while (auto line = r.TakeLine()) out.push_back(*line);
+    return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    // The first byte picks where to cut the rest in two.
+    const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const std::size_t cut = bytes.empty() ? 0 : data[0] % (bytes.size() + 1);
+
+    // Small bounds so the fuzzer reaches the cutting-back paths.
+    platform::LineReader whole(8, 4), split(8, 4);
+    whole.Append(bytes);
+    split.Append(bytes.substr(0, cut));
+    split.Append(bytes.substr(cut));
+    Check(whole.PartialSize() == split.PartialSize());
+    const auto a = Lines(whole);
+    const auto b = Lines(split);
+    Check(a == b);
+    Check(a.size() <= 4);
+    for (const auto& line : a) {
+        Check(line.size() <= 8);
+        const std::string name = adapter::AdapterNameFromReply(line);
+        Check(name.size() <= line.size());
+        for (int pin = -1; pin <= 4; ++pin) {
+            const bool on = adapter::PinFromReply(line, pin);
+            Check(!on || (pin >= 1 && pin <= 3 && line[static_cast<std::size_t>(pin) + 1] == '1'));
+        }
+    }
+
+    platform::LineReader big;
+    big.Append(bytes);
+    for (const auto& line : Lines(big)) {
+        (void)adapter::AdapterNameFromReply(line);
+        (void)adapter::PinFromReply(line, 2);
+    }
+    Check(big.PartialSize() <= platform::LineReader::kDefaultMaxLineBytes);
+
+    simulator::SmartParser parser;
+    std::size_t produced = 0;
+    for (const auto& cmd : parser.Feed(bytes)) {
+        Check(cmd.raw.size() == 3 && cmd.raw[0] == '=');
+        if (cmd.kind == simulator::SmartCommand::Kind::SetOutput) Check(cmd.output >= 0 && cmd.output <= 9);
+        produced += 3;
+    }
+    Check(produced + parser.Discarded() <= bytes.size());
+    return 0;
+}
