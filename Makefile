@@ -6,7 +6,7 @@ BUILD_ASAN ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test test-unit test-gui test-asan test-locale bench clean
+.PHONY: all deps build run test test-unit test-gui test-asan test-locale test-fuzz bench clean
 
 all: build
 
@@ -23,9 +23,10 @@ run: build
 	./$(BUILD)/app/torvan
 
 # Unit tests, window tests under Xvfb, the unit tests again under a
-# decimal-comma locale, then everything again with ASan + UBSan.
+# decimal-comma locale, a short run of each fuzz target, then everything
+# again with ASan + UBSan.
 test: build
-	$(MAKE) --no-print-directory test-unit test-gui test-locale test-asan
+	$(MAKE) --no-print-directory test-unit test-gui test-locale test-fuzz test-asan
 
 test-unit:
 	cd $(BUILD) && ctest -L unit --output-on-failure -j $(JOBS)
@@ -42,6 +43,11 @@ test-asan: deps
 	cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest -L unit --output-on-failure -j $(JOBS)
 	cd $(BUILD_ASAN) && env -u GTK_MODULES ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  xvfb-run -a -s "-screen 0 1280x1024x24" ctest -L gui --output-on-failure
+
+test-fuzz:
+	bash tests/fuzz/run-all $(FUZZ_SECONDS)
+
+FUZZ_SECONDS ?= 10
 
 bench: build
 	@bash bench/run-all

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/widgets/Led.h"
 #include "platform/widgets/Picture.h"
 #include "platform/widgets/TForm.h"
 
@@ -10,7 +11,20 @@
 class TFormHint : public platform::TForm {
 public:
     explicit TFormHint(const std::string& appDir);
+    platform::Led LED_BLINK;
     platform::Picture Image1;
-    Gtk::Label Label1;
     platform::ImageList ImageList1{120, 120};
+    Gtk::Label Label1;
+
+private:
+    bool DrawShape1(GdkEventExpose* event);
 };
+
+// 1 ignition off, 2 ignition on, 3 start the engine: shows that instruction
+// (not modal); 0 hides the pop-up; anything else does nothing.
+void SHOW_HINT(int Step);
+
+// Waits for input `Pin` to read inactive (AwaitInactive) or active with the
+// main window's timers, the setup window's debounce values and the pop-up's
+// blinking lamp.
+bool WAIT_PIN_STATE(int Pin, bool AwaitInactive, int TimeoutMs);

@@ -9,4 +9,9 @@ class TFormAbfrage : public platform::TForm {
 public:
     TFormAbfrage();
     Gtk::Button Button1, Button2;
+    void Button1Click();
+    void Button2Click();
+
+protected:
+    void FormShow() override;
 };

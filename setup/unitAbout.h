@@ -3,10 +3,12 @@
 
 #include "platform/widgets/TForm.h"
 
+// The about window: thanks and credits.
 class TFormAbout : public platform::TForm {
 public:
     TFormAbout();
     Gtk::Button SpeedButton1;
+    Gtk::Label Label1, Label2, Label3;
 
 private:
     void SpeedButton1Click() { Close(); }

@@ -1,16 +1,262 @@
 #include "setup/unitSetup.h"
 
+#include "adapter/AdapterLink.h"
+#include "platform/app/Application.h"
+#include "platform/util/AppDir.h"
+#include "platform/util/Numbers.h"
 #include "platform/widgets/Controls.h"
+#include "setup/PortScan.h"
+#include "shell/Forms.h"
+#include "shell/unitMain.h"
 
-TFormSetup::TFormSetup(const std::string& appDir) : platform::TForm("Setup", 548, 120), appDir_(appDir) {
+setup::StandardColor GridColor = setup::kStandardColors[shell::kDefaultGridColor];
+setup::StandardColor LineColor = setup::kStandardColors[shell::kDefaultLineColor];
+
+namespace {
+constexpr int kNormalHeight = 120;
+constexpr int kExpertHeight = 444;
+constexpr const char* kCantOpen = "Can't open COM Port!";
+}  // namespace
+
+TimingEditor::TimingEditor(std::size_t index)
+    : platform::SpinEdit(shell::kTimingKeys[index].stepMin, shell::kTimingKeys[index].stepMax,
+                         shell::kTimingKeys[index].editMin, shell::kTimingKeys[index].editMax),
+      Index(index) {
+    SetValue(shell::kTimingKeys[index].def);
+}
+
+std::array<TimingEditor*, shell::kTimingCount> TFormSetup::Editors() {
+    return {&SpinEdit_Max_Points,        &SpinEdit_Timeout_Puls,   &SpinEdit_Timeout_Group,
+            &SpinEdit_Timeout_Signal,    &SpinEdit_Activate_Motronic, &SpinEdit_Reset_Motronic,
+            &SpinEdit_Timeout_Ignition,  &SpinEdit_Timeout_Puls_ABS, &SpinEdit_Engine_ON,
+            &SpinEdit_Engine_OFF,        &Spinedit_RESET_ABS_SHORT, &Spinedit_RESET_ABS_LONG};
+}
+
+TFormSetup::TFormSetup(const std::string& appDir, std::string devDir)
+    : platform::TForm("Setup", 548, kNormalHeight), appDir_(appDir), devDir_(std::move(devDir)) {
+    platform::InitLabel(Label6, "COM Port");
+    Place(Label6, 8, 4, 70, 16);
+    Place(ComboBox1, 8, 21, 248, 26);
+    Button1.set_label("R");
+    Place(Button1, 260, 21, 26, 26);
+    platform::InitLabel(Label18, "");
+    platform::SetTextColor(Label18, 128, 0, 0);
+    Place(Label18, 80, 4, 186, 16);
+    Label18.hide();
+    platform::InitLabel(LabelReason, "");
+    platform::SetTextColor(LabelReason, 128, 0, 0);
+    Place(LabelReason, 8, 50, 530, 16);
+    BitBtn3.set_label("Connector");
+    Place(BitBtn3, 336, 6, 112, 32);
     SpeedButton1.set_label("Close");
     SpeedButton1.set_relief(Gtk::RELIEF_NONE);
     platform::SetButtonIcon(SpeedButton1, Gtk::Stock::CLOSE);
-    Place(SpeedButton1, 456, 8, 82, 32);
+    Place(SpeedButton1, 456, 6, 82, 32);
+
+    std::vector<std::string> names;
+    for (const auto& c : setup::kStandardColors) names.emplace_back(c.name);
+    platform::InitLabel(Label7, "Grid color");
+    Place(Label7, 8, 66, 100, 14);
+    platform::InitLabel(Label11, "Line color");
+    Place(Label11, 120, 66, 100, 14);
+    for (platform::DrawnComboBox* box : {&ColorBox1, &ColorBox2}) {
+        box->SetItems(names);
+        box->DropDownCount = 16;
+        box->OnDrawItem = [this](const Cairo::RefPtr<Cairo::Context>& cr, int i, const platform::ItemRect& r) {
+            DrawColorItem(cr, i, r);
+        };
+    }
+    Place(ColorBox1, 8, 80, 104, 24);
+    Place(ColorBox2, 120, 80, 104, 24);
+    Expert_Mode.set_label("Expert Mode (better leave it, except wren4 said)");
+    Place(Expert_Mode, 248, 83, 292, 20);
+
+    Place(Bevel1, 8, 136, 530, 302);
+    platform::InitLabel(Label17,
+                        "Don't touch this values, except, that wren4 did say it.\n"
+                        "In Emergency case, press the default button and pray :-)");
+    platform::SetTextColor(Label17, 128, 0, 0);
+    platform::SetFont(Label17, "Sans Italic 8");
+    Place(Label17, 16, 146, 510, 32);
+    Button2.set_label("Set default values");
+    Place(Button2, 16, 192, 150, 28);
+
+    platform::Led* leds[] = {&LED_PIN_1, &LED_PIN_2, &LED_PIN_3};
+    const int ledX[] = {424, 464, 502};
+    for (int i = 0; i < 3; ++i) {
+        platform::InitLabel(LedLabels[static_cast<std::size_t>(i)], "#" + std::to_string(i + 1));
+        Place(LedLabels[static_cast<std::size_t>(i)], ledX[i] + 4, 178, 24, 14);
+        Place(*leds[i], ledX[i], 193, 24, 24);
+    }
+
+    auto editors = Editors();
+    for (std::size_t i = 0; i < editors.size(); ++i) {
+        const int column = static_cast<int>(i % 2), row = static_cast<int>(i / 2);
+        const int x = 16 + column * 262, y = 232 + row * 34;
+        platform::InitLabel(EditorLabels[i], shell::kTimingKeys[i].label);
+        Place(EditorLabels[i], x, y + 5, 120, 16);
+        Place(*editors[i], x + 120, y, 136, 26);
+    }
+
+    Button1.signal_clicked().connect(sigc::mem_fun(*this, &TFormSetup::Button1Click));
+    Button2.signal_clicked().connect(sigc::mem_fun(*this, &TFormSetup::Button2Click));
+    BitBtn3.signal_clicked().connect(sigc::mem_fun(*this, &TFormSetup::BitBtn3Click));
     SpeedButton1.signal_clicked().connect(sigc::mem_fun(*this, &TFormSetup::SpeedButton1Click));
+    ComboBox1.signal_changed().connect([this] {
+        if (!settingPort_) ComboBox1Change();
+    });
+    Expert_Mode.signal_toggled().connect([this] { Expert_ModeChange(); });
+    Timer1.OnTimer = [this](platform::TTimer&) { Timer1Timer(); };
+    Timer2.OnTimer = [this](platform::TTimer&) { Timer2Timer(); };
+
+    READ_COMPORTS();
 }
 
+void TFormSetup::DrawColorItem(const Cairo::RefPtr<Cairo::Context>& cr, int index, const platform::ItemRect& r) {
+    if (index < 0 || index >= static_cast<int>(setup::kStandardColors.size())) return;
+    const auto& c = setup::kStandardColors[static_cast<std::size_t>(index)];
+    cr->set_source_rgb(c.r / 255.0, c.g / 255.0, c.b / 255.0);
+    cr->rectangle(r.left + 2, r.top + 3, 14, r.height - 6 > 12 ? 12 : r.height - 6);
+    cr->fill_preserve();
+    cr->set_source_rgb(0, 0, 0);
+    cr->set_line_width(1);
+    cr->stroke();
+    platform::DrawText(cr, ColorBox1, c.name, r.left + 20, r.top + 1);
+}
+
+void TFormSetup::READ_COMPORTS() {
+    settingPort_ = true;
+    ComboBox1.remove_all();
+    for (const auto& name : setup::ScanPorts(devDir_)) ComboBox1.append(name);
+    ComboBox1.set_active(-1);
+    settingPort_ = false;
+}
+
+std::string TFormSetup::PortText() const {
+    return ComboBox1.get_active_row_number() < 0 ? std::string() : ComboBox1.get_active_text().raw();
+}
+
+void TFormSetup::ShowStatus(const std::string& text, const std::string& reason) {
+    Label18.set_text(text);
+    Label18.show();
+    LabelReason.set_text(reason);
+}
+
+void TFormSetup::ConnectPort() {
+    Label18.hide();
+    auto& port = *Form1->LazSerial1;
+    try {
+        adapter::SET_PORT_ACTIVE(port, false);
+        std::string device = PortText();
+        if (device.find('=') != std::string::npos) device = shell::PortForSaving(device);
+        port.Device = device;
+        const std::string name = adapter::DETECT_ADAPTER(port);
+        if (!adapter::SET_PORT_ACTIVE(port, true)) {
+            const auto error = port.TakeError();
+            ShowStatus(kCantOpen, error ? adapter::SerialErrorReason(*error) : std::string());
+            return;
+        }
+        ShowStatus(name, "");
+    } catch (const platform::SerialError& e) {
+        ShowStatus(kCantOpen, adapter::SerialErrorReason(e));
+    }
+}
+
+void TFormSetup::ComboBox1Change() { ConnectPort(); }
+
 void TFormSetup::READ_SETUP() {
+    Label18.hide();
     const shell::SettingsFile file(shell::SettingsPath(appDir_));
-    settings_ = shell::ReadSetupSettings(file);
+    const shell::SetupSettings s = shell::ReadSetupSettings(file);
+
+    Expert_Mode.set_active(s.expert);  // a change acts like a click
+    SetClientSize(548, Expert_Mode.get_active() ? kExpertHeight : kNormalHeight);
+    queue_draw();
+
+    std::vector<std::string> entries;
+    for (const auto& row : ComboBox1.get_model()->children()) {
+        Glib::ustring text;
+        row.get_value(0, text);
+        entries.push_back(text.raw());
+    }
+    const int match = setup::MatchStoredPort(entries, s.port);
+    if (match >= 0) {
+        settingPort_ = true;
+        ComboBox1.set_active(match);
+        settingPort_ = false;
+    }
+
+    ColorBox1.SetItemIndex(s.gridColor);
+    GridColor = setup::ColorAt(ColorBox1.ItemIndex(), shell::kDefaultGridColor);
+    ColorBox2.SetItemIndex(s.lineColor);
+    LineColor = setup::ColorAt(ColorBox2.ItemIndex(), shell::kDefaultLineColor);
+
+    auto editors = Editors();
+    for (std::size_t i = 0; i < editors.size(); ++i) editors[i]->SetValue(s.timing[i]);
+
+    ConnectPort();
+}
+
+void TFormSetup::SAVE_SETUP() {
+    Timer1.SetEnabled(false);
+    std::array<double, shell::kTimingCount> timing{};
+    auto editors = Editors();
+    for (std::size_t i = 0; i < editors.size(); ++i) timing[i] = editors[i]->Value();
+    try {
+        shell::SettingsFile file(shell::SettingsPath(appDir_));
+        shell::WriteSetupSettings(file, Expert_Mode.get_active(), PortText(), ColorBox1.ItemIndex(),
+                                  ColorBox2.ItemIndex(), timing);
+        file.Save();
+    } catch (const shell::SettingsWriteError& e) {
+        platform::Application->MessageBox(std::string("The settings could not be saved.\n") + e.what());
+    }
+}
+
+void TFormSetup::Expert_ModeChange() {
+    auto& port = *Form1->LazSerial1;
+    if (Expert_Mode.get_active()) {
+        SetClientSize(548, kExpertHeight);
+        adapter::SET_PORT_ACTIVE(port, true);
+        Timer2.SetEnabled(true);
+    } else {
+        SetClientSize(548, kNormalHeight);
+        adapter::SET_PORT_ACTIVE(port, false);
+    }
+    queue_draw();
+}
+
+void TFormSetup::Timer2Timer() {
+    Timer2.SetEnabled(false);
+    bool p1 = false, p2 = false, p3 = false;
+    if (adapter::READ_PINS(*Form1->LazSerial1, p1, p2, p3)) {
+        LED_PIN_1.SetActive(p1);
+        LED_PIN_2.SetActive(p2);
+        LED_PIN_3.SetActive(p3);
+    }
+    platform::Application->ProcessMessages();
+    Timer2.SetEnabled(true);
+}
+
+void TFormSetup::Timer1Timer() {
+    Timer1.SetEnabled(false);
+    READ_SETUP();
+}
+
+void TFormSetup::Button2Click() {
+    static constexpr std::array<int, shell::kTimingCount> kDefaults = {600,  12,   40,   200,  5000, 5000,
+                                                                       5000, 25,   1000, 1000, 8000, 80000};
+    auto editors = Editors();
+    for (std::size_t i = 0; i < editors.size(); ++i) editors[i]->SetValue(kDefaults[i]);
+}
+
+void TFormSetup::BitBtn3Click() {
+    const std::string picture = appDir_ + "docs/Schema.png";
+    if (platform::FileExists(picture)) platform::Application->OpenDocument(picture);
+}
+
+void TFormSetup::FormShow() { Timer1.SetEnabled(true); }
+
+void TFormSetup::FormClose() {
+    Timer2.SetEnabled(false);
+    SAVE_SETUP();
 }

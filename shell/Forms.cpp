@@ -24,7 +24,7 @@ TFormAbfrage* FormAbfrage = nullptr;
 
 namespace shell {
 
-void CreateForms(const std::string& appDir) {
+void CreateForms(const std::string& appDir, const std::string& devDir) {
     Form1 = new TForm1(appDir);
     FormTacho = new TFormTacho();
     FormTripCounter = new TFormTripCounter();
@@ -32,7 +32,7 @@ void CreateForms(const std::string& appDir) {
     FormHint = new TFormHint(appDir);
     FormABS = new TFormABS();
     FormTPS = new TFormTPS();
-    FormSetup = new TFormSetup(appDir);
+    FormSetup = new TFormSetup(appDir, devDir);
     FormAbout = new TFormAbout();
     FormAbfrage = new TFormAbfrage();
 }

@@ -27,7 +27,8 @@ extern TFormAbfrage* FormAbfrage;
 
 namespace shell {
 // Creates the ten windows in their fixed order; `appDir` ends with "/".
-void CreateForms(const std::string& appDir);
+// `devDir` is where the setup window looks for serial devices.
+void CreateForms(const std::string& appDir, const std::string& devDir = "/dev/");
 // Closes every open window, the main window last, which ends the program.
 void CloseAllForms();
 // Destroys them in reverse order.

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "adapter/OutputRelease.h"
 #include "adapter/unitHint.h"
+#include "platform/serial/PosixSerialPort.h"
 #include "diagnostics/FaultTables.h"
 #include "i18n/HelpPaths.h"
 #include "i18n/Languages.h"
@@ -34,7 +36,14 @@ void SetModuleCaption(Gtk::Button& button, const std::string& caption) {
 }
 }  // namespace
 
-TForm1::TForm1(std::string appDir) : platform::TForm("TORVAN by wren4", 523, 463), AppDir(std::move(appDir)) {
+std::function<std::unique_ptr<platform::SerialPort>()> MakeSerialPort = [] {
+    return std::make_unique<platform::PosixSerialPort>();
+};
+
+TForm1::TForm1(std::string appDir)
+    : platform::TForm("TORVAN by wren4", 523, 463),
+      LazSerial1(std::make_unique<adapter::TLazSerial>(MakeSerialPort())),
+      AppDir(std::move(appDir)) {
     SupportAddress = kDefaultSupportAddress;
 
     platform::InitLabel(Label12, "Sprache");
@@ -112,7 +121,10 @@ TForm1::TForm1(std::string appDir) : platform::TForm("TORVAN by wren4", 523, 463
     };
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    // Whatever way the program ends, no output stays driven.
+    adapter::RELEASE_OUTPUTS(*LazSerial1);
+}
 
 void TForm1::FormShow() { Timer1.SetEnabled(true); }
 
@@ -175,6 +187,7 @@ bool TForm1::SAVE_SETUP() {
 
 void TForm1::FormClose() {
     SAVE_SETUP();
+    adapter::RELEASE_OUTPUTS(*LazSerial1);
     platform::Application->Terminate();
 }
 

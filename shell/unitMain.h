@@ -1,6 +1,8 @@
 #pragma once
 #include <gtkmm.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "platform/widgets/DrawnComboBox.h"
 #include "platform/widgets/Picture.h"
 #include "platform/widgets/TForm.h"
+#include "adapter/AdapterLink.h"
 #include "i18n/HelpPaths.h"
 #include "shell/ModelCatalogue.h"
 
@@ -32,6 +35,8 @@ public:
     platform::TTimer Timer1{100};
     platform::TTimer TimerIgnition{100};
     platform::TTimer TimerDebounce{100};
+    // The adapter's serial port; created closed, on device "COM1".
+    std::unique_ptr<adapter::TLazSerial> LazSerial1;
 
     std::vector<shell::TModel> Models;
     std::vector<shell::TFinalDrive> FinalDrives;
@@ -71,6 +76,10 @@ private:
     void FillModelList();
     bool fillingModels_ = false;
 };
+
+// Makes the serial port behind LazSerial1: the termios port in the program,
+// a fake one in tests.
+extern std::function<std::unique_ptr<platform::SerialPort>()> MakeSerialPort;
 
 // Opens the current language's help document of a topic; nothing when it is missing.
 void OpenHelp(i18n::HelpTopic topic);

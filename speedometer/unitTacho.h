@@ -19,10 +19,10 @@ public:
     Gtk::Button BitBtn1, SpeedButton1;
     Gtk::Label Label1, Label14;
 
-    // model tab
-    Gtk::Notebook PageControl1;
+    // model tab (pages before the notebook, so the notebook is destroyed first)
     Gtk::Fixed TabSheet1, TabSheet2;
     Gtk::Label TabLabel1, TabLabel2;
+    Gtk::Notebook PageControl1;
     platform::Picture Image1;
     Gtk::Label Label3, Label4, Label5;
     Gtk::Entry Edit1, Edit2, Edit3;

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "shell/Forms.h"
+#include "platform/serial/PosixSerialPort.h"
 #include "shell/unitMain.h"
 
 void WriteSolidPng(const std::string& path, int width, int height, double r, double g, double b) {
@@ -24,11 +25,19 @@ GuiFixture::GuiFixture() {
     auto rd = std::make_unique<RecordingDesktop>();
     desktop = rd.get();
     application = std::make_unique<platform::TApplication>(std::move(vl), std::move(rd));
+    MakeSerialPort = [this] {
+        auto fake = std::make_unique<platform::FakeSerialPort>(*loop, bike);
+        fake->FailOpen("", platform::SerialFailure::Missing);
+        fake->FailOpen("COM1", platform::SerialFailure::Missing);
+        port = fake.get();
+        return fake;
+    };
 }
 
 GuiFixture::~GuiFixture() {
     if (started) shell::DestroyForms();
     application.reset();
+    MakeSerialPort = [] { return std::make_unique<platform::PosixSerialPort>(); };
 }
 
 void GuiFixture::InstallData(const std::string* models) {
@@ -56,7 +65,7 @@ void GuiFixture::InstallLanguagesAndDocs() {
 }
 
 void GuiFixture::Start() {
-    shell::CreateForms(app.Dir());
+    shell::CreateForms(app.Dir(), dev.Dir());
     started = true;
     Form1->show();
     RunFor(150);  // the one-shot start-up step after 100 ms

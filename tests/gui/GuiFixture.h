@@ -6,6 +6,8 @@
 
 #include "platform/app/Application.h"
 #include "platform/app/VirtualLoop.h"
+#include "platform/serial/FakeSerialPort.h"
+#include "simulator/Bike.h"
 #include "tests/platform/RecordingDesktop.h"
 #include "tests/support/TempDir.h"
 
@@ -27,6 +29,9 @@ protected:
     void RunFor(platform::Millis ms) { loop->AdvanceBy(ms); }
 
     TempDir app;
+    TempDir dev;                     // where the setup window looks for serial devices
+    simulator::Bike bike;            // what sits behind the adapter
+    platform::FakeSerialPort* port = nullptr;  // the main window's port
     platform::VirtualLoop* loop = nullptr;
     RecordingDesktop* desktop = nullptr;
     std::unique_ptr<platform::TApplication> application;

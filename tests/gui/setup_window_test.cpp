@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include "adapter/AdapterLink.h"
+#include "setup/unitAbfrage.h"
+#include "setup/unitSetup.h"
+#include "shell/Forms.h"
+#include "shell/SettingsFile.h"
+#include "shell/unitMain.h"
+#include "tests/gui/GuiFixture.h"
+
+using platform::FakeSerialPort;
+
+class SetupWindow : public GuiFixture {
+protected:
+    void AddDevices(std::initializer_list<const char*> names) {
+        for (const char* n : names) dev.Write(n, "");
+    }
+    std::vector<std::string> PortEntries() {
+        std::vector<std::string> out;
+        for (const auto& row : FormSetup->ComboBox1.get_model()->children()) {
+            Glib::ustring text;
+            row.get_value(0, text);
+            out.push_back(text.raw());
+        }
+        return out;
+    }
+    // Shows the setup window modally; `during` runs 60 ms later (after its settings read), then it closes.
+    void ShowSetup(std::function<void()> during) {
+        loop->Post([this, during] {
+            RunFor(60);
+            during();
+            FormSetup->Close();
+        });
+        Form1->BitBtn6.clicked();
+    }
+};
+
+TEST_F(SetupWindow, PortListOrderAndLimits) {
+    AddDevices({"ttyUSB3", "rfcomm0", "ttyUSB0", "ttyUSB21", "ttyS0", "rfcomm20"});
+    InstallData();
+    Start();
+    EXPECT_EQ(PortEntries(), (std::vector<std::string>{dev.Dir() + "ttyUSB0", dev.Dir() + "ttyUSB3",
+                                                       dev.Dir() + "rfcomm0", dev.Dir() + "rfcomm20"}));
+}
+
+TEST_F(SetupWindow, StoredPortMatchesByContainmentAndDetectsTheAdapter) {
+    AddDevices({"ttyUSB10"});
+    InstallData();
+    app.Write("config/TORVAN.ini", "[COM]\nPORT=" + dev.Dir() + "ttyUSB1\n");
+    Start();  // the start-up step reads the setup sections and connects
+    EXPECT_EQ(FormSetup->PortText(), dev.Dir() + "ttyUSB10");
+    EXPECT_EQ(Form1->LazSerial1->Device, dev.Dir() + "ttyUSB10");
+    EXPECT_EQ(FormSetup->Label18.get_text(), "TORVAN Smart");
+    EXPECT_TRUE(FormSetup->Label18.get_visible());
+    EXPECT_EQ(adapter::AdapterKind, 1);
+    // opened, identified, then all outputs off
+    const auto writes = port->EventsOf(FakeSerialPort::Event::Kind::Write);
+    ASSERT_GE(writes.size(), 2u);
+    EXPECT_EQ(writes[0].bytes, "=0\r");
+    EXPECT_EQ(writes[1].bytes, "=X\r");
+}
+
+TEST_F(SetupWindow, DefaultPortSelectsNothingAndCannotOpen) {
+    AddDevices({"ttyUSB0"});
+    InstallData();
+    Start();
+    EXPECT_EQ(FormSetup->ComboBox1.get_active_row_number(), -1);
+    EXPECT_EQ(FormSetup->Label18.get_text(), "Can't open COM Port!");
+    EXPECT_FALSE(FormSetup->LabelReason.get_text().empty());
+    EXPECT_FALSE(Form1->LazSerial1->Active());
+}
+
+TEST_F(SetupWindow, BasicAdapterWhenNothingAnswers) {
+    AddDevices({"ttyUSB0"});
+    bike.SetAdapter(simulator::AdapterType::Basic);
+    InstallData();
+    app.Write("config/TORVAN.ini", "[COM]\nPORT=ttyUSB0\n");
+    Start();
+    EXPECT_EQ(FormSetup->Label18.get_text(), "TORVAN Basic");
+    EXPECT_EQ(adapter::AdapterKind, 0);
+    // outputs off on activation: RTS, then DTR
+    std::vector<FakeSerialPort::Event::Kind> lowered;
+    for (const auto& e : port->Log)
+        if ((e.kind == FakeSerialPort::Event::Kind::RTS || e.kind == FakeSerialPort::Event::Kind::DTR) && !e.on)
+            lowered.push_back(e.kind);
+    ASSERT_GE(lowered.size(), 2u);
+    EXPECT_EQ(lowered[lowered.size() - 2], FakeSerialPort::Event::Kind::RTS);
+    EXPECT_EQ(lowered.back(), FakeSerialPort::Event::Kind::DTR);
+}
+
+TEST_F(SetupWindow, ExpertModeHeightsAndLiveLamps) {
+    AddDevices({"ttyUSB0"});
+    bike.SetAdapter(simulator::AdapterType::Basic);
+    bike.SetConnector(simulator::Connector::Abs);  // input #1: ignition sense, active while off
+    InstallData();
+    app.Write("config/TORVAN.ini", "[COM]\nPORT=ttyUSB0\n[SYSTEM]\nEXPERT=1\n");
+    Start();
+    EXPECT_TRUE(FormSetup->Expert_Mode.get_active());
+    EXPECT_EQ(FormSetup->ClientHeight(), 444);
+    EXPECT_TRUE(FormSetup->Timer2.Enabled());
+    RunFor(250);
+    EXPECT_TRUE(FormSetup->LED_PIN_1.Active());
+    bike.SetIgnition(loop->NowMs() + 10, true);
+    RunFor(450);
+    EXPECT_FALSE(FormSetup->LED_PIN_1.Active());
+
+    FormSetup->Expert_Mode.set_active(false);
+    EXPECT_EQ(FormSetup->ClientHeight(), 120);
+    EXPECT_FALSE(Form1->LazSerial1->Active());
+}
+
+TEST_F(SetupWindow, DefaultValuesAndWhatClosingWrites) {
+    AddDevices({"ttyUSB0"});
+    InstallData();
+    app.Write("config/TORVAN.ini", "[COM]\nPORT=ttyUSB0\n[MOTRONIC]\nABS_SHORT=9000\nPULS=13\n; keep\n");
+    Start();
+    EXPECT_EQ(FormSetup->SpinEdit_Timeout_Puls.Value(), 13);
+    EXPECT_EQ(FormSetup->Spinedit_RESET_ABS_SHORT.Value(), 9000);
+    EXPECT_EQ(FormSetup->Spinedit_RESET_ABS_LONG.Value(), 480000);
+    ShowSetup([] {
+        FormSetup->Button2.clicked();
+        EXPECT_EQ(FormSetup->SpinEdit_Timeout_Signal.Value(), 200);
+        EXPECT_EQ(FormSetup->Spinedit_RESET_ABS_LONG.Value(), 80000);
+        EXPECT_EQ(FormSetup->SpinEdit_Timeout_Puls.Value(), 12);
+        FormSetup->ColorBox1.SelectByUser(4);
+    });
+    const shell::SettingsFile f(app.File("config/TORVAN.ini"));
+    EXPECT_EQ(f.ReadString("COM", "PORT", ""), dev.Dir() + "ttyUSB0");
+    EXPECT_EQ(f.ReadInteger("MOTRONIC", "PULS", 0), 12);
+    EXPECT_EQ(f.ReadInteger("MOTRONIC", "SIGNAL", 0), 200);
+    EXPECT_EQ(f.ReadInteger("MOTRONIC", "ABS_SHORT", 0), 9000);  // never written by the window
+    EXPECT_EQ(f.ReadString("MOTRONIC", "ABS_LONG", "absent"), "absent");
+    EXPECT_EQ(f.ReadInteger("COLOR", "1", -1), 4);
+    EXPECT_EQ(GridColor.name, std::string("Green"));  // the charts take it at the next read
+}
+
+TEST_F(SetupWindow, RescanEmptiesTheChoiceAndTheEmptyNameIsSavedAndMatchesNothing) {
+    AddDevices({"ttyUSB0"});
+    InstallData();
+    app.Write("config/TORVAN.ini", "[COM]\nPORT=ttyUSB0\n");
+    Start();
+    ShowSetup([] { FormSetup->Button1.clicked(); });
+    EXPECT_EQ(shell::SettingsFile(app.File("config/TORVAN.ini")).ReadString("COM", "PORT", "x"), "");
+    ShowSetup([] {
+        EXPECT_EQ(FormSetup->ComboBox1.get_active_row_number(), -1);
+        EXPECT_EQ(FormSetup->Label18.get_text(), "Can't open COM Port!");
+    });
+}
+
+TEST_F(SetupWindow, QueryOffersTheTwoResetLengths) {
+    InstallData();
+    Start();
+    FormSetup->Button2.clicked();  // 8000 and 80000 ms
+    const struct {
+        Gtk::Button* button;
+        int tag;
+    } cases[] = {{&FormAbfrage->Button1, 8000}, {&FormAbfrage->Button2, 80000}, {nullptr, -1}};
+    for (const auto& c : cases) {
+        loop->Post([&c] {
+            EXPECT_EQ(FormAbfrage->Button1.get_label(), "8.0 sec");
+            EXPECT_EQ(FormAbfrage->Button2.get_label(), "80.0 sec");
+            if (c.button)
+                c.button->clicked();
+            else
+                FormAbfrage->Close();  // the window manager's way
+        });
+        EXPECT_EQ(FormAbfrage->ShowModal(), c.tag);
+    }
+}
+
+TEST_F(SetupWindow, ClosingTheProgramReleasesTheOutputs) {
+    AddDevices({"ttyUSB0"});
+    InstallData();
+    app.Write("config/TORVAN.ini", "[COM]\nPORT=ttyUSB0\n");
+    Start();
+    Form1->LazSerial1->WriteData("=11");  // output 1 driven
+    Form1->SpeedButton1.clicked();
+    const auto writes = port->EventsOf(FakeSerialPort::Event::Kind::Write);
+    ASSERT_FALSE(writes.empty());
+    EXPECT_EQ(writes.back().bytes, "=X\r");
+    EXPECT_FALSE(port->IsOpen());
+}
