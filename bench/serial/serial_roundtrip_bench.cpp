@@ -1,0 +1,125 @@
+// bench_serial: how long a smart-adapter pin read takes over a real tty
+// (a pseudo-terminal with the simulator behind it), next to what the bytes
+// alone cost on a 57600 baud wire; and how much CPU a 5 s wait on the event
+// loop burns when it waits the program's way (HandleMessage on a 100 ms timer).
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "adapter/AdapterLink.h"
+#include "platform/app/Application.h"
+#include "platform/app/GLibLoop.h"
+#include "platform/app/TTimer.h"
+#include "platform/serial/PosixSerialPort.h"
+#include "simulator/PtySimulator.h"
+
+namespace {
+
+using Steady = std::chrono::steady_clock;
+
+struct NullDesktop : platform::Desktop {
+    void MessageBox(const std::string&, const std::string&) override {}
+    bool OpenDocument(const std::string&) override { return false; }
+};
+
+double Ms(Steady::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double CpuMs() {
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+    return ms(u.ru_utime) + ms(u.ru_stime);
+}
+
+void Report(const char* what, std::vector<double> samples) {
+    std::sort(samples.begin(), samples.end());
+    const auto at = [&](double q) { return samples[static_cast<std::size_t>(q * (samples.size() - 1))]; };
+    std::printf("%-44s n=%zu  median %7.3f ms  p99 %7.3f ms  max %7.3f ms\n", what, samples.size(), at(0.5),
+                at(0.99), samples.back());
+}
+
+std::vector<double> Time(int n, const std::function<void()>& once) {
+    std::vector<double> out;
+    out.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const auto start = Steady::now();
+        once();
+        out.push_back(Ms(Steady::now() - start));
+    }
+    return out;
+}
+
+}  // namespace
+
+int main() {
+    platform::TApplication app(std::make_unique<platform::GLibLoop>(), std::make_unique<NullDesktop>());
+    constexpr int kReads = 500;
+
+    // Wire time: "=5" CR out, "=5101" CR LF back, 10 bits a byte at 57600 baud.
+    constexpr int kBytes = 3 + 7;
+    const double wireMs = kBytes * 10 * 1000.0 / 57600.0;
+    std::printf("wire time of %d bytes at 57600 baud (10 bits each): %.3f ms\n", kBytes, wireMs);
+
+    {
+        simulator::PtySimulator sim;
+        sim.SetReplyDelay(0);
+        adapter::TLazSerial port(std::make_unique<platform::PosixSerialPort>());
+        port.Device = sim.SlavePath();
+        const std::string name = adapter::DETECT_ADAPTER(port);
+        if (adapter::AdapterKind != 1) {
+            std::fprintf(stderr, "the simulator was not detected (got \"%s\")\n", name.c_str());
+            return 1;
+        }
+        auto& line = port.Port();
+
+        // The exchange itself: send, then poll the port without sleeping
+        // until the reply line is in.
+        Report("raw exchange (write, poll until the line)", Time(kReads, [&] {
+                   line.Write(adapter::kCmdReadInputs);
+                   while (line.ReadLine().empty()) {
+                   }
+               }));
+
+        // READ_PIN as the program does it: its looks are 10 ms apart, so a
+        // reply that misses the first look costs a whole step.
+        // The bike's inputs read "=5110"; a reply of all inactive means the
+        // look found only part of the line, which then answers the next read.
+        int unanswered = 0, partial = 0, behind = 0;
+        Report("READ_PINS (looks 10 ms apart)", Time(kReads, [&] {
+                   if (line.DataWaiting()) ++behind;
+                   bool pins[3] = {};
+                   if (!adapter::READ_PINS(port, pins[0], pins[1], pins[2])) ++unanswered;
+                   else if (!pins[0] && !pins[1] && !pins[2]) ++partial;
+               }));
+        std::printf("  unanswered %d, half-line replies %d, reads that found an older reply waiting %d\n",
+                    unanswered, partial, behind);
+        adapter::SET_PORT_ACTIVE(port, false);
+    }
+
+    {
+        // The engine-state watch: a 100 ms timer counting milliseconds in its
+        // tag, and a loop that sleeps in HandleMessage until the tag says 5 s.
+        platform::TTimer timer(100);
+        timer.OnTimer = [](platform::TTimer& t) { t.Tag += 100; };
+        timer.Tag = 0;
+        timer.SetEnabled(true);
+        const double cpu0 = CpuMs();
+        const auto wall0 = Steady::now();
+        long loops = 0;
+        while (timer.Tag < 5000) {
+            app.HandleMessage();
+            ++loops;
+        }
+        timer.SetEnabled(false);
+        const double wall = Ms(Steady::now() - wall0);
+        const double cpu = CpuMs() - cpu0;
+        std::printf("5 s HandleMessage wait on a 100 ms timer: wall %.1f ms, CPU %.2f ms (%.3f %%), %ld dispatches\n",
+                    wall, cpu, 100.0 * cpu / wall, loops);
+    }
+    return 0;
+}
