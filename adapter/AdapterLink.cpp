@@ -18,7 +18,7 @@ platform::TApplication& App() {
     return *platform::Application;
 }
 
-// The smart adapter's answer to "=5" CR: up to 10 looks, 10 ms apart, the
+// The smart adapter's answer to "=5" CR: up to 10 looks, at most 10 ms apart, the
 // first right after the command. The first line waiting is the reply, even
 // when something else caused it; an incomplete line reads as "".
 std::optional<std::string> QueryInputs(TLazSerial& port) {
@@ -28,7 +28,7 @@ std::optional<std::string> QueryInputs(TLazSerial& port) {
     App().ProcessMessages();
     for (int attempt = 0; attempt < 10; ++attempt) {
         if (line.DataWaiting()) return line.ReadLine();
-        App().Sleep(10);
+        line.WaitForLine(10);  // a 10 ms step that ends as soon as the reply is complete
         App().ProcessMessages();
     }
     return std::nullopt;

@@ -90,7 +90,7 @@ int main() {
         // The bike's inputs read "=5110"; a reply of all inactive means the
         // look found only part of the line, which then answers the next read.
         int unanswered = 0, partial = 0, behind = 0;
-        Report("READ_PINS (looks 10 ms apart)", Time(kReads, [&] {
+        Report("READ_PINS (looks at most 10 ms apart)", Time(kReads, [&] {
                    if (line.DataWaiting()) ++behind;
                    bool pins[3] = {};
                    if (!adapter::READ_PINS(port, pins[0], pins[1], pins[2])) ++unanswered;

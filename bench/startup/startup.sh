@@ -11,7 +11,13 @@ measure() {  # $1 = command, $2 = title that means ready
   start=$(date +%s%N)
   "$1" >/dev/null 2>&1 &
   local pid=$!
-  until xdotool search --name "$2" >/dev/null 2>&1; do sleep 0.002; done
+  local deadline=$(( start + 20000000000 ))
+  until xdotool search --name "$2" >/dev/null 2>&1; do
+    sleep 0.002
+    if [ "$(date +%s%N)" -gt "$deadline" ] || ! kill -0 "$pid" 2>/dev/null; then
+      echo "not ready: $1" >&2; kill "$pid" 2>/dev/null; return 1
+    fi
+  done
   end=$(date +%s%N)
   kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true
   echo $(( (end - start) / 1000000 ))

@@ -214,6 +214,23 @@ bool PosixSerialPort::DataWaiting() {
     return !reader_.Empty();
 }
 
+void PosixSerialPort::WaitForLine(int ms) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        int fd = -1;
+        {
+            Lock lock(mutex_);
+            PullLocked();
+            if (reader_.HasLine() || fd_ < 0) return;
+            fd = fd_;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return;
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(left.count())) == 0) return;  // time is up
+    }
+}
+
 std::string PosixSerialPort::ReadLine() {
     Lock lock(mutex_);
     if (!reader_.HasLine()) PullLocked();

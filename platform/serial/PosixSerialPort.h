@@ -37,6 +37,8 @@ public:
     void Write(std::string_view bytes) override;
     bool DataWaiting() override;
     std::string ReadLine() override;
+    // Sleeps in poll() on the device, so a reply is taken the moment its line is complete.
+    void WaitForLine(int ms) override;
 
     bool CTS() override;
     bool DSR() override;

@@ -35,6 +35,11 @@ public:
     // line has arrived. Never blocks.
     virtual std::string ReadLine() = 0;
 
+    // Waits up to `ms` for a whole line to arrive, returning as soon as one
+    // has. Ports that cannot wait on a descriptor sleep on the application's
+    // clock for the whole time.
+    virtual void WaitForLine(int ms);
+
     // Modem status lines; all read false on a closed port.
     virtual bool CTS() = 0;
     virtual bool DSR() = 0;
