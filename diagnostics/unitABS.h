@@ -5,16 +5,13 @@
 #include <string>
 
 #include "diagnostics/FaultTables.h"
-
 #include "platform/widgets/TForm.h"
 
+// The ABS fault memory window.
 class TFormABS : public platform::TForm {
 public:
     TFormABS();
     Gtk::Button SpeedButton1;
     Gtk::Button BitBtn3;
     std::array<std::string, 9> AbsTexts;  // [1]..[8]
-
-private:
-    void SpeedButton1Click() { Close(); }
 };

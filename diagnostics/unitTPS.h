@@ -5,15 +5,12 @@
 #include <string>
 
 #include "diagnostics/FaultTables.h"
-
 #include "platform/widgets/TForm.h"
 
+// The throttle position sensor window.
 class TFormTPS : public platform::TForm {
 public:
     TFormTPS();
     Gtk::Button SpeedButton1;
     Gtk::Button BitBtn3;
-
-private:
-    void SpeedButton1Click() { Close(); }
 };

@@ -9,7 +9,4 @@ public:
     TFormAbout();
     Gtk::Button SpeedButton1;
     Gtk::Label Label1, Label2, Label3;
-
-private:
-    void SpeedButton1Click() { Close(); }
 };

@@ -48,10 +48,7 @@ TFormSetup::TFormSetup(const std::string& appDir, std::string devDir)
     Place(LabelReason, 8, 50, 530, 16);
     BitBtn3.set_label("Connector");
     Place(BitBtn3, 336, 6, 112, 32);
-    SpeedButton1.set_label("Close");
-    SpeedButton1.set_relief(Gtk::RELIEF_NONE);
-    platform::SetButtonIcon(SpeedButton1, Gtk::Stock::CLOSE);
-    Place(SpeedButton1, 456, 6, 82, 32);
+    PlaceCloseButton(SpeedButton1, 456, 6, 82, 32);
 
     std::vector<std::string> names;
     for (const auto& c : setup::kStandardColors) names.emplace_back(c.name);
@@ -101,7 +98,6 @@ TFormSetup::TFormSetup(const std::string& appDir, std::string devDir)
     Button1.signal_clicked().connect(sigc::mem_fun(*this, &TFormSetup::Button1Click));
     Button2.signal_clicked().connect(sigc::mem_fun(*this, &TFormSetup::Button2Click));
     BitBtn3.signal_clicked().connect(sigc::mem_fun(*this, &TFormSetup::BitBtn3Click));
-    SpeedButton1.signal_clicked().connect(sigc::mem_fun(*this, &TFormSetup::SpeedButton1Click));
     ComboBox1.signal_changed().connect([this] {
         if (!settingPort_) ComboBox1Change();
     });

@@ -68,7 +68,6 @@ public:
     void Expert_ModeChange();
     void Timer1Timer();
     void Timer2Timer();
-    void SpeedButton1Click() { Close(); }
 
     // The port chooser's text: the selected entry, or "" when none is.
     std::string PortText() const;

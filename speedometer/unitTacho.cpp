@@ -39,11 +39,7 @@ TFormTacho::TFormTacho() : platform::TForm(Text("unitmain.k_abweichung"), 943, 5
     platform::SetButtonIcon(BitBtn1, Gtk::Stock::HELP);
     Place(BitBtn1, 720, 8, 104, 34);
     BitBtn1.signal_clicked().connect([] { OpenHelp(i18n::kHelpSpeedo); });
-    SpeedButton1.set_label("Close");
-    SpeedButton1.set_relief(Gtk::RELIEF_NONE);
-    platform::SetButtonIcon(SpeedButton1, Gtk::Stock::CLOSE);
-    Place(SpeedButton1, 832, 8, 102, 34);
-    SpeedButton1.signal_clicked().connect(sigc::mem_fun(*this, &TFormTacho::SpeedButton1Click));
+    PlaceCloseButton(SpeedButton1, 832, 8, 102, 34);
 
     platform::InitLabel(Label1, Text("unitmain.k_abweichung_berechnen"));
     platform::SetFont(Label1, "Verdana Bold 11");

@@ -46,7 +46,5 @@ public:
     void ApplyCaptions();
     int SelectedFinalDrive() const { return ComboBox1.get_active_row_number(); }
 
-private:
-    void SpeedButton1Click() { Close(); }
     std::vector<std::string> finalDriveTexts_;
 };

@@ -18,6 +18,9 @@ public:
     void Move(Gtk::Widget& widget, int left, int top);
     Gtk::Fixed& Client() { return client_; }
 
+    // The flat "Close" button with its icon that every window has; it closes the window.
+    void PlaceCloseButton(Gtk::Button& button, int left, int top, int width, int height);
+
     // Shows the window and runs a nested loop until it is closed; returns Tag.
     int ShowModal();
     // Runs FormClose, then hides the window (windows live as long as the program).
