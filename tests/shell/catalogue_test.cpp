@@ -96,7 +96,8 @@ TEST_F(Catalogue, FinalDrivesFormattedWithCommaAndPreselectedByContainment) {
 
 TEST_F(Catalogue, MissingOrBrokenFilesAreEmpty) {
     EXPECT_TRUE(LoadModels(tmp.File("config/none.ini")).empty());
-    EXPECT_TRUE(Models(std::string("\x00\xff[[[\n=\n[1\nName", 20)).empty());
+    static const char garbage[] = "\x00\xff[[[\n=\n[1\nName";
+    EXPECT_TRUE(Models(std::string(garbage, sizeof garbage - 1)).empty());
     EXPECT_EQ(SelectStoredModel(-1, 0), 0);
     EXPECT_EQ(SelectStoredModel(5, 3), 0);
     EXPECT_EQ(SelectStoredModel(-1, 3), 0);
