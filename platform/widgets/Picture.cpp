@@ -18,7 +18,16 @@ Cairo::RefPtr<Cairo::ImageSurface> LoadPng(const std::string& path, int width, i
     return Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, std::max(width, 1), std::max(height, 1));
 }
 
-void ImageList::Add(const std::string& pngPath) { images_.push_back(LoadPng(pngPath, width_, height_)); }
+void ImageList::Add(const std::string& pngPath) {
+    paths_.push_back(pngPath);
+    images_.emplace_back();
+}
+
+Cairo::RefPtr<Cairo::ImageSurface> ImageList::Get(std::size_t index) const {
+    auto& image = images_.at(index);
+    if (!image) image = LoadPng(paths_[index], width_, height_);
+    return image;
+}
 
 Picture::Picture() { set_has_window(true); }
 

@@ -6,22 +6,23 @@
 
 namespace platform {
 
-// A list of equally sized pictures addressed by index, loaded from PNG files.
-// A file that is missing or unreadable becomes an empty picture of the list's
-// size, so an index inside the list always has something to draw.
+// A list of equally sized pictures addressed by index, loaded from PNG files
+// when first used (start-up then reads only the pictures it shows). A file
+// that is missing or unreadable becomes an empty picture of the list's size,
+// so an index inside the list always has something to draw.
 class ImageList {
 public:
     ImageList(int width, int height) : width_(width), height_(height) {}
     void Add(const std::string& pngPath);
-    void AddSurface(Cairo::RefPtr<Cairo::ImageSurface> surface) { images_.push_back(std::move(surface)); }
-    std::size_t Count() const { return images_.size(); }
-    Cairo::RefPtr<Cairo::ImageSurface> Get(std::size_t index) const { return images_.at(index); }
+    std::size_t Count() const { return paths_.size(); }
+    Cairo::RefPtr<Cairo::ImageSurface> Get(std::size_t index) const;
     int Width() const { return width_; }
     int Height() const { return height_; }
 
 private:
     int width_, height_;
-    std::vector<Cairo::RefPtr<Cairo::ImageSurface>> images_;
+    std::vector<std::string> paths_;
+    mutable std::vector<Cairo::RefPtr<Cairo::ImageSurface>> images_;
 };
 
 // Loads a PNG; nullptr-free: a blank surface of the given size when it cannot be read.
