@@ -223,6 +223,7 @@ void TFormSetup::Expert_ModeChange() {
 
 void TFormSetup::Timer2Timer() {
     Timer2.SetEnabled(false);
+    const unsigned closesBefore = closes_;
     bool p1 = false, p2 = false, p3 = false;
     if (adapter::READ_PINS(*Form1->LazSerial1, p1, p2, p3)) {
         LED_PIN_1.SetActive(p1);
@@ -230,7 +231,7 @@ void TFormSetup::Timer2Timer() {
         LED_PIN_3.SetActive(p3);
     }
     platform::Application->ProcessMessages();
-    Timer2.SetEnabled(true);
+    if (closes_ == closesBefore) Timer2.SetEnabled(true);
 }
 
 void TFormSetup::Timer1Timer() {
@@ -253,6 +254,7 @@ void TFormSetup::BitBtn3Click() {
 void TFormSetup::FormShow() { Timer1.SetEnabled(true); }
 
 void TFormSetup::FormClose() {
+    ++closes_;
     Timer2.SetEnabled(false);
     SAVE_SETUP();
 }

@@ -86,5 +86,5 @@ private:
     std::string appDir_;
     std::string devDir_;
     bool settingPort_ = false;
-    bool settingExpert_ = false;
+    unsigned closes_ = 0;  // a close during a monitor tick must not restart the monitor
 };

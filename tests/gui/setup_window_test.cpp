@@ -180,3 +180,18 @@ TEST_F(SetupWindow, ClosingTheProgramReleasesTheOutputs) {
     EXPECT_EQ(writes.back().bytes, "=X\r");
     EXPECT_FALSE(port->IsOpen());
 }
+
+TEST_F(SetupWindow, ClosingStopsTheMonitorEvenInTheMiddleOfATick) {
+    AddDevices({"ttyUSB0"});
+    InstallData();
+    app.Write("config/TORVAN.ini", "[COM]\nPORT=ttyUSB0\n[SYSTEM]\nEXPERT=1\n");
+    Start();
+    FormSetup->show();
+    RunFor(60);  // the settings read after showing
+    ASSERT_TRUE(FormSetup->Timer2.Enabled());
+    // The close arrives while the tick's smart-adapter read lets events through.
+    loop->Post([] { FormSetup->Close(); });
+    FormSetup->Timer2Timer();
+    EXPECT_FALSE(FormSetup->get_visible());
+    EXPECT_FALSE(FormSetup->Timer2.Enabled());
+}
