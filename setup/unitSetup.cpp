@@ -66,7 +66,8 @@ TFormSetup::TFormSetup(const std::string& appDir, std::string devDir)
     Place(ColorBox1, 8, 80, 104, 24);
     Place(ColorBox2, 120, 80, 104, 24);
     Expert_Mode.set_label("Expert Mode (better leave it, except wren4 said)");
-    Place(Expert_Mode, 248, 83, 292, 20);
+    Place(Expert_Mode, 248, 83, 296, 20);
+    platform::SetButtonFont(Expert_Mode, "Sans 7");
 
     Place(Bevel1, 8, 136, 530, 302);
     platform::InitLabel(Label17,
@@ -91,8 +92,8 @@ TFormSetup::TFormSetup(const std::string& appDir, std::string devDir)
         const int column = static_cast<int>(i % 2), row = static_cast<int>(i / 2);
         const int x = 16 + column * 262, y = 232 + row * 34;
         platform::InitLabel(EditorLabels[i], shell::kTimingKeys[i].label);
-        Place(EditorLabels[i], x, y + 5, 120, 16);
-        Place(*editors[i], x + 120, y, 136, 26);
+        Place(EditorLabels[i], x, y + 5, 126, 16);
+        Place(*editors[i], x + 126, y, 132, 26);
     }
 
     Button1.signal_clicked().connect(sigc::mem_fun(*this, &TFormSetup::Button1Click));
@@ -154,7 +155,8 @@ void TFormSetup::ConnectPort() {
         }
         ShowStatus(name, "");
     } catch (const platform::SerialError& e) {
-        ShowStatus(kCantOpen, adapter::SerialErrorReason(e));
+        ShowStatus(kCantOpen, PortText().empty() ? "Choose the adapter's port in the list."
+                                                 : adapter::SerialErrorReason(e));
     }
 }
 

@@ -15,11 +15,11 @@ SpinEdit::SpinEdit(double buttonMin, double buttonMax, double editMin, double ed
     ToMax.set_label(">|");
     pack_start(Edit, true, true);
     for (Gtk::Button* b : {&ToMin, &Down, &Up, &ToMax}) {
-        b->set_size_request(22, -1);
+        b->set_size_request(19, -1);
         b->set_focus_on_click(false);
         pack_start(*b, false, false);
     }
-    Edit.set_width_chars(7);
+    Edit.set_width_chars(6);
     ToMin.signal_clicked().connect([this] { SetValue(buttonMin_); });
     ToMax.signal_clicked().connect([this] { SetValue(buttonMax_); });
     Down.signal_clicked().connect([this] { Step(-1); });
