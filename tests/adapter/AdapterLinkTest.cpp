@@ -9,6 +9,7 @@
 
 #include "platform/app/Application.h"
 #include "platform/app/VirtualLoop.h"
+#include "tests/support/VirtualApp.h"
 #include "platform/serial/FakeSerialPort.h"
 #include "simulator/Bike.h"
 
@@ -21,11 +22,6 @@ using platform::Millis;
 using platform::SerialError;
 using platform::SerialFailure;
 using Kind = FakeSerialPort::Event::Kind;
-
-struct NullDesktop : platform::Desktop {
-    void MessageBox(const std::string&, const std::string&) override {}
-    bool OpenDocument(const std::string&) override { return false; }
-};
 
 // A far end that answers every write with the next scripted reply.
 struct ScriptPeer : platform::FakeSerialPeer {
@@ -56,7 +52,8 @@ protected:
     }
     Millis Now() const { return app.NowMs(); }
 
-    platform::TApplication app{std::make_unique<platform::VirtualLoop>(), std::make_unique<NullDesktop>()};
+    VirtualApp virtualApp;
+    platform::TApplication& app = *virtualApp.app;
     FakeSerialPort* fake = nullptr;
     std::unique_ptr<TLazSerial> lazSerial;
 };

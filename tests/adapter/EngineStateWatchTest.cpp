@@ -6,7 +6,7 @@
 #include "adapter/EngineStateWatch.h"
 #include "platform/app/Application.h"
 #include "platform/app/VirtualLoop.h"
-#include "tests/platform/RecordingDesktop.h"
+#include "tests/support/VirtualApp.h"
 
 using platform::Millis;
 using platform::TTimer;
@@ -15,9 +15,6 @@ using platform::TTimer;
 class EngineStateWatch : public ::testing::Test {
 protected:
     EngineStateWatch() {
-        auto vl = std::make_unique<platform::VirtualLoop>();
-        loop = vl.get();
-        app = std::make_unique<platform::TApplication>(std::move(vl), std::make_unique<RecordingDesktop>());
         ignition.OnTimer = [](TTimer& t) { t.Tag += 100; };
         debounce.OnTimer = [](TTimer& t) {
             t.SetEnabled(false);
@@ -46,8 +43,8 @@ protected:
         EXPECT_TRUE(blinkLog.empty() || !blinkLog.back());
     }
 
-    platform::VirtualLoop* loop;
-    std::unique_ptr<platform::TApplication> app;
+    VirtualApp virtualApp;
+    platform::VirtualLoop* loop = virtualApp.loop;
     TTimer ignition{100}, debounce{100};
     std::function<bool(Millis)> active = [](Millis) { return false; };
     int onDebounce = 1000, offDebounce = 1000;

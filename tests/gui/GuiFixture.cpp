@@ -19,12 +19,7 @@ void WriteSolidPng(const std::string& path, int width, int height, double r, dou
 }
 
 GuiFixture::GuiFixture() {
-    auto vl = std::make_unique<platform::VirtualLoop>();
-    loop = vl.get();
     loop->PumpToolkit = [] { return Gtk::Main::events_pending() && !Gtk::Main::iteration(false); };
-    auto rd = std::make_unique<RecordingDesktop>();
-    desktop = rd.get();
-    application = std::make_unique<platform::TApplication>(std::move(vl), std::move(rd));
     MakeSerialPort = [this] {
         auto fake = std::make_unique<platform::FakeSerialPort>(*loop, bike);
         fake->FailOpen("", platform::SerialFailure::Missing);
@@ -36,7 +31,7 @@ GuiFixture::GuiFixture() {
 
 GuiFixture::~GuiFixture() {
     if (started) shell::DestroyForms();
-    application.reset();
+    virtualApp.app.reset();
     MakeSerialPort = [] { return std::make_unique<platform::PosixSerialPort>(); };
 }
 

@@ -8,7 +8,7 @@
 #include "platform/app/VirtualLoop.h"
 #include "platform/serial/FakeSerialPort.h"
 #include "simulator/Bike.h"
-#include "tests/platform/RecordingDesktop.h"
+#include "tests/support/VirtualApp.h"
 #include "tests/support/TempDir.h"
 
 // The real windows on virtual time: a temporary program directory with the
@@ -32,9 +32,9 @@ protected:
     TempDir dev;                     // where the setup window looks for serial devices
     simulator::Bike bike;            // what sits behind the adapter
     platform::FakeSerialPort* port = nullptr;  // the main window's port
-    platform::VirtualLoop* loop = nullptr;
-    RecordingDesktop* desktop = nullptr;
-    std::unique_ptr<platform::TApplication> application;
+    VirtualApp virtualApp;
+    platform::VirtualLoop* loop = virtualApp.loop;
+    RecordingDesktop* desktop = virtualApp.desktop;
     bool started = false;
 };
 

@@ -8,20 +8,15 @@
 #include "platform/app/Application.h"
 #include "platform/app/TTimer.h"
 #include "platform/app/VirtualLoop.h"
-#include "tests/platform/RecordingDesktop.h"
+#include "tests/support/VirtualApp.h"
 
 using platform::Millis;
 using platform::TTimer;
 
 class VirtualTime : public ::testing::Test {
 protected:
-    VirtualTime() {
-        auto loop = std::make_unique<platform::VirtualLoop>();
-        vloop = loop.get();
-        app = std::make_unique<platform::TApplication>(std::move(loop), std::make_unique<RecordingDesktop>());
-    }
-    platform::VirtualLoop* vloop;
-    std::unique_ptr<platform::TApplication> app;
+    VirtualApp virtualApp;
+    platform::VirtualLoop* vloop = virtualApp.loop;
 };
 
 TEST_F(VirtualTime, TimersOfDifferentIntervalsFireInOrderAndCount) {
