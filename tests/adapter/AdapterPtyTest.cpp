@@ -90,4 +90,47 @@ TEST_F(AdapterOverPty, UnplugDuringUseReadsInactiveOnce) {
     }
 }
 
+TEST_F(AdapterOverPty, IdentifyReplyNames) {
+    const struct {
+        const char* reply;
+        const char* name;
+    } cases[] = {{"TVN Smart", "Smart"}, {"TVN  Smart Two", " Smart Two"}, {"TORVAN-X", "TORVAN-X"}};
+    for (const auto& c : cases) {
+        sim.SetIdentifyText(c.reply);
+        EXPECT_EQ(adapter::DETECT_ADAPTER(port), c.name) << c.reply;
+        EXPECT_EQ(AdapterKind, 1);
+    }
+}
+
+TEST_F(AdapterOverPty, ShortAndPatternedRepliesAndRepeatedActivation) {
+    EXPECT_EQ(adapter::DETECT_ADAPTER(port), "TORVAN Smart");
+    const struct {
+        const char* line;
+        bool p1, p2, p3;
+    } cases[] = {{"=5101", true, false, true}, {"=5", false, false, false}};
+    for (const auto& c : cases) {
+        sim.InjectLine(c.line);
+        for (int i = 0; i < 200 && !port.Port().DataWaiting(); ++i) app.Sleep(2);
+        bool p1 = !c.p1, p2 = !c.p2, p3 = !c.p3;
+        EXPECT_TRUE(adapter::READ_PINS(port, p1, p2, p3)) << c.line;
+        EXPECT_EQ(p1, c.p1) << c.line;
+        EXPECT_EQ(p2, c.p2) << c.line;
+        EXPECT_EQ(p3, c.p3) << c.line;
+        // the simulator's own answer to this query waits; take it out of the way
+        for (int i = 0; i < 200 && !port.Port().DataWaiting(); ++i) app.Sleep(2);
+        port.Port().ReadLine();
+    }
+    using K = simulator::SmartCommand::Kind;
+    auto allOffs = [&] {
+        std::size_t n = 0;
+        for (const auto& r : sim.ReceivedCommands()) n += r.command.kind == K::AllOff;
+        return n;
+    };
+    const std::size_t before = allOffs();
+    EXPECT_TRUE(adapter::SET_PORT_ACTIVE(port, true));  // already open: outputs off again, no reopen
+    EXPECT_TRUE(adapter::SET_PORT_ACTIVE(port, true));
+    for (int i = 0; i < 200 && allOffs() < before + 2; ++i) app.Sleep(2);
+    EXPECT_EQ(allOffs(), before + 2);
+}
+
 }  // namespace
