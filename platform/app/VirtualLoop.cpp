@@ -93,12 +93,4 @@ void VirtualLoop::AdvanceBy(Millis ms) {
     Pump();
 }
 
-void VirtualLoop::RunUntil(const std::function<bool()>& done, int maxEvents) {
-    for (int i = 0; i < maxEvents; ++i) {
-        if (done()) return;
-        HandleMessage();
-    }
-    if (!done()) throw std::runtime_error("RunUntil: condition not met after the event limit");
-}
-
 }  // namespace platform

@@ -29,14 +29,10 @@ public:
 
     // Moves time forward, firing every timer that falls due on the way.
     void AdvanceBy(Millis ms);
-    // Runs HandleMessage until `done` holds; fails after `maxEvents` dispatches.
-    void RunUntil(const std::function<bool()>& done, int maxEvents = 1000000);
 
     // In window tests this pumps the toolkit's own pending events (drawing,
     // realising) on every dispatch; it returns true while it did something.
     std::function<bool()> PumpToolkit;
-
-    bool IsArmed(const TTimer& timer) const { return armed_.count(&timer) != 0; }
 
 private:
     struct Due {

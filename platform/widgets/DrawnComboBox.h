@@ -35,7 +35,6 @@ public:
 
     // The rectangle of the selected entry inside the closed box.
     ItemRect ClosedItemRect() const;
-    bool DroppedDown() const { return popup_ != nullptr; }
     void DropDown();
     void CloseUp();
 

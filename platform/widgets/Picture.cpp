@@ -48,7 +48,7 @@ bool Picture::on_expose_event(GdkEventExpose*) {
     const Gtk::Allocation a = get_allocation();
     double scale = 1.0, x = 0, y = 0;
     if (Proportional && w > 0 && h > 0) scale = std::min(a.get_width() / w, a.get_height() / h);
-    if (Proportional || Center) {
+    if (Proportional) {
         x = (a.get_width() - w * scale) / 2;
         y = (a.get_height() - h * scale) / 2;
     }

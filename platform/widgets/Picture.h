@@ -37,7 +37,6 @@ public:
     Cairo::RefPtr<Cairo::ImageSurface> Current() const { return surface_; }
     void Clear();
     bool Proportional = false;
-    bool Center = false;
 
 private:
     bool on_expose_event(GdkEventExpose* event) override;

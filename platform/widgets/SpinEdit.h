@@ -13,8 +13,6 @@ public:
     SpinEdit(double buttonMin, double buttonMax, double editMin, double editMax);
     double Value() const { return value_; }
     void SetValue(double value);
-    double ButtonMin() const { return buttonMin_; }
-    double ButtonMax() const { return buttonMax_; }
     std::function<void()> OnChange;
 
     Gtk::Entry Edit;

@@ -1,6 +1,7 @@
 #include "platform/widgets/TForm.h"
 
 #include "platform/app/Application.h"
+#include "platform/widgets/Controls.h"
 
 namespace platform {
 
@@ -42,14 +43,11 @@ void TForm::Place(Gtk::Widget& widget, int left, int top, int width, int height)
 void TForm::PlaceCloseButton(Gtk::Button& button, int left, int top, int width, int height) {
     button.set_label("Close");
     button.set_relief(Gtk::RELIEF_NONE);
-    auto* image = Gtk::manage(new Gtk::Image(Gtk::Stock::CLOSE, Gtk::ICON_SIZE_BUTTON));
-    button.set_image(*image);
-    image->show();
+    SetButtonIcon(button, Gtk::Stock::CLOSE);
     Place(button, left, top, width, height);
     button.signal_clicked().connect(sigc::mem_fun(*this, &TForm::Close));
 }
 
-void TForm::Move(Gtk::Widget& widget, int left, int top) { client_.move(widget, left, top); }
 
 void TForm::on_show() {
     Gtk::Window::on_show();

@@ -15,7 +15,6 @@ public:
 
     // Places `widget` at (left, top) with the given size.
     void Place(Gtk::Widget& widget, int left, int top, int width, int height);
-    void Move(Gtk::Widget& widget, int left, int top);
     Gtk::Fixed& Client() { return client_; }
 
     // The flat "Close" button with its icon that every window has; it closes the window.
