@@ -3,6 +3,7 @@
 #include "platform/util/Ini.h"
 
 #include "platform/util/Numbers.h"
+#include "speedometer/TyreGeometry.h"
 
 namespace shell {
 
@@ -30,13 +31,6 @@ private:
 
 }  // namespace
 
-TyreSize ComputeTyre(int width, int aspect, int rim) {
-    // The product is formed as a whole number first, then the rest in long double.
-    const long long product = static_cast<long long>(width) * aspect;
-    const long double s = static_cast<long double>(product) / 100 * 2 + rim * 25.4L;
-    return {static_cast<double>(s / 10), static_cast<double>(s * 3.1416L / 10)};
-}
-
 std::vector<TModel> LoadModels(const std::string& path) {
     const CatalogueFile file(path);
     std::vector<TModel> models;
@@ -54,7 +48,7 @@ std::vector<TModel> LoadModels(const std::string& path) {
         for (int g = 1; g <= 6; ++g) m.Gear[g] = file.Decimal(n, ("Gear-" + std::to_string(g)).c_str(), 0);
         m.Final_Drive = file.String(n, "Final_Drive");
         m.Final_Ratio = file.Decimal(n, "Final_Ratio", 1);
-        const TyreSize t = ComputeTyre(m.Rear_width, m.Rear_height, m.Rear_Rim);
+        const speedometer::TyreSize t = speedometer::ComputeTyre(m.Rear_width, m.Rear_height, m.Rear_Rim);
         m.Diameter = t.diameter;
         m.Circumference = t.circumference;
         models.push_back(std::move(m));
@@ -91,10 +85,6 @@ int SelectStoredModel(int stored, std::size_t modelCount) {
 int CylinderHeadPicture(const TModel& model) {
     if (IsFourValve(model)) return 1;
     return model.Name.find("75") != std::string::npos ? 2 : 0;
-}
-
-std::string LengthText(double cm, bool metric) {
-    return metric ? platform::FormatFixed(cm, 2) + " cm" : platform::FormatFixed(cm / 2.54, 2) + " inch";
 }
 
 int GearChooserMax(const TModel& model) { return model.Gear[6] != 0 ? 6 : 5; }

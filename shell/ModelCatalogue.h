@@ -28,15 +28,6 @@ struct TFinalDrive {
 inline constexpr const char* kModelsFileName = "TORVAN_MODELS.ini";
 inline constexpr const char* kFinalDrivesFileName = "FINAL_DRIVE.ini";
 inline constexpr int kCatalogueSections = 50;
-inline constexpr double kPi = 3.1416;  // the circumference factor the workshop tables use
-
-struct TyreSize {
-    double diameter;       // cm
-    double circumference;  // cm
-};
-// Outer diameter and rolling circumference of a tyre width/aspect-rim.
-TyreSize ComputeTyre(int width, int aspect, int rim);
-
 // Sections "1".."50" in ascending order; a missing file or section reads as empty.
 std::vector<TModel> LoadModels(const std::string& path);
 std::vector<TFinalDrive> LoadFinalDrives(const std::string& path);
@@ -52,8 +43,6 @@ int SelectStoredModel(int stored, std::size_t modelCount);
 int CylinderHeadPicture(const TModel& model);
 inline bool IsFourValve(const TModel& model) { return model.Valve == 4; }
 
-// "63.98 cm" or "25.19 inch" (value / 2.54) with two decimals and a point.
-std::string LengthText(double cm, bool metric);
 // Largest gear that exists among the six: 6 when gear 6 is present, else 5.
 int GearChooserMax(const TModel& model);
 

@@ -22,6 +22,7 @@
 #include "diagnostics/unitABS.h"
 #include "diagnostics/unitMotronic.h"
 #include "diagnostics/unitTPS.h"
+#include "speedometer/TyreGeometry.h"
 #include "speedometer/unitTacho.h"
 
 using i18n::Text;
@@ -232,8 +233,8 @@ void TForm1::ShowModel(int k) {
     Button4.set_sensitive(fourValve);
 
     const bool metric = FormTacho->mm.get_active();
-    FormTacho->Edit2.set_text(shell::LengthText(m->Diameter, metric));
-    FormTacho->Edit3.set_text(shell::LengthText(m->Circumference, metric));
+    FormTacho->Edit2.set_text(speedometer::LengthText(m->Diameter, metric));
+    FormTacho->Edit3.set_text(speedometer::LengthText(m->Circumference, metric));
 
     for (int g = 1; g <= 6; ++g) {
         const double ratio = m->Gear[static_cast<std::size_t>(g)];
@@ -318,8 +319,8 @@ void TForm1::SET_LANGUAGE(int index) {
     if (const shell::TModel* m = SelectedModel()) {
         FormTacho->Edit1.set_text(i18n::ReplaceAll(m->Rear_Text, "oder", Text("unitmain.k_or")));
         const bool metric = FormTacho->mm.get_active();
-        FormTacho->Edit2.set_text(shell::LengthText(m->Diameter, metric));
-        FormTacho->Edit3.set_text(shell::LengthText(m->Circumference, metric));
+        FormTacho->Edit2.set_text(speedometer::LengthText(m->Diameter, metric));
+        FormTacho->Edit3.set_text(speedometer::LengthText(m->Circumference, metric));
     }
 
     // 9-11: fault tables, the engine window's read button, the pop-up's caption.
