@@ -1,0 +1,99 @@
+#include "diagnostics/BlinkCodeDecoder.h"
+
+#include "i18n/ResourceStrings.h"
+
+namespace diagnostics {
+
+void BlinkCodeDecoder::Clear() {
+    ReadState = kIdle;
+    TickCount = 0;
+    Codes = {};
+    DigitIndex = 0;
+    CodeIndex = 0;
+    ErrorLines.clear();
+}
+
+void BlinkCodeDecoder::Start() {
+    Clear();
+    ReadState = kWaitFirstPulse;
+}
+
+bool BlinkCodeDecoder::Step(bool lineActive) {
+    if (!Reading()) return false;
+    ++TickCount;
+    switch (ReadState) {
+    case kWaitFirstPulse:
+        if (TickCount > TimeoutSignal) {
+            ErrorLines.emplace_back(kTimeoutNoSignal);
+            Finish();
+        } else if (lineActive) {
+            CodeIndex = 0;
+            DigitIndex = 0;
+            CountPulse();
+            TickCount = 0;
+            ReadState = kInPulse;
+        }
+        break;
+    case kInPulse:
+        if (TickCount > TimeoutPulse) {
+            ErrorLines.emplace_back(kTimeout);
+            Finish();
+        } else if (!lineActive) {
+            TickCount = 0;
+            ReadState = kInPause;
+        }
+        break;
+    case kWaitNextCode:
+        if (TickCount > TimeoutGroup) {
+            Finish();
+        } else if (lineActive) {
+            CountPulse();
+            TickCount = 0;
+            ReadState = kInPulse;
+        }
+        break;
+    case kInPause:
+        if (TickCount > TimeoutPulse) {
+            EndOfDigit();
+        } else if (lineActive) {
+            CountPulse();
+            TickCount = 0;
+            ReadState = kInPulse;
+        }
+        break;
+    default:
+        break;
+    }
+    return Finished();
+}
+
+// A gap longer than TimeoutPulse closes the digit, with 0 pulses when none came.
+// The state stays "inside a pause" until four digits are in, so a missing digit
+// costs another TimeoutPulse + 1 ticks.
+void BlinkCodeDecoder::EndOfDigit() {
+    TickCount = 0;
+    TBlinkCode& code = Codes[CodeIndex];
+    code.Code += std::to_string(code.Pulses[DigitIndex]);
+    if (++DigitIndex < 4) return;
+    DigitIndex = 0;
+    CodeIndex = code.Code == "4444" ? 2 : CodeIndex + 1;
+    if (CodeIndex > 1)
+        Finish();
+    else
+        ReadState = kWaitNextCode;
+}
+
+std::vector<std::string> BlinkCodeDecoder::ResultLines(std::span<const TCodeText> table) const {
+    if (!ErrorLines.empty()) return ErrorLines;
+    std::vector<std::string> lines{GET_ERROR(Codes[0].Code, table)};
+    if (!Codes[1].Code.empty()) lines.push_back(GET_ERROR(Codes[1].Code, table));
+    return lines;
+}
+
+std::string GET_ERROR(const std::string& code, std::span<const TCodeText> table) {
+    for (const TCodeText& entry : table)
+        if (entry.Code == code) return entry.Text;
+    return i18n::Text("unitmain.mot_14") + " [" + code + "]";
+}
+
+}  // namespace diagnostics

@@ -1,0 +1,51 @@
+#pragma once
+#include <functional>
+#include <vector>
+
+namespace diagnostics {
+
+// The two-level trace of one input that the diagnostic windows plot: MaxPoints
+// points, point i at x = i, each y either kLow or kHigh. Samples fill the trace
+// from the left; once it is full every new sample scrolls it one point to the
+// left and lands at the right end.
+//
+// The points are kept in a ring, so a sample costs the same on a full trace
+// as on an empty one; Y(i) and Points() give them in display order.
+class SignalTrace {
+public:
+    static constexpr int kLow = 2;
+    static constexpr int kHigh = 12;
+
+    // Runs after every change of the points (a sample, RESET_GRID, Rebuild);
+    // the window redraws its chart here.
+    std::function<void()> OnChange;
+
+    // No points at all until Rebuild.
+    SignalTrace() = default;
+
+    // `maxPoints` points, all kLow, none filled yet. A count below 1 leaves the
+    // trace without points, and samples are then dropped.
+    void Rebuild(int maxPoints);
+    // Adds a sample: the next unfilled point takes `y`, or, when all are
+    // filled, the points move one to the left and the last one takes `y`.
+    void AddSample(int y);
+    // Every point back to kLow, nothing filled.
+    void RESET_GRID();
+
+    int MaxPoints() const { return static_cast<int>(ring_.size()); }
+    // Samples placed so far, at most MaxPoints.
+    int TraceFill() const { return fill_; }
+    // The y of point i, 0 <= i < MaxPoints, in display order.
+    int Y(int i) const { return ring_[(head_ + static_cast<std::size_t>(i)) % ring_.size()]; }
+    std::vector<int> Points() const;
+
+private:
+    void Changed() const {
+        if (OnChange) OnChange();
+    }
+    std::vector<int> ring_;
+    std::size_t head_ = 0;  // ring index of point 0
+    int fill_ = 0;
+};
+
+}  // namespace diagnostics
