@@ -11,39 +11,37 @@ constexpr long kDebounceStarted = 999999;  // ends the outer loop after this pas
 bool WAIT_PIN_STATE(PinWatch& watch, int Pin, bool AwaitInactive, int TimeoutMs) {
     auto& app = *platform::Application;
     auto atLevel = [&] { return !watch.ReadPin(Pin) == AwaitInactive; };
+    auto& ticks = watch.TimerIgnition;
 
-    watch.TimerIgnition.Tag = 0;
+    ticks.Tag = 0;
     long lastSeen = 0;
-    watch.TimerIgnition.SetEnabled(true);
+    ticks.SetEnabled(true);
     bool result = false;
 
-    while (watch.TimerIgnition.Tag < TimeoutMs) {
-        if (watch.TimerIgnition.Tag != lastSeen) {
-            lastSeen = watch.TimerIgnition.Tag;
-            if (atLevel()) {
-                watch.ShowBlink(true);
-                watch.TimerIgnition.SetEnabled(false);
-                watch.TimerIgnition.Tag = kDebounceStarted;
-                const int debounce = AwaitInactive ? watch.EngineOffDebounce() : watch.EngineOnDebounce();
-                watch.TimerDebounce.Tag = 0;
-                if (debounce > 0) {
-                    watch.TimerDebounce.SetInterval(debounce);
-                    watch.TimerDebounce.SetEnabled(true);
-                    while (watch.TimerDebounce.Tag != 1) app.HandleMessage();
-                }
-                watch.TimerDebounce.SetEnabled(false);
-                result = atLevel();
-                watch.ShowBlink(false);
-            }
+    while (ticks.Tag < TimeoutMs) {
+        // Sleep until the next 100 ms tick (ticks that pass during a slow
+        // read merge into one look).
+        if (!app.WaitUntil([&] { return ticks.Tag != lastSeen; }, watch.Cancel)) break;
+        lastSeen = ticks.Tag;
+        if (ticks.Tag >= TimeoutMs || !atLevel()) continue;
+
+        // The first look at the awaited level decides: debounce, look once more.
+        watch.ShowBlink(true);
+        ticks.SetEnabled(false);
+        ticks.Tag = kDebounceStarted;
+        const int debounce = AwaitInactive ? watch.EngineOffDebounce() : watch.EngineOnDebounce();
+        watch.TimerDebounce.Tag = 0;
+        bool settled = true;
+        if (debounce > 0) {
+            watch.TimerDebounce.SetInterval(debounce);
+            watch.TimerDebounce.SetEnabled(true);
+            settled = app.WaitUntil([&] { return watch.TimerDebounce.Tag == 1; }, watch.Cancel);
         }
-        // Sleep until the next tick while the wait goes on; otherwise only
-        // let pending events through.
-        if (watch.TimerIgnition.Tag < TimeoutMs)
-            app.HandleMessage();
-        else
-            app.ProcessMessages();
+        watch.TimerDebounce.SetEnabled(false);
+        result = settled && atLevel();
+        watch.ShowBlink(false);
     }
-    watch.TimerIgnition.SetEnabled(false);
+    ticks.SetEnabled(false);
     return result;
 }
 

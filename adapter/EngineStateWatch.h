@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 
+#include "platform/app/Cancellation.h"
 #include "platform/app/TTimer.h"
 
 namespace adapter {
@@ -15,6 +16,8 @@ struct PinWatch {
     std::function<int()> EngineOnDebounce;
     std::function<int()> EngineOffDebounce;
     std::function<void(bool on)> ShowBlink;
+    // The calling window's flag: set, it ends the wait (result false).
+    const platform::Cancellation* Cancel = nullptr;
 };
 
 // Waits until input `Pin` reads inactive (AwaitInactive) or active, looking
@@ -22,7 +25,9 @@ struct PinWatch {
 // level is confirmed by one more read after the debounce time (Engine OFF
 // debounce when awaiting inactive, Engine ON otherwise); a debounce of 0 or
 // less reads again at once. Waits by dispatching events, so the windows stay
-// live and the wait costs no CPU. Both timers are off afterwards.
+// live and the wait costs no CPU. Both timers are off afterwards. The wait
+// also ends, with false, within one tick of the program ending or of
+// `watch.Cancel` being set.
 bool WAIT_PIN_STATE(PinWatch& watch, int Pin, bool AwaitInactive, int TimeoutMs);
 
 }  // namespace adapter

@@ -1,5 +1,6 @@
 #include "platform/app/Application.h"
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace platform {
@@ -13,6 +14,15 @@ TApplication::TApplication(std::unique_ptr<EventLoop> loop, std::unique_ptr<Desk
 }
 
 TApplication::~TApplication() { Application = nullptr; }
+
+void TApplication::ShowFault(const std::string& what) { MessageBox("Unexpected error:\n" + what); }
+
+void ShowFault(const std::string& what) {
+    if (Application)
+        Application->ShowFault(what);
+    else
+        std::fprintf(stderr, "TORVAN: unexpected error: %s\n", what.c_str());
+}
 
 std::array<int, 4> FileVersion() {
     return {TORVAN_VERSION_MAJOR, TORVAN_VERSION_MINOR, TORVAN_VERSION_PATCH, TORVAN_VERSION_TWEAK};

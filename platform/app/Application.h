@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/app/Cancellation.h"
 #include "platform/app/Desktop.h"
 #include "platform/app/EventLoop.h"
 
@@ -31,11 +32,33 @@ public:
     void Terminate() { terminated_ = true; }
     bool Terminated() const { return terminated_; }
 
+    // Dispatches events, sleeping in HandleMessage between them, until `done()`
+    // holds; true then. Returns false as soon as the program is ending or
+    // `cancel` is set, so no wait outlives its window or the program.
+    template <class Done>
+    bool WaitUntil(Done&& done, const Cancellation* cancel = nullptr) {
+        while (!done()) {
+            if (Stopping(cancel)) return false;
+            HandleMessage();
+        }
+        return true;
+    }
+    // Whether a wait under `cancel` must end now.
+    bool Stopping(const Cancellation* cancel) const { return terminated_ || (cancel && cancel->Cancelled()); }
+
+    // The one place a fault that escaped an event handler is shown: a message
+    // box naming it. The program goes on.
+    void ShowFault(const std::string& what);
+
 private:
     std::unique_ptr<EventLoop> loop_;
     std::unique_ptr<Desktop> desktop_;
     bool terminated_ = false;
 };
+
+// Shows a fault that escaped an event handler (see TApplication::ShowFault);
+// on standard error when no application object exists.
+void ShowFault(const std::string& what);
 
 // The program's file version: major, minor, release, build.
 std::array<int, 4> FileVersion();

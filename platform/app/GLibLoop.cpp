@@ -2,11 +2,25 @@
 
 #include <glib.h>
 
+#include "platform/app/Application.h"
 #include "platform/app/TTimer.h"
 
 namespace platform {
 
 namespace {
+// No C++ exception may unwind through GLib's C frames: whatever a handler
+// throws ends here and is shown to the user.
+template <class F>
+void Guarded(F&& call) {
+    try {
+        call();
+    } catch (const std::exception& e) {
+        ShowFault(e.what());
+    } catch (...) {
+        ShowFault("an unknown error in an event handler");
+    }
+}
+
 struct TimeoutData {
     GLibLoop* loop;
     TTimer* timer;
@@ -40,7 +54,7 @@ int GLibLoop::OnTimeout(void* p) {
     GLibLoop* loop = data->loop;
     TTimer* timer = data->timer;
     const unsigned self = g_source_get_id(g_main_current_source());
-    timer->Fire();
+    Guarded([timer] { timer->Fire(); });
     // The handler may have disabled or restarted the timer, which replaced this source.
     auto it = loop->sources_.find(timer);
     return (it != loop->sources_.end() && it->second == self) ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
@@ -51,7 +65,7 @@ void GLibLoop::Post(std::function<void()> call) {
     g_idle_add_full(
         G_PRIORITY_DEFAULT,
         [](gpointer p) -> gboolean {
-            (*static_cast<std::function<void()>*>(p))();
+            Guarded(*static_cast<std::function<void()>*>(p));
             return G_SOURCE_REMOVE;
         },
         heap, [](gpointer p) { delete static_cast<std::function<void()>*>(p); });

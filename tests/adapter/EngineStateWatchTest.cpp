@@ -32,7 +32,8 @@ protected:
                                 },
                                 [this] { return onDebounce; },
                                 [this] { return offDebounce; },
-                                [this](bool on) { blinkLog.push_back(on); }};
+                                [this](bool on) { blinkLog.push_back(on); },
+                                &cancel};
         const bool ok = adapter::WAIT_PIN_STATE(watch, pin, awaitInactive, timeoutMs);
         elapsed = loop->NowMs() - start;
         return ok;
@@ -52,6 +53,7 @@ protected:
     std::vector<int> readPins;
     std::vector<bool> blinkLog;
     Millis start = 0, elapsed = 0;
+    platform::Cancellation cancel;
 };
 
 TEST_F(EngineStateWatch, TimeoutLooksOncePerTickAndGivesUpAtTheLimit) {
@@ -123,3 +125,37 @@ TEST_F(EngineStateWatch, ZeroDebounceReadsAgainAtOnce) {
     EXPECT_EQ(reads.size(), 2u);
     ExpectIdleAfterwards();
 }
+
+// A long wait ends within one tick of its window cancelling it or of the
+// program ending, in the outer wait and in the debounce alike.
+struct StopCase {
+    const char* what;
+    bool pinActive;  // true: the stop lands inside a 600 s debounce
+    bool viaTerminate;
+};
+class EngineStateWatchStop : public EngineStateWatch, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(EngineStateWatchStop, EndsTheWaitWithinOneTick) {
+    const StopCase c = GetParam();
+    onDebounce = 600000;
+    active = [&](Millis) { return c.pinActive; };
+    TTimer stopper{250};
+    stopper.OnTimer = [&](TTimer& t) {
+        t.SetEnabled(false);
+        if (c.viaTerminate)
+            platform::Application->Terminate();
+        else
+            cancel.Cancel();
+    };
+    stopper.SetEnabled(true);
+    EXPECT_FALSE(Wait(2, false, 600000));
+    EXPECT_LE(elapsed, 250 + 100);
+    ExpectIdleAfterwards();
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, EngineStateWatchStop,
+                         ::testing::Values(StopCase{"CancelWhileLooking", false, false},
+                                           StopCase{"ProgramEndWhileLooking", false, true},
+                                           StopCase{"CancelDuringDebounce", true, false},
+                                           StopCase{"ProgramEndDuringDebounce", true, true}),
+                         [](const auto& p) { return std::string(p.param.what); });

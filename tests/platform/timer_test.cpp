@@ -7,6 +7,7 @@
 
 #include "platform/app/Application.h"
 #include "platform/app/TTimer.h"
+#include "platform/app/GLibLoop.h"
 #include "platform/app/VirtualLoop.h"
 #include "tests/support/VirtualApp.h"
 
@@ -112,4 +113,26 @@ TEST_F(VirtualTime, PostedCallsRunBeforeTimersAndANestedLoopReturns) {
     platform::Application->Loop().Post([&] { closed = true; });
     while (!closed) platform::Application->HandleMessage();
     EXPECT_EQ(ticks, 0);
+}
+
+// A handler that throws must not unwind through GLib's C frames: the fault is
+// shown once and the loop goes on dispatching.
+TEST(GLibLoopFaults, ThrowingTimerAndPostedCallAreShownAndTheLoopGoesOn) {
+    auto desktop = std::make_unique<RecordingDesktop>();
+    RecordingDesktop* shown = desktop.get();
+    platform::TApplication app(std::make_unique<platform::GLibLoop>(), std::move(desktop));
+    TTimer timer{1};
+    timer.OnTimer = [](TTimer& t) {
+        t.SetEnabled(false);
+        throw std::runtime_error("timer boom");
+    };
+    timer.SetEnabled(true);
+    bool afterwards = false;
+    app.Loop().Post([] { throw std::runtime_error("posted boom"); });
+    app.Loop().Post([&] { afterwards = true; });
+    EXPECT_TRUE(app.WaitUntil([&] { return shown->messages.size() == 2 && afterwards; }));
+    ASSERT_EQ(shown->messages.size(), 2u);
+    const std::string both = shown->messages[0] + shown->messages[1];
+    EXPECT_NE(both.find("posted boom"), std::string::npos);
+    EXPECT_NE(both.find("timer boom"), std::string::npos);
 }
