@@ -8,9 +8,10 @@
 #include "platform/widgets/Controls.h"
 #include "setup/unitSetup.h"
 #include "shell/Forms.h"
-#include "shell/unitMain.h"
+#include "shell/AdapterHub.h"
 
-TFormHint::TFormHint(const std::string& appDir) : platform::TForm(i18n::Text("unitmain.hint_1"), 320, 240) {
+TFormHint::TFormHint(const std::string& appDir) : platform::TForm("", 320, 240) {
+    ApplyCaptions();
     set_keep_above(true);
     LED_BLINK.SetColors(0, 1, 0, 0, 0.5, 0);
     LED_BLINK.SetActive(true);
@@ -26,6 +27,8 @@ TFormHint::TFormHint(const std::string& appDir) : platform::TForm(i18n::Text("un
     for (int i = 0; i < 3; ++i) ImageList1.Add(appDir + "images/hint/hint_" + std::to_string(i) + ".png");
     signal_expose_event().connect(sigc::mem_fun(*this, &TFormHint::DrawShape1), true);
 }
+
+void TFormHint::ApplyCaptions() { set_title(i18n::Text("unitmain.hint_1")); }
 
 // Shape1: a red 3-pixel frame around the whole client area.
 bool TFormHint::DrawShape1(GdkEventExpose*) {
@@ -53,16 +56,17 @@ void SHOW_HINT(int Step) {
     FormHint->present();
 }
 
-bool WAIT_PIN_STATE(int Pin, bool AwaitInactive, int TimeoutMs) {
+bool WAIT_PIN_STATE(int Pin, bool AwaitInactive, int TimeoutMs, const platform::Cancellation* cancel) {
     adapter::PinWatch watch{
-        Form1->TimerIgnition,
-        Form1->TimerDebounce,
-        [](int pin) { return adapter::READ_PIN(*Form1->LazSerial1, pin); },
+        shell::IgnitionTimer(),
+        shell::DebounceTimer(),
+        [](int pin) { return adapter::READ_PIN(shell::AdapterPort(), pin); },
         [] { return static_cast<int>(std::trunc(FormSetup->SpinEdit_Engine_ON.Value())); },
         [] { return static_cast<int>(std::trunc(FormSetup->SpinEdit_Engine_OFF.Value())); },
         [](bool on) {
             FormHint->LED_BLINK.set_visible(on);
             FormHint->LED_BLINK.SetBlink(on);
-        }};
+        },
+        cancel};
     return adapter::WAIT_PIN_STATE(watch, Pin, AwaitInactive, TimeoutMs);
 }

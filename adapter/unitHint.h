@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/app/Cancellation.h"
 #include "platform/widgets/Led.h"
 #include "platform/widgets/Picture.h"
 #include "platform/widgets/TForm.h"
@@ -16,6 +17,9 @@ public:
     platform::ImageList ImageList1{120, 120};
     Gtk::Label Label1;
 
+    // The caption from the current language.
+    void ApplyCaptions();
+
 private:
     bool DrawShape1(GdkEventExpose* event);
 };
@@ -26,5 +30,6 @@ void SHOW_HINT(int Step);
 
 // Waits for input `Pin` to read inactive (AwaitInactive) or active with the
 // main window's timers, the setup window's debounce values and the pop-up's
-// blinking lamp.
-bool WAIT_PIN_STATE(int Pin, bool AwaitInactive, int TimeoutMs);
+// blinking lamp. Ends early, with false, when `cancel` is set or the program
+// is ending.
+bool WAIT_PIN_STATE(int Pin, bool AwaitInactive, int TimeoutMs, const platform::Cancellation* cancel = nullptr);

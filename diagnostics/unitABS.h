@@ -14,4 +14,7 @@ public:
     Gtk::Button SpeedButton1;
     Gtk::Button BitBtn3;
     std::array<std::string, 9> AbsTexts;  // [1]..[8]
+
+    // Help button caption and fault texts from the current language.
+    void ApplyCaptions();
 };

@@ -14,4 +14,7 @@ public:
     Gtk::Button SpeedButton1;
     Gtk::Button BitBtn1, BitBtn3;
     std::array<diagnostics::TCodeText, 13> CodeTable;
+
+    // Captions, help button and code texts from the current language.
+    void ApplyCaptions();
 };

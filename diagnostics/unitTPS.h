@@ -1,10 +1,6 @@
 #pragma once
 #include <gtkmm.h>
 
-#include <array>
-#include <string>
-
-#include "diagnostics/FaultTables.h"
 #include "platform/widgets/TForm.h"
 
 // The throttle position sensor window.
@@ -13,4 +9,7 @@ public:
     TFormTPS();
     Gtk::Button SpeedButton1;
     Gtk::Button BitBtn3;
+
+    // Help button caption from the current language.
+    void ApplyCaptions();
 };

@@ -7,7 +7,7 @@
 #include "platform/widgets/Controls.h"
 #include "setup/PortScan.h"
 #include "shell/Forms.h"
-#include "shell/unitMain.h"
+#include "shell/AdapterHub.h"
 
 setup::StandardColor GridColor = setup::kStandardColors[shell::kDefaultGridColor];
 setup::StandardColor LineColor = setup::kStandardColors[shell::kDefaultLineColor];
@@ -141,7 +141,7 @@ void TFormSetup::ShowStatus(const std::string& text, const std::string& reason) 
 
 void TFormSetup::ConnectPort() {
     Label18.hide();
-    auto& port = *Form1->LazSerial1;
+    auto& port = shell::AdapterPort();
     try {
         adapter::SET_PORT_ACTIVE(port, false);
         std::string device = PortText();
@@ -211,7 +211,7 @@ void TFormSetup::SAVE_SETUP() {
 }
 
 void TFormSetup::Expert_ModeChange() {
-    auto& port = *Form1->LazSerial1;
+    auto& port = shell::AdapterPort();
     if (Expert_Mode.get_active()) {
         SetClientSize(548, kExpertHeight);
         adapter::SET_PORT_ACTIVE(port, true);
@@ -227,7 +227,7 @@ void TFormSetup::Timer2Timer() {
     Timer2.SetEnabled(false);
     const unsigned closesBefore = closes_;
     bool p1 = false, p2 = false, p3 = false;
-    if (adapter::READ_PINS(*Form1->LazSerial1, p1, p2, p3)) {
+    if (adapter::READ_PINS(shell::AdapterPort(), p1, p2, p3)) {
         LED_PIN_1.SetActive(p1);
         LED_PIN_2.SetActive(p2);
         LED_PIN_3.SetActive(p3);

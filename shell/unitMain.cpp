@@ -5,8 +5,7 @@
 #include "adapter/OutputRelease.h"
 #include "adapter/unitHint.h"
 #include "platform/serial/PosixSerialPort.h"
-#include "diagnostics/FaultTables.h"
-#include "i18n/HelpPaths.h"
+#include "i18n/HelpDocuments.h"
 #include "i18n/Languages.h"
 #include "i18n/PoReader.h"
 #include "i18n/ResourceStrings.h"
@@ -17,12 +16,12 @@
 #include "platform/widgets/Controls.h"
 #include "setup/unitAbout.h"
 #include "setup/unitSetup.h"
+#include "shell/AdapterHub.h"
 #include "shell/Forms.h"
 #include "shell/SettingsSchema.h"
 #include "diagnostics/unitABS.h"
 #include "diagnostics/unitMotronic.h"
 #include "diagnostics/unitTPS.h"
-#include "speedometer/TyreGeometry.h"
 #include "speedometer/unitTacho.h"
 
 using i18n::Text;
@@ -143,7 +142,7 @@ void TForm1::READ_SETUP() {
     const shell::SettingsFile file(shell::SettingsPath(AppDir));
     const shell::MainSettings s = shell::ReadMainSettings(file);
     ComboBox1.SetItemIndex(s.language);
-    FormTacho->ECSlider1.set_value(s.volume);
+    FormTacho->SetVolume(s.volume);
     SupportAddress = platform::Trim(file.ReadString("MAIN", "SUPPORT_ADDRESS", kDefaultSupportAddress));
     if (SupportAddress.empty()) SupportAddress = kDefaultSupportAddress;
 
@@ -177,7 +176,7 @@ bool TForm1::SAVE_SETUP() {
     try {
         shell::SettingsFile file(shell::SettingsPath(AppDir));
         shell::WriteMainSettings(file, ComboBox1.ItemIndex(), ComboBox3.get_active_row_number(),
-                                 FormTacho->ECSlider1.get_value());
+                                 FormTacho->Volume());
         file.Save();
         return true;
     } catch (const shell::SettingsWriteError& e) {
@@ -205,25 +204,16 @@ void TForm1::ShowModel(int k) {
         // Nothing to show: an empty catalogue leaves only the modules that need no model.
         Image1.Clear();
         Image2.Clear();
-        FormTacho->Image1.Clear();
         Label13.set_text("");
         Button1.set_sensitive(false);
         Button2.set_sensitive(false);
         Button4.set_sensitive(false);
-        FormTacho->Edit1.set_text("");
-        FormTacho->Edit2.set_text("");
-        FormTacho->Edit3.set_text("");
-        for (int g = 1; g <= 6; ++g) {
-            FormTacho->Label_GANG[g].hide();
-            FormTacho->Label_Name_GANG[g].hide();
-        }
-        if (!FormTacho->FinalDriveTexts().empty()) FormTacho->ComboBox1.set_active(0);
+        FormTacho->ShowModel(nullptr, {});
         return;
     }
     const auto picture = static_cast<std::size_t>(k) < ImageList2.Count() ? ImageList2.Get(static_cast<std::size_t>(k))
                                                                            : ModelPlaceholder;
     Image1.SetPicture(picture);
-    FormTacho->Image1.SetPicture(picture);
 
     const bool fourValve = shell::IsFourValve(*m);
     Image2.SetPicture(ImageList3.Get(static_cast<std::size_t>(shell::CylinderHeadPicture(*m))));
@@ -231,24 +221,7 @@ void TForm1::ShowModel(int k) {
     Button1.set_sensitive(true);
     Button2.set_sensitive(fourValve);
     Button4.set_sensitive(fourValve);
-
-    const bool metric = FormTacho->mm.get_active();
-    FormTacho->Edit2.set_text(speedometer::LengthText(m->Diameter, metric));
-    FormTacho->Edit3.set_text(speedometer::LengthText(m->Circumference, metric));
-
-    for (int g = 1; g <= 6; ++g) {
-        const double ratio = m->Gear[static_cast<std::size_t>(g)];
-        FormTacho->Label_GANG[g].set_text(platform::FormatFixed(ratio, 3));
-        FormTacho->Label_GANG[g].set_visible(ratio != 0);
-        FormTacho->Label_Name_GANG[g].set_visible(ratio != 0);
-    }
-    FormTacho->ECSpinBtns1.SetMax(FormTacho->Label_Name_GANG[6].get_visible() ? 6 : 5);
-    FormTacho->ECSpinBtns1.SetValue(1);
-
-    if (!FormTacho->FinalDriveTexts().empty()) {
-        FormTacho->ComboBox1.set_active(0);
-        FormTacho->ComboBox1.set_active(shell::PreselectFinalDrive(FormTacho->FinalDriveTexts(), m->Final_Drive));
-    }
+    FormTacho->ShowModel(m, picture);
 }
 
 void TForm1::ComboBox3Select() { ShowModel(ComboBox3.get_active_row_number()); }
@@ -281,15 +254,10 @@ void TForm1::SET_LANGUAGE(int index) {
         if (platform::FileExists(file)) i18n::ApplyPoFile(file);
 
     // 3: help documents of the language, else the English ones.
-    HelpPaths = i18n::ChooseHelp(AppDir, code);
-    FormTacho->BitBtn1.set_label(HelpPaths[i18n::kHelpSpeedo].caption);
-    FormMotronic->BitBtn3.set_label(HelpPaths[i18n::kHelpMotronic].caption);
-    FormABS->BitBtn3.set_label(HelpPaths[i18n::kHelpAbs].caption);
-    FormTPS->BitBtn3.set_label(HelpPaths[i18n::kHelpTps].caption);
+    i18n::SetCurrentHelp(i18n::ChooseHelp(AppDir, code));
 
     // 4: km/h, then mm, as if the user had chosen them.
-    FormTacho->kmh.set_active(true);
-    FormTacho->mm.set_active(true);
+    FormTacho->SetDefaultUnits();
 
     // 5: this window.
     Label12.set_text(Text("unitmain.k_sprache"));
@@ -302,33 +270,21 @@ void TForm1::SET_LANGUAGE(int index) {
     SetModuleCaption(Button4, Text("unitmain.k_tps"));
     queue_draw();
 
-    // 6: help buttons that lead nowhere are hidden (ABS and TPS keep theirs).
-    FormTacho->BitBtn1.set_visible(platform::FileExists(HelpPaths[i18n::kHelpSpeedo].path));
-    FormMotronic->BitBtn3.set_visible(platform::FileExists(HelpPaths[i18n::kHelpMotronic].path));
-
-    // 7: speedometer and trip counter captions.
-    FormTacho->ApplyCaptions();
-    FormTripCounter->ApplyCaptions(FormTacho->kmh.get_active());
-
-    // 8: the model list again, keeping the selection, and the model's tyre texts.
+    // 6-7: the model list again, keeping the selection.
     const int selected = ComboBox3.get_active_row_number();
     FillModelList();
     fillingModels_ = true;
     ComboBox3.set_active(selected);
     fillingModels_ = false;
-    if (const shell::TModel* m = SelectedModel()) {
-        FormTacho->Edit1.set_text(i18n::ReplaceAll(m->Rear_Text, "oder", Text("unitmain.k_or")));
-        const bool metric = FormTacho->mm.get_active();
-        FormTacho->Edit2.set_text(speedometer::LengthText(m->Diameter, metric));
-        FormTacho->Edit3.set_text(speedometer::LengthText(m->Circumference, metric));
-    }
 
-    // 9-11: fault tables, the engine window's read button, the pop-up's caption.
-    const auto codes = diagnostics::MotronicCodeTableTexts();
-    for (std::size_t i = 0; i < codes.size(); ++i) FormMotronic->CodeTable[i].Text = codes[i].Text;
-    FormMotronic->BitBtn1.set_label(Text("unitmain.mot_me_4"));
-    FormABS->AbsTexts = diagnostics::AbsTextsCurrent();
-    FormHint->set_title(Text("unitmain.hint_1"));
+    // 8-11: every other window applies its own texts (help buttons, tyre
+    // texts, fault tables, the pop-up's caption).
+    FormTacho->ApplyCaptions();
+    FormTripCounter->ApplyCaptions(FormTacho->kmh.get_active());
+    FormMotronic->ApplyCaptions();
+    FormABS->ApplyCaptions();
+    FormTPS->ApplyCaptions();
+    FormHint->ApplyCaptions();
 }
 
 void TForm1::Button1Click() { FormTacho->ShowModal(); }
@@ -345,7 +301,8 @@ std::string TForm1::MailtoLink() const {
 
 void TForm1::BitBtn5Click() { platform::Application->OpenDocument(MailtoLink()); }
 
-void OpenHelp(i18n::HelpTopic topic) {
-    const std::string& path = Form1->HelpPaths[static_cast<std::size_t>(topic)].path;
-    if (platform::FileExists(path)) platform::Application->OpenDocument(path);
-}
+namespace shell {
+adapter::TLazSerial& AdapterPort() { return *Form1->LazSerial1; }
+platform::TTimer& IgnitionTimer() { return Form1->TimerIgnition; }
+platform::TTimer& DebounceTimer() { return Form1->TimerDebounce; }
+}  // namespace shell

@@ -11,7 +11,6 @@
 #include "platform/widgets/Picture.h"
 #include "platform/widgets/TForm.h"
 #include "adapter/AdapterLink.h"
-#include "i18n/HelpPaths.h"
 #include "shell/ModelCatalogue.h"
 
 // The main window: language and model choice, and the doors to every module.
@@ -42,8 +41,6 @@ public:
     std::vector<shell::TFinalDrive> FinalDrives;
     std::string AppDir;
     std::string SupportAddress;
-    // The help document of each topic for the current language.
-    std::array<i18n::HelpChoice, 4> HelpPaths;
 
     void Timer1Timer();
     void READ_SETUP();
@@ -62,7 +59,7 @@ public:
     void BitBtn7Click();
     void SpeedButton1Click() { Close(); }
 
-    // Shows catalogue position k in this window and in the speedometer window.
+    // Shows catalogue position k here and has the speedometer window show it.
     void ShowModel(int k);
     // The selected model, or nullptr when the catalogue is empty.
     const shell::TModel* SelectedModel() const;
@@ -80,9 +77,6 @@ private:
 // Makes the serial port behind LazSerial1: the termios port in the program,
 // a fake one in tests.
 extern std::function<std::unique_ptr<platform::SerialPort>()> MakeSerialPort;
-
-// Opens the current language's help document of a topic; nothing when it is missing.
-void OpenHelp(i18n::HelpTopic topic);
 
 // Built-in support address; MAIN/SUPPORT_ADDRESS in the settings file overrides it.
 inline constexpr const char* kDefaultSupportAddress = "support@torvan.example";

@@ -6,8 +6,9 @@
 TFormTripCounter::TFormTripCounter() : platform::TForm("", 194, 141) {
     set_decorated(false);
     set_keep_above(true);
-    platform::InitLabel(Label2, i18n::Text("unitmain.k_tripcounter"));
-    platform::InitLabel(Label3, i18n::Text("unitmain.k_km"));
+    platform::InitLabel(Label2, "");
+    platform::InitLabel(Label3, "");
+    ApplyCaptions(true);
     Place(Label2, 8, 8, 178, 17);
     Place(Label3, 150, 60, 40, 17);
     Tag = -1;

@@ -48,6 +48,13 @@ void TForm::PlaceCloseButton(Gtk::Button& button, int left, int top, int width, 
     button.signal_clicked().connect(sigc::mem_fun(*this, &TForm::Close));
 }
 
+void TForm::PlaceHelpButton(Gtk::Button& button, int left, int top, int width, int height,
+                            std::function<void()> open) {
+    button.set_label("Help");
+    SetButtonIcon(button, Gtk::Stock::HELP);
+    Place(button, left, top, width, height);
+    button.signal_clicked().connect([open = std::move(open)] { open(); });
+}
 
 void TForm::on_show() {
     Gtk::Window::on_show();

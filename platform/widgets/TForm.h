@@ -1,6 +1,7 @@
 #pragma once
 #include <gtkmm.h>
 
+#include <functional>
 #include <string>
 
 namespace platform {
@@ -19,6 +20,9 @@ public:
 
     // The flat "Close" button with its icon that every window has; it closes the window.
     void PlaceCloseButton(Gtk::Button& button, int left, int top, int width, int height);
+    // The "Help" button with its icon; a click calls `open`. The language
+    // change sets its caption.
+    void PlaceHelpButton(Gtk::Button& button, int left, int top, int width, int height, std::function<void()> open);
 
     // Shows the window and runs a nested loop until it is closed; returns Tag.
     int ShowModal();

@@ -10,6 +10,7 @@
 #include "i18n/Languages.h"
 #include "i18n/ResourceStrings.h"
 #include "shell/Forms.h"
+#include "i18n/HelpDocuments.h"
 #include "shell/unitMain.h"
 #include "speedometer/unitTacho.h"
 #include "speedometer/unitWegstrecke.h"
@@ -66,8 +67,8 @@ TEST_F(Languages, HelpDocumentsOfTheLanguageOrEnglish) {
     } cases[] = {{0, "de_DE"}, {1, "en_EN"}, {2, "en_EN"}, {9, "en_EN"}, {-1, "en_EN"}};
     for (const auto& c : cases) {
         Form1->SET_LANGUAGE(c.index);
-        for (std::size_t t = 0; t < Form1->HelpPaths.size(); ++t) {
-            const std::string& path = Form1->HelpPaths[t].path;
+        for (std::size_t t = 0; t < 4; ++t) {
+            const std::string& path = i18n::CurrentHelp(static_cast<i18n::HelpTopic>(t)).path;
             EXPECT_TRUE(std::filesystem::exists(path)) << path;
             EXPECT_NE(path.find(std::string(c.suffix) + ".pdf"), std::string::npos) << path;
         }
@@ -78,7 +79,7 @@ TEST_F(Languages, HelpDocumentsOfTheLanguageOrEnglish) {
     }
     FormMotronic->BitBtn3.clicked();
     ASSERT_EQ(desktop->opened.size(), 1u);
-    EXPECT_EQ(desktop->opened[0], Form1->HelpPaths[i18n::kHelpMotronic].path);
+    EXPECT_EQ(desktop->opened[0], i18n::CurrentHelp(i18n::kHelpMotronic).path);
 }
 
 TEST_F(Languages, MissingFilesKeepTheTextsAndHideTheHelpButtons) {

@@ -1,0 +1,16 @@
+#pragma once
+#include "i18n/HelpPaths.h"
+
+namespace i18n {
+
+// The help documents of the language applied last; the language change sets
+// them, every window's help button reads them.
+void SetCurrentHelp(const std::array<HelpChoice, 4>& choices);
+const HelpChoice& CurrentHelp(HelpTopic topic);
+// Whether the current document of `topic` exists.
+bool HelpAvailable(HelpTopic topic);
+// Opens the current document of `topic` with the desktop's viewer; nothing
+// when it is missing.
+void OpenHelp(HelpTopic topic);
+
+}  // namespace i18n
