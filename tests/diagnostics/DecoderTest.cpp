@@ -99,7 +99,8 @@ TEST(BlinkCodeDecoder, ReadingsEndWhereTheyShouldWithTheRightLines) {
         {"ten pulses make a two-character digit", Digits({1, 10, 1, 1}) + Quiet(14 + 41) + "|",
          {"Unbekannter Fehler [11011]"}},
         // Each missing digit costs another TimeoutPulse + 1 quiet ticks and adds "0".
-        {"pulses stop after two digits", Digits({1, 2}) + Quiet(14 + 13 + 13 + 41) + "|", {"Unbekannter Fehler [1200]"}},
+        {"pulses stop after two digits", Digits({1, 2}) + Quiet(14 + 13 + 13 + 41) + "|",
+         {"Unbekannter Fehler [1200]"}},
         {"no signal", Quiet(201) + "|", {"Timeout, kein Signal"}},
         // A silent smart adapter reads all inputs false: the line is active at
         // every tick, the first tick starts a pulse that never ends.
