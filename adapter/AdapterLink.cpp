@@ -160,8 +160,8 @@ std::string SerialErrorReason(const SerialError& e) {
         case SerialFailure::Busy:
             return "The port is in use by another program.";
         case SerialFailure::Missing:
-            return "The device is not there (unplugged?).";
         case SerialFailure::Unplugged:
+            return "The device is not there (unplugged?).";
         case SerialFailure::Other:
             break;
     }

@@ -102,6 +102,9 @@ TFormSetup::TFormSetup(const std::string& appDir, std::string devDir)
     ComboBox1.signal_changed().connect([this] {
         if (!settingPort_) ComboBox1Change();
     });
+    ComboBox1.property_popup_shown().signal_changed().connect([this] {
+        if (!ComboBox1.property_popup_shown().get_value()) ComboBox1CloseUp();
+    });
     Expert_Mode.signal_toggled().connect([this] { Expert_ModeChange(); });
     Timer1.OnTimer = [this](platform::TTimer&) { Timer1Timer(); };
     Timer2.OnTimer = [this](platform::TTimer&) { Timer2Timer(); };
@@ -140,7 +143,21 @@ void TFormSetup::ShowStatus(const std::string& text, const std::string& reason) 
 }
 
 void TFormSetup::ConnectPort() {
+    // The monitor's exchanges must not interleave with the detection's: it
+    // pauses for the whole connection and resumes unless the window closed
+    // (in expert mode it also starts after a successful retry).
+    const bool monitoring = Timer2.Enabled() || (get_visible() && Expert_Mode.get_active());
+    const unsigned closesBefore = closes_;
+    Timer2.SetEnabled(false);
+    ++connecting_;
+    const bool connected = TryConnect();
+    --connecting_;
+    if (monitoring && connected && closes_ == closesBefore) Timer2.SetEnabled(true);
+}
+
+bool TFormSetup::TryConnect() {
     Label18.hide();
+    failed_ = false;
     auto& port = shell::AdapterPort();
     try {
         adapter::SET_PORT_ACTIVE(port, false);
@@ -150,14 +167,26 @@ void TFormSetup::ConnectPort() {
         const std::string name = adapter::DETECT_ADAPTER(port);
         if (!adapter::SET_PORT_ACTIVE(port, true)) {
             const auto error = port.TakeError();
-            ShowStatus(kCantOpen, error ? adapter::SerialErrorReason(*error) : std::string());
-            return;
+            ShowFailure(error ? adapter::SerialErrorReason(*error) : std::string());
+            return false;
         }
         ShowStatus(name, "");
+        return true;
     } catch (const platform::SerialError& e) {
-        ShowStatus(kCantOpen, PortText().empty() ? "Choose the adapter's port in the list."
-                                                 : adapter::SerialErrorReason(e));
+        ShowFailure(PortText().empty() ? "Choose the adapter's port in the list." : adapter::SerialErrorReason(e));
+        return false;
     }
+}
+
+void TFormSetup::ShowFailure(const std::string& reason) {
+    failed_ = true;
+    ShowStatus(kCantOpen, reason);
+}
+
+void TFormSetup::ComboBox1CloseUp() {
+    // Picking the same entry again changes nothing in the list, but after a
+    // failure it is how the user asks to try that port again.
+    if (failed_ && !PortText().empty() && !connecting_) ConnectPort();
 }
 
 void TFormSetup::ComboBox1Change() { ConnectPort(); }
@@ -215,7 +244,8 @@ void TFormSetup::Expert_ModeChange() {
     if (Expert_Mode.get_active()) {
         SetClientSize(548, kExpertHeight);
         adapter::SET_PORT_ACTIVE(port, true);
-        Timer2.SetEnabled(true);
+        // Inside a connection the monitor starts when the connection is done.
+        Timer2.SetEnabled(!connecting_);
     } else {
         SetClientSize(548, kNormalHeight);
         adapter::SET_PORT_ACTIVE(port, false);
@@ -227,13 +257,21 @@ void TFormSetup::Timer2Timer() {
     Timer2.SetEnabled(false);
     const unsigned closesBefore = closes_;
     bool p1 = false, p2 = false, p3 = false;
-    if (adapter::READ_PINS(shell::AdapterPort(), p1, p2, p3)) {
+    auto& port = shell::AdapterPort();
+    port.TakeError();  // only a failure of this read counts here
+    if (adapter::READ_PINS(port, p1, p2, p3)) {
         LED_PIN_1.SetActive(p1);
         LED_PIN_2.SetActive(p2);
         LED_PIN_3.SetActive(p3);
     }
+    if (const auto error = port.TakeError()) {
+        // The adapter went away: say so and stop polling until the user
+        // picks the port again.
+        ShowFailure(adapter::SerialErrorReason(*error));
+        return;
+    }
     platform::Application->ProcessMessages();
-    if (closes_ == closesBefore) Timer2.SetEnabled(true);
+    if (closes_ == closesBefore && !connecting_) Timer2.SetEnabled(true);
 }
 
 void TFormSetup::Timer1Timer() {

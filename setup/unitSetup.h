@@ -62,6 +62,9 @@ public:
     void READ_SETUP();
     void SAVE_SETUP();
     void ComboBox1Change();
+    // The port list closed: a pick of the entry already chosen retries it
+    // after a failure.
+    void ComboBox1CloseUp();
     void Button1Click() { READ_COMPORTS(); }
     void Button2Click();
     void BitBtn3Click();
@@ -80,6 +83,8 @@ private:
     // Closes the port, takes the device from the chooser, detects the adapter
     // and switches the outputs off; shows the name or why it failed.
     void ConnectPort();
+    bool TryConnect();
+    void ShowFailure(const std::string& reason);
     void ShowStatus(const std::string& text, const std::string& reason);
     void DrawColorItem(const Cairo::RefPtr<Cairo::Context>& cr, int index, const platform::ItemRect& r);
 
@@ -87,4 +92,6 @@ private:
     std::string devDir_;
     bool settingPort_ = false;
     unsigned closes_ = 0;  // a close during a monitor tick must not restart the monitor
+    int connecting_ = 0;   // connections under way (one may nest in another's event processing)
+    bool failed_ = false;  // the status shows "Can't open COM Port!"
 };

@@ -412,7 +412,7 @@ TEST(ReplyParsing, ReasonLines) {
     EXPECT_EQ(adapter::SerialErrorReason(SerialError(SerialFailure::Missing, "x")),
               "The device is not there (unplugged?).");
     EXPECT_EQ(adapter::SerialErrorReason(SerialError(SerialFailure::Unplugged, "/dev/ttyUSB0: EIO")),
-              "/dev/ttyUSB0: EIO");
+              "The device is not there (unplugged?).");
     EXPECT_EQ(adapter::SerialErrorReason(SerialError(SerialFailure::Other, "odd")), "odd");
 }
 

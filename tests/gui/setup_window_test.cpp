@@ -195,3 +195,64 @@ TEST_F(SetupWindow, ClosingStopsTheMonitorEvenInTheMiddleOfATick) {
     EXPECT_FALSE(FormSetup->get_visible());
     EXPECT_FALSE(FormSetup->Timer2.Enabled());
 }
+
+// The pin monitor must not run while the port is being connected: a monitor
+// tick inside the detection would take the identify reply as its own answer
+// and the smart adapter would be taken for a basic one.
+class SetupDetectionRace : public SetupWindow, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SetupDetectionRace, SmartAdapterIsFoundWhateverTheMonitorDoes) {
+    AddDevices({"ttyUSB0"});
+    InstallData();
+    app.Write("config/TORVAN.ini", "[SYSTEM]\nEXPERT=1\n[COM]\nPORT=ttyUSB0\n");
+    Start();
+    EXPECT_EQ(FormSetup->Label18.get_text(), "TORVAN Smart");
+    RunFor(GetParam());
+    bool checked = false;
+    ShowSetup([&] {
+        RunFor(400);  // a few monitor ticks after the detection
+        EXPECT_EQ(FormSetup->Label18.get_text(), "TORVAN Smart");
+        EXPECT_EQ(adapter::AdapterKind, 1);
+        // picking the port again in expert mode detects again, also with the monitor running
+        FormSetup->ComboBox1Change();
+        EXPECT_EQ(FormSetup->Label18.get_text(), "TORVAN Smart");
+        EXPECT_EQ(adapter::AdapterKind, 1);
+        EXPECT_TRUE(FormSetup->Timer2.Enabled());
+        checked = true;
+    });
+    EXPECT_TRUE(checked);
+    EXPECT_FALSE(FormSetup->Timer2.Enabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(OffsetsMs, SetupDetectionRace, ::testing::Range(0, 200, 20));
+
+// The adapter goes away while the setup window polls it: the status says so
+// with the reason, the monitor stops, and picking the port again reconnects.
+TEST_F(SetupWindow, UnplugWhileMonitoringShowsTheFailureAndAReplugReconnects) {
+    AddDevices({"ttyUSB0"});
+    InstallData();
+    app.Write("config/TORVAN.ini", "[SYSTEM]\nEXPERT=1\n[COM]\nPORT=ttyUSB0\n");
+    Start();
+    bool checked = false;
+    ShowSetup([&] {
+        RunFor(300);
+        ASSERT_EQ(FormSetup->Label18.get_text(), "TORVAN Smart");
+        const std::string device = port->Device();
+        port->Unplug();
+        RunFor(400);
+        EXPECT_EQ(FormSetup->Label18.get_text(), "Can't open COM Port!");
+        EXPECT_EQ(FormSetup->LabelReason.get_text(), "The device is not there (unplugged?).");
+        EXPECT_FALSE(FormSetup->Timer2.Enabled());
+        const auto writes = port->EventsOf(FakeSerialPort::Event::Kind::Write).size();
+        RunFor(1000);  // nothing polls a vanished adapter
+        EXPECT_EQ(port->EventsOf(FakeSerialPort::Event::Kind::Write).size(), writes);
+
+        port->ClearOpenFailure(device);  // plugged in again
+        FormSetup->ComboBox1CloseUp();   // the same entry picked again
+        EXPECT_EQ(FormSetup->Label18.get_text(), "TORVAN Smart");
+        EXPECT_EQ(adapter::AdapterKind, 1);
+        EXPECT_TRUE(FormSetup->Timer2.Enabled());
+        checked = true;
+    });
+    EXPECT_TRUE(checked);
+}
