@@ -72,6 +72,10 @@ public:
     void Timer1Timer();
     void Timer2Timer();
 
+    // Stops the pin monitor; a module window that talks to the adapter calls
+    // it so that no monitor exchange runs between its own.
+    void StopMonitor() { Timer2.SetEnabled(false); }
+
     // The port chooser's text: the selected entry, or "" when none is.
     std::string PortText() const;
 
