@@ -10,5 +10,6 @@ void WriteModels(const std::filesystem::path& outDir);    // images/models/model
 void WriteHeads(const std::filesystem::path& outDir);     // images/heads/head_N.png
 void WriteHints(const std::filesystem::path& outDir);     // images/hint/hint_N.png
 void WriteSchema(const std::filesystem::path& outDir);    // docs/Schema.png
+void WriteDial(const std::filesystem::path& outDir);      // images/tacho/dial.png
 
 }  // namespace artwork

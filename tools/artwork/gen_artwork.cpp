@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
     artwork::WriteHeads(outDir);
     artwork::WriteHints(outDir);
     artwork::WriteSchema(outDir);
+    artwork::WriteDial(outDir);
   } catch (const std::exception& e) {
     std::cerr << "torvan-artwork: " << e.what() << '\n';
     return 1;
