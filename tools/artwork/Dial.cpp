@@ -45,20 +45,21 @@ void Scale(cairo_t* cr) {
   }
 }
 
-// The total counter's window above the hub and the trip counter's below it, with the bracket that leads
-// from the trip window to the two buttons.
+// The total counter's window above the hub and the trip counter's below it, each the size of the counter
+// text the window lays over it (panel positions less the dial's offset of (18, 20)), with the bracket that
+// leads from the trip window to the centres of the Set and Reset buttons.
 void Counters(cairo_t* cr) {
-  cairo_rectangle(cr, 68, 86, 117, 14);
   SetColour(cr, kWhite);
+  cairo_rectangle(cr, 67, 84, 116, 17);
   cairo_fill(cr);
-  cairo_rectangle(cr, 86, 158, 76, 14);
+  cairo_rectangle(cr, 83, 157, 85, 17);
   cairo_fill(cr);
 
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
-  Line(cr, {124, 173}, {124, 180});
-  Line(cr, {86, 180}, {163, 180});
-  Line(cr, {86, 180}, {86, 188});
-  Line(cr, {163, 180}, {163, 188});
+  Line(cr, {125.5, 175}, {125.5, 181});
+  Line(cr, {86, 181}, {167, 181});
+  Line(cr, {86, 181}, {86, 189});
+  Line(cr, {167, 181}, {167, 189});
   Stroke(cr, kWhite, 1.5);
 }
 
