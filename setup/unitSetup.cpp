@@ -8,6 +8,7 @@
 #include "setup/PortScan.h"
 #include "shell/Forms.h"
 #include "shell/AdapterHub.h"
+#include "shell/SettingsReport.h"
 
 setup::StandardColor GridColor = setup::kStandardColors[shell::kDefaultGridColor];
 setup::StandardColor LineColor = setup::kStandardColors[shell::kDefaultLineColor];
@@ -194,6 +195,7 @@ void TFormSetup::ComboBox1Change() { ConnectPort(); }
 void TFormSetup::READ_SETUP() {
     Label18.hide();
     const shell::SettingsFile file(shell::SettingsPath(appDir_));
+    shell::ReportIfUnreadable(file);
     const shell::SetupSettings s = shell::ReadSetupSettings(file);
 
     Expert_Mode.set_active(s.expert);  // a change acts like a click
@@ -229,14 +231,10 @@ void TFormSetup::SAVE_SETUP() {
     std::array<double, shell::kTimingCount> timing{};
     auto editors = Editors();
     for (std::size_t i = 0; i < editors.size(); ++i) timing[i] = editors[i]->Value();
-    try {
-        shell::SettingsFile file(shell::SettingsPath(appDir_));
-        shell::WriteSetupSettings(file, Expert_Mode.get_active(), PortText(), ColorBox1.ItemIndex(),
-                                  ColorBox2.ItemIndex(), timing);
-        file.Save();
-    } catch (const shell::SettingsWriteError& e) {
-        platform::Application->MessageBox(std::string("The settings could not be saved.\n") + e.what());
-    }
+    shell::SettingsFile file(shell::SettingsPath(appDir_));
+    shell::WriteSetupSettings(file, Expert_Mode.get_active(), PortText(), ColorBox1.ItemIndex(),
+                              ColorBox2.ItemIndex(), timing);
+    shell::SaveAndReport(file);
 }
 
 void TFormSetup::Expert_ModeChange() {

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/util/Numbers.h"
@@ -19,8 +21,24 @@ struct SettingsFile::Impl {
 
 SettingsFile::SettingsFile(std::string path) : path_(std::move(path)), impl_(std::make_unique<Impl>()) {
     impl_->ini.SetSpaces(false);
-    // A missing or unreadable file reads as an empty one: every key gives its default.
-    if (impl_->ini.LoadFile(path_.c_str()) < 0) impl_->ini.Reset();
+    // Read the bytes ourselves so that "missing" and "unreadable" can be told apart.
+    std::FILE* f = std::fopen(path_.c_str(), "rb");
+    if (!f) {
+        if (errno != ENOENT) loadFailure_ = std::strerror(errno);
+        return;
+    }
+    std::string text;
+    char buffer[8192];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    const bool failed = std::ferror(f) != 0;
+    const int readErrno = errno;
+    std::fclose(f);
+    if (failed) {
+        loadFailure_ = std::strerror(readErrno);
+        return;
+    }
+    if (impl_->ini.LoadData(text.data(), text.size()) < 0) impl_->ini.Reset();
 }
 
 SettingsFile::~SettingsFile() = default;
@@ -55,31 +73,58 @@ void SettingsFile::WriteBool(const std::string& section, const std::string& key,
     WriteString(section, key, value ? "1" : "0");
 }
 
+std::string UnreadableSettingsText(const std::string& path, const std::string& reason) {
+    return "The settings file " + path + " could not be read (" + reason +
+           "). The program uses default settings and leaves the file as it is.";
+}
+
 void SettingsFile::Save() const {
     namespace fs = std::filesystem;
+    if (!loadFailure_.empty()) throw SettingsWriteError(UnreadableSettingsText(path_, loadFailure_));
     const fs::path target(path_);
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     std::error_code ec;
-    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+    fs::create_directories(folder, ec);
     if (ec) throw SettingsWriteError("Cannot write " + path_ + ": " + ec.message());
 
     std::string text;
     if (impl_->ini.Save(text) < 0) throw SettingsWriteError("Cannot write " + path_);
 
-    const std::string temp = path_ + ".tmp";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) throw SettingsWriteError("Cannot write " + path_ + ": " + std::strerror(errno));
-    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    const bool flushed = std::fflush(f) == 0 && fsync(fileno(f)) == 0;
-    const int savedErrno = errno;
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !flushed || !closed) {
-        std::remove(temp.c_str());
-        throw SettingsWriteError("Cannot write " + path_ + ": " + std::strerror(savedErrno));
+    // A temporary name of this save's own, so two copies of the program
+    // saving at once never take each other's file away.
+    std::string temp = path_ + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) throw SettingsWriteError("Cannot write " + path_ + ": " + std::strerror(errno));
+    auto fail = [&](int e) {
+        ::unlink(temp.c_str());
+        return SettingsWriteError("Cannot write " + path_ + ": " + std::strerror(e));
+    };
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int e = n < 0 ? errno : EIO;
+            ::close(fd);
+            throw fail(e);
+        }
+        done += static_cast<std::size_t>(n);
     }
-    if (std::rename(temp.c_str(), path_.c_str()) != 0) {
+    // mkstemp makes the file private; the settings file is as readable as any.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (::fchmod(fd, 0666 & ~mask) != 0 || ::fsync(fd) != 0) {
         const int e = errno;
-        std::remove(temp.c_str());
-        throw SettingsWriteError("Cannot write " + path_ + ": " + std::strerror(e));
+        ::close(fd);
+        throw fail(e);
+    }
+    if (::close(fd) != 0) throw fail(errno);
+    if (std::rename(temp.c_str(), path_.c_str()) != 0) throw fail(errno);
+    // The rename itself must reach the disk, or a power cut could bring the old file back.
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
     }
 }
 

@@ -15,6 +15,14 @@ public:
 // written key and keep every other section, key and comment. Names are matched
 // without regard to case. Nothing is kept open: the file is read on
 // construction and written by Save().
+//
+// A missing file reads as an empty one. A file that exists but cannot be read
+// (permissions, an I/O error) also reads as empty, but then Save() refuses to
+// replace it: writing what little we know over it would lose every other
+// section.
+// The message for a settings file that exists but could not be read.
+std::string UnreadableSettingsText(const std::string& path, const std::string& reason);
+
 class SettingsFile {
 public:
     explicit SettingsFile(std::string path);
@@ -32,9 +40,15 @@ public:
     void WriteBool(const std::string& section, const std::string& key, bool value);
     void WriteString(const std::string& section, const std::string& key, const std::string& value);
 
-    // Writes to a temporary file beside the settings file and renames it over
-    // the old one, creating the folder when needed. Throws SettingsWriteError;
-    // the old file is then unchanged.
+    // Why an existing file could not be read; empty when it was read or is
+    // missing.
+    const std::string& LoadFailure() const { return loadFailure_; }
+
+    // Writes to a temporary file of its own beside the settings file, syncs
+    // it, renames it over the old one and syncs the folder, creating the
+    // folder when needed. Two saves at once both succeed and the last one
+    // wins. Throws SettingsWriteError (the old file is then unchanged and no
+    // temporary file is left), also when the file could not be read.
     void Save() const;
 
     const std::string& Path() const { return path_; }
@@ -42,6 +56,7 @@ public:
 private:
     struct Impl;
     std::string path_;
+    std::string loadFailure_;
     std::unique_ptr<Impl> impl_;
 };
 

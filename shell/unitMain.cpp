@@ -18,6 +18,7 @@
 #include "setup/unitSetup.h"
 #include "shell/AdapterHub.h"
 #include "shell/Forms.h"
+#include "shell/SettingsReport.h"
 #include "shell/SettingsSchema.h"
 #include "diagnostics/unitABS.h"
 #include "diagnostics/unitMotronic.h"
@@ -140,7 +141,9 @@ void TForm1::Timer1Timer() {
 
 void TForm1::READ_SETUP() {
     const shell::SettingsFile file(shell::SettingsPath(AppDir));
+    shell::ReportIfUnreadable(file);
     const shell::MainSettings s = shell::ReadMainSettings(file);
+    settingsRead_ = true;
     ComboBox1.SetItemIndex(s.language);
     FormTacho->SetVolume(s.volume);
     SupportAddress = platform::Trim(file.ReadString("MAIN", "SUPPORT_ADDRESS", kDefaultSupportAddress));
@@ -173,21 +176,19 @@ void TForm1::FillModelList() {
 }
 
 bool TForm1::SAVE_SETUP() {
-    try {
-        shell::SettingsFile file(shell::SettingsPath(AppDir));
-        shell::WriteMainSettings(file, ComboBox1.ItemIndex(), ComboBox3.get_active_row_number(),
-                                 FormTacho->Volume());
-        file.Save();
-        return true;
-    } catch (const shell::SettingsWriteError& e) {
-        platform::Application->MessageBox(std::string("The settings could not be saved.\n") + e.what());
-        return false;
-    }
+    // Only values the program has read or the user has chosen are written:
+    // a close before the start-up step must not store "no language".
+    if (!settingsRead_) return true;
+    shell::SettingsFile file(shell::SettingsPath(AppDir));
+    shell::WriteMainSettings(file, ComboBox1.ItemIndex(), ComboBox3.get_active_row_number(), FormTacho->Volume());
+    return shell::SaveAndReport(file);
 }
 
 void TForm1::FormClose() {
-    SAVE_SETUP();
+    // The outputs first: saving may wait on the user (a message box).
     adapter::RELEASE_OUTPUTS(*LazSerial1);
+    Timer1.SetEnabled(false);
+    SAVE_SETUP();
     platform::Application->Terminate();
 }
 

@@ -72,6 +72,7 @@ protected:
 private:
     void FillModelList();
     bool fillingModels_ = false;
+    bool settingsRead_ = false;  // section MAIN has been read at start-up
 };
 
 // Makes the serial port behind LazSerial1: the termios port in the program,

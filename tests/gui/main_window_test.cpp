@@ -5,6 +5,7 @@
 #include "shell/Forms.h"
 #include "shell/SettingsFile.h"
 #include "shell/unitMain.h"
+#include "tests/support/ChildProcess.h"
 #include "speedometer/unitTacho.h"
 #include "tests/gui/GuiFixture.h"
 
@@ -103,8 +104,8 @@ TEST_F(MainWindow, ClosingWritesSectionMainAndEndsTheProgram) {
 
 TEST_F(MainWindow, UnwritableSettingsAreShownOnceAndTheProgramStillEnds) {
     InstallData();
-    std::filesystem::create_directories(app.File("config/TORVAN.ini.tmp/blocked"));
     Start();
+    const NoFileGrowth full;  // the disk is full, for root too
     Form1->SpeedButton1.clicked();
     EXPECT_TRUE(platform::Application->Terminated());
     ASSERT_EQ(desktop->messages.size(), 1u);
@@ -167,4 +168,23 @@ TEST_F(MainWindow, ModuleWindowOpensModallyAndReturns) {
     Form1->Button1.clicked();
     EXPECT_FALSE(FormTacho->get_visible());
     EXPECT_FALSE(FormTacho->get_modal());
+}
+
+// A close before the start-up step has read the settings must not store the
+// empty choices ("no language", "no model") over the user's.
+TEST_F(MainWindow, CloseBeforeTheStartUpStepLeavesMainUnchanged) {
+    InstallData();
+    app.Write("config/TORVAN.ini", "[MAIN]\nLANGUAGE=3\nMODEL=2\nVOLUME=7\n");
+    shell::CreateForms(app.Dir(), dev.Dir());
+    started = true;
+    Form1->show();
+    RunFor(50);  // shown, but the one-shot start-up step (100 ms) has not run
+    Form1->SpeedButton1.clicked();
+    EXPECT_TRUE(platform::Application->Terminated());
+    RunFor(200);
+    const shell::SettingsFile f(app.File("config/TORVAN.ini"));
+    EXPECT_EQ(f.ReadInteger("MAIN", "LANGUAGE", -5), 3);
+    EXPECT_EQ(f.ReadInteger("MAIN", "MODEL", -5), 2);
+    EXPECT_EQ(f.ReadInteger("MAIN", "VOLUME", -5), 7);
+    EXPECT_TRUE(desktop->messages.empty());
 }

@@ -2,10 +2,15 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 #include "shell/SettingsFile.h"
 #include "shell/SettingsSchema.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 
 using shell::SettingsFile;
@@ -109,32 +114,108 @@ TEST_F(Settings, FirstWriteCreatesTheConfigFolder) {
     EXPECT_EQ(shell::ReadMainSettings(SettingsFile(Path())).language, -1);
 }
 
-void ExpectWriteFailsAndKeepsOldFile(TempDir& tmp, const std::string& path) {
+// The names in the config folder: the settings file and nothing left beside it.
+std::vector<std::string> ConfigFolder(const TempDir& tmp) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(tmp.File("config")))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// 0 when saving failed with the path in the message and the old file intact.
+int WriteFailsAndKeepsOldFile(const TempDir& tmp, const std::string& path) {
     SettingsFile f(path);
     shell::WriteMainSettings(f, 1, 1, 1);
     try {
         f.Save();
-        ADD_FAILURE() << "expected a write error";
+        return 1;
     } catch (const shell::SettingsWriteError& e) {
-        EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+        if (std::string(e.what()).find(path) == std::string::npos) return 2;
     }
-    EXPECT_EQ(tmp.Read("config/TORVAN.ini"), "[MAIN]\nLANGUAGE=4\n");
+    if (tmp.Read("config/TORVAN.ini") != "[MAIN]\nLANGUAGE=4\n") return 3;
+    if (ConfigFolder(tmp) != std::vector<std::string>{"TORVAN.ini"}) return 4;
+    return 0;
 }
 
-TEST_F(Settings, FailedWriteLeavesTheOldFileIntactAndNamesIt) {
+TEST_F(Settings, FailedWriteLeavesTheOldFileIntactNamesItAndLeavesNoTemporary) {
     tmp.Write("config/TORVAN.ini", "[MAIN]\nLANGUAGE=4\n");
-    // Something in the way of the temporary file: fails for root too.
-    std::filesystem::create_directories(tmp.File("config/TORVAN.ini.tmp/x"));
-    ExpectWriteFailsAndKeepsOldFile(tmp, Path());
+    const NoFileGrowth full;  // the disk is full, for root too
+    EXPECT_EQ(WriteFailsAndKeepsOldFile(tmp, Path()), 0);
 }
 
 TEST_F(Settings, ReadOnlyFolderIsReportedNotIgnored) {
-    if (geteuid() == 0) GTEST_SKIP() << "root may write into read-only folders";
     tmp.Write("config/TORVAN.ini", "[MAIN]\nLANGUAGE=4\n");
-    std::filesystem::permissions(tmp.File("config"),
-                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    ExpectWriteFailsAndKeepsOldFile(tmp, Path());
-    std::filesystem::permissions(tmp.File("config"), std::filesystem::perms::owner_all);
+    namespace fs = std::filesystem;
+    fs::permissions(tmp.Dir(), fs::perms::all);  // the child (nobody) may look inside
+    fs::permissions(tmp.File("config"), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                            fs::perms::others_exec);
+    fs::permissions(tmp.File("config/TORVAN.ini"), fs::perms::owner_read | fs::perms::others_read);
+    EXPECT_EQ(RunAsNobody([&] { return WriteFailsAndKeepsOldFile(tmp, Path()); }), 0);
+    fs::permissions(tmp.File("config"), fs::perms::owner_all);
+}
+
+// A file that is there but cannot be read must not be replaced by the little
+// the program knows: every other section would be lost.
+TEST_F(Settings, UnreadableFileIsLeftAsItIsAndSaysWhy) {
+    const std::string text = "[MAIN]\nLANGUAGE=4\n[COM]\nPORT=/dev/ttyUSB3\n";
+    tmp.Write("config/TORVAN.ini", text);
+    namespace fs = std::filesystem;
+    fs::permissions(tmp.Dir(), fs::perms::all);
+    fs::permissions(tmp.File("config"), fs::perms::all);  // writable: only the file itself is closed
+    fs::permissions(tmp.File("config/TORVAN.ini"), fs::perms::none);
+    const int status = RunAsNobody([&] {
+        SettingsFile f(Path());
+        if (f.LoadFailure().empty()) return 1;
+        if (f.ReadInteger("MAIN", "LANGUAGE", -5) != -5) return 2;
+        shell::WriteMainSettings(f, 1, 1, 1);
+        try {
+            f.Save();
+            return 3;
+        } catch (const shell::SettingsWriteError& e) {
+            if (std::string(e.what()).find(Path()) == std::string::npos) return 4;
+        }
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
+    fs::permissions(tmp.File("config/TORVAN.ini"), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(tmp.Read("config/TORVAN.ini"), text);
+    EXPECT_EQ(ConfigFolder(tmp), std::vector<std::string>{"TORVAN.ini"});
+}
+
+TEST_F(Settings, MissingFileStartsEmptyAndSaves) {
+    SettingsFile f(Path());
+    EXPECT_TRUE(f.LoadFailure().empty());
+    shell::WriteMainSettings(f, 2, 0, 5);
+    EXPECT_NO_THROW(f.Save());
+    EXPECT_EQ(shell::ReadMainSettings(SettingsFile(Path())).language, 2);
+}
+
+// Two copies of the program closing at the same moment: both saves succeed,
+// the file is whole, and no temporary file is left behind.
+TEST_F(Settings, ConcurrentSavesBothSucceedAndLeaveOneWholeFile) {
+    tmp.Write("config/TORVAN.ini", "[COM]\nPORT=/dev/ttyUSB0\n");
+    std::atomic<int> failures{0};
+    auto saver = [&](int language) {
+        for (int round = 0; round < 40; ++round) {
+            SettingsFile f(Path());
+            shell::WriteMainSettings(f, language, 0, 5);
+            try {
+                f.Save();
+            } catch (const shell::SettingsWriteError&) {
+                ++failures;
+            }
+        }
+    };
+    std::thread a(saver, 1), b(saver, 2);
+    a.join();
+    b.join();
+    EXPECT_EQ(failures.load(), 0);
+    const SettingsFile f(Path());
+    const int language = f.ReadInteger("MAIN", "LANGUAGE", -5);
+    EXPECT_TRUE(language == 1 || language == 2) << language;
+    EXPECT_EQ(f.ReadString("COM", "PORT", ""), "/dev/ttyUSB0");
+    EXPECT_EQ(ConfigFolder(tmp), std::vector<std::string>{"TORVAN.ini"});
 }
 
 TEST_F(Settings, SetupWriterCutsThePortAndLeavesTheAbsLengthsAlone) {
