@@ -52,7 +52,7 @@ TForm1::TForm1(std::string appDir)
     std::vector<std::string> languages;
     for (const auto& l : i18n::kLanguages) languages.emplace_back(l.entry);
     ComboBox1.SetItems(languages);
-    ComboBox1.DropDownCount = 9;
+    ComboBox1.DropDownCount = i18n::kLanguageCount;  // every language in view, none behind a scroll
     ComboBox1.ItemHeight = 18;
     ComboBox1.OnDrawItem = [this](const Cairo::RefPtr<Cairo::Context>& cr, int i, const platform::ItemRect& r) {
         ComboBox1DrawItem(cr, i, r);
@@ -228,11 +228,13 @@ void TForm1::ShowModel(int k) {
 void TForm1::ComboBox3Select() { ShowModel(ComboBox3.get_active_row_number()); }
 
 void TForm1::ComboBox1DrawItem(const Cairo::RefPtr<Cairo::Context>& cr, int index, const platform::ItemRect& r) {
-    cr->save();
-    cr->set_source_rgb(1, 1, 1);
-    cr->rectangle(r.left, r.top, r.width, r.height);
-    cr->fill();
-    cr->restore();
+    if (!r.selected) {  // the list's highlight of its current row stays under flag and text
+        cr->save();
+        cr->set_source_rgb(1, 1, 1);
+        cr->rectangle(r.left, r.top, r.width, r.height);
+        cr->fill();
+        cr->restore();
+    }
     const int chooserHeight = 24;
     if (index >= 0 && static_cast<std::size_t>(index) < ImageList1.Count()) {
         const int top = r.top + static_cast<int>(std::trunc((chooserHeight - ImageList1.Height()) * 0.5)) - 1;

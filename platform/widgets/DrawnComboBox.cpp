@@ -19,7 +19,7 @@ void DrawText(const Cairo::RefPtr<Cairo::Context>& cr, Gtk::Widget& widget, cons
 class DrawnComboBox::ListPopup : public Gtk::Window {
 public:
     explicit ListPopup(DrawnComboBox& owner) : Gtk::Window(Gtk::WINDOW_POPUP), owner_(owner) {
-        const int visible = std::max(1, std::min<int>(owner.DropDownCount, static_cast<int>(owner.items_.size())));
+        const int visible = owner.VisibleRows();
         area_.set_size_request(owner.get_allocation().get_width(), visible * owner.ItemHeight + 2);
         area_.add_events(Gdk::BUTTON_PRESS_MASK | Gdk::POINTER_MOTION_MASK | Gdk::SCROLL_MASK);
         area_.signal_expose_event().connect(sigc::mem_fun(*this, &ListPopup::Expose));
@@ -74,12 +74,12 @@ private:
         for (int row = 0; row < visible_; ++row) {
             const int i = first_ + row;
             if (i >= static_cast<int>(owner_.items_.size())) break;
-            const ItemRect r{1, 1 + row * owner_.ItemHeight, w - 2, owner_.ItemHeight};
+            const ItemRect r{1, 1 + row * owner_.ItemHeight, w - 2, owner_.ItemHeight, i == hot_};
             cr->save();
             cr->rectangle(r.left, r.top, r.width, r.height);
             cr->clip();
             if (i == hot_) {
-                cr->set_source_rgb(0.75, 0.85, 1.0);
+                cr->set_source_rgb(kListHighlight[0], kListHighlight[1], kListHighlight[2]);
                 cr->paint();
             }
             cr->set_source_rgb(0, 0, 0);
@@ -135,6 +135,10 @@ DrawnComboBox::DrawnComboBox() {
 }
 
 DrawnComboBox::~DrawnComboBox() { delete popup_; }
+
+int DrawnComboBox::VisibleRows() const {
+    return std::max(1, std::min<int>(DropDownCount, static_cast<int>(items_.size())));
+}
 
 void DrawnComboBox::SetItems(std::vector<std::string> items) {
     CloseUp();

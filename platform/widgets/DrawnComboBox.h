@@ -9,6 +9,10 @@ namespace platform {
 
 struct ItemRect {
     int left, top, width, height;
+    // The open list's current row (under the mouse or moved to with the
+    // arrow keys): the list has painted its highlight there, and the owner
+    // draws over it without hiding it.
+    bool selected = false;
 };
 
 // A drop-down list whose entries are drawn by the owner: the closed box and
@@ -33,6 +37,8 @@ public:
     std::function<void(const Cairo::RefPtr<Cairo::Context>&, int index, const ItemRect& rect)> OnDrawItem;
     std::function<void()> OnChange;
 
+    // How many rows the open list shows at once.
+    int VisibleRows() const;
     // The rectangle of the selected entry inside the closed box.
     ItemRect ClosedItemRect() const;
     void DropDown();
@@ -51,6 +57,9 @@ private:
 };
 
 // Draws `text` with the widget's font at (x, y) as the top-left of the text.
+// The colour the open list marks its current row with.
+inline constexpr double kListHighlight[3] = {0.75, 0.85, 1.0};
+
 void DrawText(const Cairo::RefPtr<Cairo::Context>& cr, Gtk::Widget& widget, const std::string& text, double x,
               double y);
 

@@ -161,6 +161,28 @@ TEST_F(MainWindow, FlagIsDrawnAtTheChoosersOffset) {
     EXPECT_EQ(pixel(16, 10), 0xFFFFFFu);  // text starts at 18
 }
 
+// The open list's current row keeps its highlight under flag and text, and
+// all eleven languages are in view at once.
+TEST_F(MainWindow, LanguageListShowsItsCurrentRowAndEveryLanguage) {
+    InstallData();
+    Start();
+    EXPECT_EQ(Form1->ComboBox1.VisibleRows(), 11);
+    const auto highlight = (static_cast<unsigned>(platform::kListHighlight[0] * 255 + 0.5) << 16) |
+                           (static_cast<unsigned>(platform::kListHighlight[1] * 255 + 0.5) << 8) |
+                           static_cast<unsigned>(platform::kListHighlight[2] * 255 + 0.5);
+    for (const bool selected : {false, true}) {
+        auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_RGB24, 173, 18);
+        auto cr = Cairo::Context::create(surface);
+        cr->set_source_rgb(platform::kListHighlight[0], platform::kListHighlight[1], platform::kListHighlight[2]);
+        cr->paint();  // what the list paints under its current row
+        Form1->ComboBox1DrawItem(cr, 4, platform::ItemRect{0, 0, 173, 18, selected});
+        surface->flush();
+        const unsigned char* p = surface->get_data() + 9 * surface->get_stride() + 170 * 4;
+        const unsigned background = (static_cast<unsigned>(p[2]) << 16) | (static_cast<unsigned>(p[1]) << 8) | p[0];
+        EXPECT_EQ(background, selected ? highlight : 0xFFFFFFu) << "selected=" << selected;
+    }
+}
+
 TEST_F(MainWindow, ModuleWindowOpensModallyAndReturns) {
     InstallData();
     Start();
