@@ -24,14 +24,18 @@ protected:
         }
         return out;
     }
-    // Shows the setup window modally; `during` runs 60 ms later (after its settings read), then it closes.
+    // Shows the setup window modally; `during` runs 60 ms later (after its
+    // settings read), then it closes. Fails the test when `during` never ran.
     void ShowSetup(std::function<void()> during) {
-        loop->Post([this, during] {
+        bool ran = false;
+        loop->Post([this, during, &ran] {
             RunFor(60);
+            ran = true;
             during();
             FormSetup->Close();
         });
         Form1->BitBtn6.clicked();
+        EXPECT_TRUE(ran) << "the setup window closed before the check ran";
     }
 };
 
@@ -156,7 +160,9 @@ TEST_F(SetupWindow, QueryOffersTheTwoResetLengths) {
         int tag;
     } cases[] = {{&FormAbfrage->Button1, 8000}, {&FormAbfrage->Button2, 80000}, {nullptr, -1}};
     for (const auto& c : cases) {
-        loop->Post([&c] {
+        bool ran = false;
+        loop->Post([&c, &ran] {
+            ran = true;
             EXPECT_EQ(FormAbfrage->Button1.get_label(), "8.0 sec");
             EXPECT_EQ(FormAbfrage->Button2.get_label(), "80.0 sec");
             if (c.button)
@@ -165,6 +171,7 @@ TEST_F(SetupWindow, QueryOffersTheTwoResetLengths) {
                 FormAbfrage->Close();  // the window manager's way
         });
         EXPECT_EQ(FormAbfrage->ShowModal(), c.tag);
+        EXPECT_TRUE(ran);
     }
 }
 
@@ -236,7 +243,7 @@ TEST_F(SetupWindow, UnplugWhileMonitoringShowsTheFailureAndAReplugReconnects) {
     bool checked = false;
     ShowSetup([&] {
         RunFor(300);
-        ASSERT_EQ(FormSetup->Label18.get_text(), "TORVAN Smart");
+        EXPECT_EQ(FormSetup->Label18.get_text(), "TORVAN Smart");
         const std::string device = port->Device();
         port->Unplug();
         RunFor(400);

@@ -34,7 +34,8 @@ TEST(Numbers, CommaDecimalsAndPointRejected) {
 
 TEST(Numbers, FixedFormatIgnoresTheUserLocale) {
     // Under a decimal-comma locale the program still writes points.
-    std::setlocale(LC_ALL, "de_DE.UTF-8");
+    // make test installs this locale: without it the case would prove nothing.
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "the de_DE.UTF-8 locale is not installed";
     EXPECT_EQ(FormatFixed(63.98, 2), "63.98");
     EXPECT_EQ(FormatFixed(2.75, 3, ','), "2,750");
     EXPECT_EQ(FormatFixed(197.8580, 2), "197.86");
