@@ -29,7 +29,7 @@ public:
     void WriteData(std::string_view bytes) { port_->Write(bytes); }
     void SetDTR(bool on) { port_->SetDTR(on); }
     void SetRTS(bool on) { port_->SetRTS(on); }
-    void SendBreak(int ms) { port_->SendBreak(ms); }
+    void SetBreak(bool on) { port_->SetBreak(on); }
 
     // The last port failure that an adapter operation swallowed (a pin read
     // on an unplugged adapter reads inactive instead of throwing). Taking it

@@ -58,7 +58,6 @@ void FakeSerialPort::Close() {
 
 void FakeSerialPort::CloseLocked(Millis at) {
     if (!open_) return;
-    EndBreakIfDueLocked(at);
     open_ = false;
     Record(at, Event::Kind::Close, {}, false);
     // HUPCL: the driver drops what is still raised.
@@ -80,12 +79,7 @@ void FakeSerialPort::CheckUnplugLocked() {
     throw SerialError(SerialFailure::Unplugged, device_ + ": device unplugged (simulated)");
 }
 
-void FakeSerialPort::EndBreakIfDueLocked(Millis now) {
-    if (break_ && now >= breakEnd_) SetLine(breakEnd_, ControlLine::Break, false);
-}
-
 void FakeSerialPort::DeliverLocked(Millis now) {
-    EndBreakIfDueLocked(now);
     while (!inFlight_.empty() && inFlight_.begin()->first <= now) {
         reader_.Append(inFlight_.begin()->second);
         inFlight_.erase(inFlight_.begin());
@@ -141,7 +135,6 @@ void FakeSerialPort::SetDTR(bool on) {
     if (!open_) return;
     CheckUnplugLocked();
     const Millis now = clock_.NowMs();
-    EndBreakIfDueLocked(now);
     SetLine(now, ControlLine::DTR, on);
 }
 
@@ -150,18 +143,26 @@ void FakeSerialPort::SetRTS(bool on) {
     if (!open_) return;
     CheckUnplugLocked();
     const Millis now = clock_.NowMs();
-    EndBreakIfDueLocked(now);
     SetLine(now, ControlLine::RTS, on);
 }
 
-void FakeSerialPort::SendBreak(int ms) {
+void FakeSerialPort::SetBreak(bool on) {
     Lock lock(mutex_);
-    if (!open_ || ms <= 0) return;
+    if (!open_) return;
     CheckUnplugLocked();
-    const Millis now = clock_.NowMs();
-    EndBreakIfDueLocked(now);
-    breakEnd_ = now + ms;
-    SetLine(now, ControlLine::Break, true);
+    if (on && refuseBreak_) throw SerialError(SerialFailure::Other, device_ + ": cannot hold a break (simulated)");
+    if (on == break_) return;  // the line already is where it is asked to be
+    SetLine(clock_.NowMs(), ControlLine::Break, on);
+}
+
+bool FakeSerialPort::BreakOn() const {
+    Lock lock(mutex_);
+    return break_;
+}
+
+void FakeSerialPort::RefuseBreak(bool refuse) {
+    Lock lock(mutex_);
+    refuseBreak_ = refuse;
 }
 
 void FakeSerialPort::FailOpen(const std::string& device, SerialFailure why) {

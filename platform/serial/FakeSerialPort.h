@@ -53,9 +53,12 @@ public:
 //
 // Destroying the port tells the peer nothing (the peer may be gone already).
 //
-// SendBreak does not block (virtual time cannot pass on another thread): it
-// starts the break and returns; the break ends at its end time, reported as
-// soon as any call sees the clock past it, or earlier at Close.
+// SetBreak records when the break began and ended on the port's clock; Close
+// ends a running break. It may come from another thread (the ABS reset's
+// worker): it then stamps the event with the clock as it stands, so the
+// thread that moves the clock must be waiting for the worker meanwhile, as
+// the reset does in its start and release handshakes. Nothing here sleeps or
+// moves the clock.
 class FakeSerialPort : public SerialPort {
 public:
     struct Event {
@@ -83,11 +86,15 @@ public:
     bool DCD() override;
     void SetDTR(bool on) override;
     void SetRTS(bool on) override;
-    void SendBreak(int ms) override;
+    void SetBreak(bool on) override;
+    // Whether a break holds now.
+    bool BreakOn() const;
 
     // Opening `device` fails with `why` until cleared.
     void FailOpen(const std::string& device, SerialFailure why);
     void ClearOpenFailure(const std::string& device);
+    // Starting a break fails, as on a driver that cannot hold one, until cleared.
+    void RefuseBreak(bool refuse);
     // Bytes that arrive at time `at` without being asked for (a stray or late
     // line); a Close before they are read drops them.
     void Inject(Millis at, std::string bytes);
@@ -98,7 +105,7 @@ public:
     std::string Device() const;
     int OpenCount() const;
 
-    // Written under the port's lock; read it when no thread is in SendBreak.
+    // Written under the port's lock; read it when no other thread uses the port.
     std::vector<Event> Log;
     // Events of one kind, in order (a copy).
     std::vector<Event> EventsOf(Event::Kind kind) const;
@@ -112,18 +119,17 @@ private:
     void CloseLocked(Millis at);
     void CheckUnplugLocked();
     void DeliverLocked(Millis now);
-    void EndBreakIfDueLocked(Millis now);
 
     const Clock& clock_;
     FakeSerialPeer& peer_;
     mutable std::mutex mutex_;
     bool open_ = false;
     bool unplugged_ = false;
+    bool refuseBreak_ = false;
     int openCount_ = 0;
     std::string device_;
     std::map<std::string, SerialFailure> failures_;
     bool dtr_ = false, rts_ = false, break_ = false;
-    Millis breakEnd_ = 0;
     // Bytes on their way to us, by arrival time; same-time chunks keep their order.
     std::multimap<Millis, std::string> inFlight_;
     LineReader reader_;

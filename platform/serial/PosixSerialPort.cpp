@@ -115,7 +115,6 @@ void PosixSerialPort::Open(const std::string& device) {
 
     fd_ = fd.release();
     device_ = device;
-    ++generation_;
     reader_.Clear();
 }
 
@@ -131,9 +130,7 @@ void PosixSerialPort::CloseLocked() {
     breakOn_ = false;
     ::close(fd_);  // releases the flock; HUPCL drops DTR and RTS
     fd_ = -1;
-    ++generation_;
     reader_.Clear();
-    breakEnd_.notify_all();
 }
 
 bool PosixSerialPort::IsOpen() const {
@@ -265,23 +262,20 @@ void PosixSerialPort::ModemSet(int bit, bool on) {
 void PosixSerialPort::SetDTR(bool on) { ModemSet(TIOCM_DTR, on); }
 void PosixSerialPort::SetRTS(bool on) { ModemSet(TIOCM_RTS, on); }
 
-void PosixSerialPort::SendBreak(int ms) {
+void PosixSerialPort::SetBreak(bool on) {
     Lock lock(mutex_);
-    if (fd_ < 0 || ms <= 0) return;
-    // tcsendbreak() has no length worth the name on Linux, so the break is
-    // switched on and off by hand and the wait can be cut short by Close().
+    if (fd_ < 0) return;
+    if (!on) {
+        if (breakOn_) ::ioctl(fd_, TIOCCBRK);
+        breakOn_ = false;
+        return;
+    }
     if (::ioctl(fd_, TIOCSBRK) != 0) {
         const int err = errno;
         if (DeviceGone(err)) Unplugged(ErrnoText(err));
-        throw SerialError(SerialFailure::Other, device_ + ": cannot start a break: " + ErrnoText(err));
+        throw SerialError(SerialFailure::Other, device_ + ": cannot hold a break: " + ErrnoText(err));
     }
     breakOn_ = true;
-    const unsigned long generation = generation_;
-    breakEnd_.wait_for(lock, std::chrono::milliseconds(ms), [&] { return generation_ != generation; });
-    if (generation_ == generation && fd_ >= 0) {
-        ::ioctl(fd_, TIOCCBRK);
-        breakOn_ = false;
-    }
 }
 
 }  // namespace platform

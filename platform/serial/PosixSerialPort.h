@@ -1,5 +1,4 @@
 #pragma once
-#include <condition_variable>
 #include <mutex>
 #include <string>
 
@@ -15,13 +14,13 @@ namespace platform {
 // DTR/RTS when the last descriptor closes, even after a crash. Opening a tty
 // raises DTR and RTS (the kernel does that); lowering them is the caller's job.
 //
-// Nothing ever blocks except Write (a bounded wait for room) and SendBreak.
+// Nothing ever blocks except Write (a bounded wait for room).
 // When the device goes away (EIO, POLLHUP/POLLERR, end of file) the port closes
 // itself and the call that noticed throws SerialError(Unplugged); after that
 // it behaves as any closed port.
 //
 // Control lines on a closed port are not driven: SetDTR/SetRTS do nothing,
-// CTS/DSR/DCD read false, SendBreak returns at once. A pseudo-terminal has no
+// CTS/DSR/DCD read false, SetBreak does nothing. A pseudo-terminal has no
 // modem lines: its status lines read false and DTR/RTS changes are ignored.
 class PosixSerialPort : public SerialPort {
 public:
@@ -45,9 +44,10 @@ public:
     bool DCD() override;
     void SetDTR(bool on) override;
     void SetRTS(bool on) override;
-    void SendBreak(int ms) override;
+    // TIOCSBRK / TIOCCBRK. A pseudo-terminal accepts both and does nothing.
+    void SetBreak(bool on) override;
 
-    // True while SendBreak holds a break (for tests and diagnostics).
+    // True while a break started by SetBreak holds (for tests and diagnostics).
     bool BreakActive() const;
 
     // Longest time Write waits for the driver to take more bytes.
@@ -63,11 +63,7 @@ private:
     void ModemSet(int bit, bool on);
 
     mutable std::mutex mutex_;
-    std::condition_variable breakEnd_;
     int fd_ = -1;
-    // Changes with every open and close, so a break started on one opening
-    // never touches a later one.
-    unsigned long generation_ = 0;
     bool breakOn_ = false;
     std::string device_;
     LineReader reader_;

@@ -15,8 +15,8 @@ public:
 };
 
 // The adapter's serial line: 57600 baud, 8N1, no flow control, read line by line.
-// Every call is made on the user-interface thread, except SendBreak (a worker may
-// block in it) and Close (which ends a running break early).
+// Every call is made on the user-interface thread, except SetBreak, which the
+// ABS reset's worker may call while the user-interface thread waits for it.
 class SerialPort {
 public:
     virtual ~SerialPort() = default;
@@ -47,9 +47,11 @@ public:
     // Modem control lines.
     virtual void SetDTR(bool on) = 0;
     virtual void SetRTS(bool on) = 0;
-    // Holds a break condition on the transmit line for up to `ms`; Close()
-    // from another thread ends it early.
-    virtual void SendBreak(int ms) = 0;
+    // Starts (true) or ends (false) a break condition on the transmit line. A
+    // started break holds until it is ended or the port closes; there is no
+    // timed break. Starting one throws SerialError when the driver refuses;
+    // on a closed port both do nothing.
+    virtual void SetBreak(bool on) = 0;
 };
 
 }  // namespace platform

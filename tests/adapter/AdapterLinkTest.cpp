@@ -335,7 +335,7 @@ TEST(LazSerial, SetActiveOpensTheDeviceOnlyWhenClosed) {
         bool DCD() override { return false; }
         void SetDTR(bool) override {}
         void SetRTS(bool) override {}
-        void SendBreak(int) override {}
+        void SetBreak(bool) override {}
     };
     auto owned = std::make_unique<Counting>();
     auto& counting = *owned;

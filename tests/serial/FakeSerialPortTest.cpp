@@ -109,7 +109,7 @@ TEST_F(FakePortTest, ClosedPortIsQuietAndRefusesWrites) {
     EXPECT_FALSE(port.DataWaiting());
     EXPECT_THROW(port.Write("=5\r"), SerialError);
     port.SetDTR(true);
-    port.SendBreak(100);
+    port.SetBreak(true);
     EXPECT_TRUE(port.Log.empty());
 
     port.Open("p");
@@ -161,34 +161,45 @@ TEST_F(FakePortTest, UnplugThrowsOnceThenActsClosed) {
     }
 }
 
-TEST_F(FakePortTest, BreakEndsAtItsTimeOrAtClose) {
+// A break holds until it is ended or the port closes, stamped on the port's
+// clock; starting it again changes nothing, and a refusing driver throws.
+TEST_F(FakePortTest, BreakHoldsUntilEndedOrClosed) {
     port.Open("p");
     clock.now = 100;
-    port.SendBreak(50);
-    clock.now = 200;
-    port.DataWaiting();  // any later call notices the end
-    auto breaks = port.EventsOf(Kind::Break);
-    ASSERT_EQ(breaks.size(), 2u);
-    EXPECT_EQ(breaks[0].at, 100);
-    EXPECT_EQ(breaks[1].at, 150);
-    EXPECT_FALSE(breaks[1].on);
-
-    port.SendBreak(600000);
-    clock.now = 300;
+    port.SetBreak(true);
+    clock.now = 150;
+    port.SetBreak(true);
+    EXPECT_TRUE(port.BreakOn());
+    clock.now = 600100;
+    port.SetBreak(false);
+    port.SetBreak(false);
+    port.SetBreak(true);
+    clock.now = 600300;
     port.Close();
-    breaks = port.EventsOf(Kind::Break);
+    port.SetBreak(true);  // closed: nothing
+    const auto breaks = port.EventsOf(Kind::Break);
     ASSERT_EQ(breaks.size(), 4u);
-    EXPECT_EQ(breaks[3].at, 300);
-    EXPECT_FALSE(breaks[3].on);
+    const std::pair<Millis, bool> expected[] = {{100, true}, {600100, false}, {600100, true}, {600300, false}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(breaks[i].at, expected[i].first) << i;
+        EXPECT_EQ(breaks[i].on, expected[i].second) << i;
+    }
+
+    port.Open("p");
+    port.RefuseBreak(true);
+    EXPECT_THROW(port.SetBreak(true), SerialError);
+    EXPECT_FALSE(port.BreakOn());
 }
 
-// The ABS reset sends its break from a worker thread while the UI thread uses
-// the port; the fake must take that (run under the thread sanitizer too).
+// The ABS reset starts its break from a worker thread while the UI thread waits
+// for it; the fake must take calls from that thread (run under the sanitizers too).
 TEST_F(FakePortTest, BreakFromAnotherThread) {
     port.Open("p");
-    std::thread worker([&] { port.SendBreak(1000); });
-    for (int i = 0; i < 100; ++i) port.SetRTS(i % 2 == 0);
+    std::thread worker([&] { port.SetBreak(true); });
     worker.join();
+    for (int i = 0; i < 10; ++i) port.SetRTS(i % 2 == 0);
+    std::thread ender([&] { port.SetBreak(false); });
+    ender.join();
     port.Close();
     EXPECT_EQ(port.EventsOf(Kind::Break).size(), 2u);
 }

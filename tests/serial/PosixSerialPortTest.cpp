@@ -250,16 +250,20 @@ TEST_F(PosixPortTest, SecondOpenIsRefused) {
     EXPECT_NO_THROW(other.Open(pty.Path()));
 }
 
-TEST_F(PosixPortTest, BreakEndsByItselfOrEarlyAtClose) {
-    port.SendBreak(20);
+// A pseudo-terminal takes TIOCSBRK and TIOCCBRK; the break holds until it is
+// ended or the port closes, and a closed port ignores both.
+TEST_F(PosixPortTest, BreakHoldsUntilEndedOrClosed) {
+    port.SetBreak(true);
+    EXPECT_TRUE(port.BreakActive());
+    port.SetBreak(false);
     EXPECT_FALSE(port.BreakActive());
-
-    auto worker = std::async(std::launch::async, [&] { port.SendBreak(600000); });
-    ASSERT_TRUE(WaitFor([&] { return port.BreakActive(); }));
+    auto worker = std::async(std::launch::async, [&] { port.SetBreak(true); });
+    ASSERT_EQ(worker.wait_for(5s), std::future_status::ready);
+    EXPECT_TRUE(port.BreakActive());
     port.Close();
-    ASSERT_EQ(worker.wait_for(5s), std::future_status::ready) << "Close did not end the break";
     EXPECT_FALSE(port.BreakActive());
-    EXPECT_NO_THROW(port.SendBreak(600000));  // closed: returns at once
+    EXPECT_NO_THROW(port.SetBreak(true));
+    EXPECT_FALSE(port.BreakActive());
 }
 
 struct OpenFailureCase {
