@@ -1,4 +1,6 @@
 #include "adapter/AdapterLink.h"
+#include "adapter/Detection.h"
+#include "platform/util/SafeText.h"
 
 #include <stdexcept>
 
@@ -85,12 +87,23 @@ bool SET_PORT_ACTIVE(TLazSerial& port, bool Active) {
     }
 }
 
+namespace {
+bool detecting = false;
+}
+
+bool DetectionUnderWay() { return detecting; }
+
 std::string DETECT_ADAPTER(TLazSerial& port) {
     port.SetActive(false);
     port.SetActive(true);
     port.WriteData(kCmdIdentify);
     App().Sleep(100);
+    detecting = true;
     App().ProcessMessages();
+    detecting = false;
+    // An ending handled in those events released and closed the port: the
+    // answer no longer matters and nothing may open the port again.
+    if (!port.Active()) throw SerialError(platform::SerialFailure::Other, "the port was closed during the detection");
     // Exactly one look: an answer later than this counts as no answer.
     if (port.Port().DataWaiting()) {
         const std::string line = port.Port().ReadLine();
@@ -143,8 +156,7 @@ bool READ_PINS(TLazSerial& port, bool& Pin1, bool& Pin2, bool& Pin3) {
 
 std::string AdapterNameFromReply(std::string_view line) {
     const auto space = line.find(' ');
-    if (space == std::string_view::npos) return std::string(line);
-    return std::string(line.substr(space + 1));
+    return platform::SafeText(space == std::string_view::npos ? line : line.substr(space + 1));
 }
 
 bool PinFromReply(std::string_view line, int Pin) {

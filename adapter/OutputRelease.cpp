@@ -1,13 +1,17 @@
 #include "adapter/OutputRelease.h"
 
+#include "adapter/Detection.h"
+
 namespace adapter {
 
 void RELEASE_OUTPUTS(TLazSerial& port) {
     if (port.Active()) {
         try {
-            if (AdapterKind == 1) {
-                port.WriteData(kCmdAllOff);
-            } else {
+            // During a detection the kind is not known yet: release both ways
+            // (the identify command has just gone to the adapter anyway).
+            const bool unknown = DetectionUnderWay();
+            if (AdapterKind == 1 || unknown) port.WriteData(kCmdAllOff);
+            if (AdapterKind == 0 || unknown) {
                 port.SetRTS(false);
                 port.SetDTR(false);
             }

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "i18n/ResourceStrings.h"
+#include "platform/util/SafeText.h"
 
 namespace i18n {
 
@@ -244,7 +245,7 @@ void ApplyPoEntries(const std::vector<PoEntry>& entries) {
             if (!byMsgid && e.msgid == GermanDefault(i)) byMsgid = &e;
         }
         const PoEntry* use = byReference ? byReference : byMsgid;
-        SetText(i, use ? use->msgstr : std::string(GermanDefault(i)));
+        SetText(i, use ? platform::SafeText(use->msgstr) : std::string(GermanDefault(i)));
     }
 }
 

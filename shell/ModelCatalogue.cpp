@@ -3,6 +3,7 @@
 #include "platform/util/Ini.h"
 
 #include "platform/util/Numbers.h"
+#include "platform/util/SafeText.h"
 #include "speedometer/TyreGeometry.h"
 
 namespace shell {
@@ -38,15 +39,15 @@ std::vector<TModel> LoadModels(const std::string& path) {
         std::string name = platform::Trim(file.String(n, "Name"));
         if (name.empty()) continue;
         TModel m;
-        m.Name = std::move(name);
-        m.Rear_Text = file.String(n, "Rear_Text");
+        m.Name = platform::SafeText(name);
+        m.Rear_Text = platform::SafeText(file.String(n, "Rear_Text"));
         m.Rear_Rim = file.Integer(n, "Rear_Rim", 0);
         m.Rear_height = file.Integer(n, "Rear_height", 0);
         m.Rear_width = file.Integer(n, "Rear_width", 0);
         m.Valve = file.Integer(n, "Valve", 2);
         m.Speedo = file.Integer(n, "Speedo", 0);
         for (int g = 1; g <= 6; ++g) m.Gear[g] = file.Decimal(n, ("Gear-" + std::to_string(g)).c_str(), 0);
-        m.Final_Drive = file.String(n, "Final_Drive");
+        m.Final_Drive = platform::SafeText(file.String(n, "Final_Drive"));
         m.Final_Ratio = file.Decimal(n, "Final_Ratio", 1);
         const speedometer::TyreSize t = speedometer::ComputeTyre(m.Rear_width, m.Rear_height, m.Rear_Rim);
         m.Diameter = t.diameter;
@@ -62,7 +63,7 @@ std::vector<TFinalDrive> LoadFinalDrives(const std::string& path) {
     for (int n = 1; n <= kCatalogueSections; ++n) {
         std::string name = platform::Trim(file.String(n, "Final_Drive"));
         if (name.empty()) continue;
-        drives.push_back({std::move(name), file.Decimal(n, "Final_Ratio", 1)});
+        drives.push_back({platform::SafeText(name), file.Decimal(n, "Final_Ratio", 1)});
     }
     return drives;
 }

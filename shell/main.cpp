@@ -1,7 +1,13 @@
 #include <glib-unix.h>
 #include <gtkmm.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
 #include <memory>
 
 #include "platform/app/Application.h"
@@ -9,13 +15,18 @@
 #include "platform/app/GtkDesktop.h"
 #include "platform/util/AppDir.h"
 #include "platform/widgets/Style.h"
+#include "shell/CommandLine.h"
 #include "shell/Forms.h"
+#include "shell/SettingsReport.h"
 #include "shell/unitMain.h"
 
 namespace {
-// SIGINT and SIGTERM end the program the orderly way: every window closes as if
-// the user closed it, so outputs are released and the settings are written.
+// SIGINT, SIGTERM, SIGHUP (the terminal or the desktop session closed) and
+// SIGQUIT end the program the orderly way: every window closes as if the user
+// closed it, so outputs are released and the settings are written. Nobody may
+// be there to answer a message box, so a failed save goes to standard error.
 gboolean OnTerminateSignal(gpointer) {
+    shell::ReportToStandardError(true);
     shell::CloseAllForms();
     return G_SOURCE_CONTINUE;
 }
@@ -31,17 +42,49 @@ void OnHandlerException() {
         platform::ShowFault("an unknown error in an event handler");
     }
 }
+
+// GLib's own source handles SIGINT, SIGTERM and SIGHUP; SIGQUIT it refuses,
+// so that one comes through a self-pipe that the loop watches.
+int quitPipe[2] = {-1, -1};
+void OnQuitSignal(int) {
+    const char byte = 'q';
+    [[maybe_unused]] const auto n = ::write(quitPipe[1], &byte, 1);
+}
+gboolean OnQuitPipe(gint, GIOCondition, gpointer data) { return OnTerminateSignal(data); }
+
+void AddTerminateSignal(int sig) {
+    if (sig != SIGQUIT) {
+        g_unix_signal_add(sig, OnTerminateSignal, nullptr);
+        return;
+    }
+    if (!g_unix_open_pipe(quitPipe, FD_CLOEXEC, nullptr)) return;
+    g_unix_set_fd_nonblocking(quitPipe[1], TRUE, nullptr);
+    g_unix_fd_add(quitPipe[0], G_IO_IN, OnQuitPipe, nullptr);
+    struct sigaction action {};
+    action.sa_handler = OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGQUIT, &action, nullptr);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
+    const shell::CommandLine options = shell::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    switch (options.action) {
+        case shell::CommandLine::Action::Version: std::fputs(shell::VersionText().c_str(), stdout); return 0;
+        case shell::CommandLine::Action::Help: std::fputs(shell::UsageText().c_str(), stdout); return 0;
+        case shell::CommandLine::Action::Error:
+            std::fprintf(stderr, "torvan: %s\n%s", options.error.c_str(), shell::UsageText().c_str());
+            return 2;
+        case shell::CommandLine::Action::Run: break;
+    }
     Gtk::Main kit(argc, argv);
     platform::InstallStyle();
     Glib::add_exception_handler(sigc::ptr_fun(&OnHandlerException));
     platform::TApplication app(std::make_unique<platform::GLibLoop>(), std::make_unique<platform::GtkDesktop>());
-    g_unix_signal_add(SIGINT, OnTerminateSignal, nullptr);
-    g_unix_signal_add(SIGTERM, OnTerminateSignal, nullptr);
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) AddTerminateSignal(sig);
 
-    shell::CreateForms(platform::ProgramDir());
+    shell::CreateForms(platform::ProgramDir(), options.devDir);
     Form1->show();
     while (!app.Terminated()) app.HandleMessage();
     shell::DestroyForms();

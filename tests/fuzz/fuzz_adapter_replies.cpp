@@ -9,7 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include <glib.h>
+
 #include "adapter/AdapterLink.h"
+#include "platform/util/SafeText.h"
 #include "platform/serial/LineReader.h"
 #include "simulator/SmartProtocol.h"
 
@@ -46,7 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& line : a) {
         Check(line.size() <= 8);
         const std::string name = adapter::AdapterNameFromReply(line);
-        Check(name.size() <= line.size());
+        // What a window will show: valid UTF-8, bounded.
+        Check(g_utf8_validate(name.data(), static_cast<gssize>(name.size()), nullptr));
+        Check(g_utf8_strlen(name.data(), static_cast<gssize>(name.size())) <=
+              static_cast<glong>(platform::kMaxShownChars));
         for (int pin = -1; pin <= 4; ++pin) {
             const bool on = adapter::PinFromReply(line, pin);
             Check(!on || (pin >= 1 && pin <= 3 && line[static_cast<std::size_t>(pin) + 1] == '1'));

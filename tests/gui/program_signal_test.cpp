@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <string>
 #include <thread>
 
 #include "simulator/PtySimulator.h"
@@ -14,61 +16,109 @@
 using namespace std::chrono_literals;
 using simulator::SmartCommand;
 
-namespace {
-// A device name the port scan lists, linked to the pseudo-terminal; removed again.
-class DeviceLink {
-public:
-    explicit DeviceLink(const std::string& target) {
-        if (geteuid() != 0 || std::filesystem::exists(kPath)) return;
-        made_ = symlink(target.c_str(), kPath) == 0;
+// The built program against the simulated smart adapter on a pseudo-terminal,
+// in real time. The program looks for its port in a folder of the test's own
+// (--devices), where ttyUSB0 links to the pseudo-terminal.
+class Program : public ::testing::Test {
+protected:
+    Program() {
+        namespace fs = std::filesystem;
+        fs::copy_file(std::string(TORVAN_BUILT_APP) + "/torvan", app.File("torvan"));
+        fs::permissions(app.File("torvan"), fs::perms::owner_all);
+        fs::create_directories(devices.Dir());
+        fs::create_symlink(sim.SlavePath(), devices.File("ttyUSB0"));
+        app.Write("config/TORVAN.ini", "[COM]\nPORT=" + devices.File("ttyUSB0") + "\n");
     }
-    ~DeviceLink() {
-        if (made_) unlink(kPath);
+    ~Program() override {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
     }
-    bool Made() const { return made_; }
-    static constexpr const char* kPath = "/dev/ttyUSB19";
 
-private:
-    bool made_ = false;
+    // Starts the program; with `fullDisk` no file it writes may grow (as for a
+    // read-only config folder, but binding for root too).
+    void Launch(bool fullDisk = false) {
+        pid_ = fork();
+        ASSERT_GE(pid_, 0);
+        if (pid_ == 0) {
+            if (fullDisk) {
+                signal(SIGXFSZ, SIG_IGN);
+                const rlimit none{0, RLIM_INFINITY};
+                setrlimit(RLIMIT_FSIZE, &none);
+            }
+            execl(app.File("torvan").c_str(), "torvan", "--devices", devices.Dir().c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    // Whether the program ended within `limit`; its exit status in `status`.
+    bool Ended(std::chrono::milliseconds limit, int& status) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return true;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    }
+    SmartCommand::Kind LastCommand() const {
+        const auto received = sim.ReceivedCommands();
+        return received.empty() ? SmartCommand::Kind::Unknown : received.back().command.kind;
+    }
+
+    TempDir app;
+    TempDir devices;
+    simulator::PtySimulator sim;
+    pid_t pid_ = -1;
 };
 
-std::size_t CountAllOff(const simulator::PtySimulator& sim) {
-    std::size_t n = 0;
-    for (const auto& r : sim.ReceivedCommands()) n += r.command.kind == SmartCommand::Kind::AllOff;
-    return n;
+// Every signal that ends a program from outside (a kill, Ctrl-C, the terminal
+// or the desktop session closing, Ctrl-\) releases the adapter: "=X" is the
+// last thing it hears.
+TEST_F(Program, EndingSignalsReleaseTheAdapterLast) {
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+        SCOPED_TRACE(strsignal(sig));
+        const std::size_t before = sim.ReceivedCommands().size();
+        Launch();
+        // identify, then "=X" when the outputs are switched off at start
+        ASSERT_TRUE(sim.WaitForCommands(before + 2, 10s)) << "the program never talked to the adapter";
+        std::this_thread::sleep_for(100ms);
+        kill(pid_, sig);
+        int status = 0;
+        ASSERT_TRUE(Ended(5s, status)) << "the program did not end";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_EQ(LastCommand(), SmartCommand::Kind::AllOff);
+        EXPECT_GT(sim.ReceivedCommands().size(), before + 2);
+    }
 }
-}  // namespace
 
-// The built program against the simulated smart adapter on a pseudo-terminal,
-// in real time: SIGTERM ends it the orderly way, switching the outputs off.
-TEST(Program, TerminateSignalSwitchesTheOutputsOff) {
-    TempDir app;
-    namespace fs = std::filesystem;
-    fs::copy_file(std::string(TORVAN_BUILT_APP) + "/torvan", app.File("torvan"));
-    fs::permissions(app.File("torvan"), fs::perms::owner_all);
-    simulator::PtySimulator sim;
-    // The program only lists /dev/ttyUSB* and /dev/rfcomm*: give the pty such a name.
-    DeviceLink link(sim.SlavePath());
-    if (!link.Made()) GTEST_SKIP() << "needs root and a free " << DeviceLink::kPath;
-    app.Write("config/TORVAN.ini", std::string("[COM]\nPORT=") + DeviceLink::kPath + "\n");
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        execl(app.File("torvan").c_str(), "torvan", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    // identify, then "=X" when the outputs are switched off at start
-    const bool connected = sim.WaitForCommands(2, 10s);
-    const std::size_t before = CountAllOff(sim);
-    kill(pid, SIGTERM);
+// A save that fails on the way out must not keep the program (and the
+// adapter's outputs) waiting for someone to close a message box.
+TEST_F(Program, FailedSaveOnASignalStillEndsAtOnce) {
+    Launch(true);
+    ASSERT_TRUE(sim.WaitForCommands(2, 10s));
+    std::this_thread::sleep_for(100ms);
+    kill(pid_, SIGTERM);
     int status = 0;
-    for (int i = 0; i < 100 && waitpid(pid, &status, WNOHANG) == 0; ++i) std::this_thread::sleep_for(50ms);
-    if (waitpid(pid, &status, WNOHANG) == 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        FAIL() << "the program did not end on SIGTERM";
+    ASSERT_TRUE(Ended(1s, status)) << "the program waits on the failed save";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(LastCommand(), SmartCommand::Kind::AllOff);
+}
+
+// An ending while the start-up detection waits for the identify answer: the
+// kind is not known yet, and the release must still reach a smart adapter.
+TEST_F(Program, EndingDuringTheDetectionReleasesTheAdapterThatAnswered) {
+    for (const int delayMs : {0, 30, 60, 90}) {
+        SCOPED_TRACE(delayMs);
+        const std::size_t before = sim.ReceivedCommands().size();
+        Launch();
+        ASSERT_TRUE(sim.WaitForCommands(before + 1, 10s));  // "=0" is on its way
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        kill(pid_, SIGTERM);
+        int status = 0;
+        ASSERT_TRUE(Ended(5s, status)) << "the program did not end";
+        EXPECT_EQ(LastCommand(), SmartCommand::Kind::AllOff);
     }
-    ASSERT_TRUE(connected) << "the program never talked to the adapter";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(CountAllOff(sim), before + 1);
 }

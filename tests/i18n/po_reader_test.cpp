@@ -4,6 +4,7 @@
 #include "i18n/Languages.h"
 #include "i18n/PoReader.h"
 #include "i18n/ResourceStrings.h"
+#include "platform/util/SafeText.h"
 #include "tests/support/TempDir.h"
 
 using namespace i18n;
@@ -61,6 +62,13 @@ TEST_F(Translations, ReferenceBeatsMsgidAndCaseIsIgnored) {
     EXPECT_EQ(Text("unitmain.k_tachometer"), "Speedometer");
     EXPECT_EQ(Text("unitmain.k_sprache"), "Language");
     EXPECT_EQ(Text("unitmain.k_tps"), "TPS");  // untouched: German default
+}
+
+// A translation reaches the windows bounded: a runaway line in a file must
+// not freeze the program when a label shows it.
+TEST_F(Translations, HugeTranslationIsCutForTheWindows) {
+    ASSERT_TRUE(Apply("msgid \"Sprache\"\nmsgstr \"" + std::string(5'000'000, 'L') + "\"\n"));
+    EXPECT_EQ(Text("unitmain.k_sprache"), std::string(platform::kMaxShownChars, 'L'));
 }
 
 TEST_F(Translations, FuzzyBadformatAndEmptyNeverApply) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/ModelCatalogue.h"
+#include "platform/util/SafeText.h"
 #include "tests/support/TempDir.h"
 
 using namespace shell;
@@ -23,6 +24,17 @@ TEST_F(Catalogue, SectionsInNumberOrderWithGapsOnlyOneToFifty) {
     EXPECT_EQ(models[1].Name, "Three");
     EXPECT_EQ(models[2].Name, "Seven");
     EXPECT_EQ(SelectStoredModel(2, models.size()), 2);  // MODEL 2 is section 7
+}
+
+// Names go straight into lists and labels: a runaway or broken one arrives
+// bounded and as valid UTF-8.
+TEST_F(Catalogue, HugeOrBrokenNamesArriveBoundedAndValid) {
+    const auto models = Models("[1]\nName=" + std::string(10'000'000, 'N') + "\nRear_Text=130\xff/80\nFinal_Drive=" +
+                               std::string(1'000'000, 'F') + "\n");
+    ASSERT_EQ(models.size(), 1u);
+    EXPECT_EQ(models[0].Name, std::string(platform::kMaxShownChars, 'N'));
+    EXPECT_EQ(models[0].Rear_Text, "130\xEF\xBF\xBD/80");
+    EXPECT_EQ(models[0].Final_Drive.size(), platform::kMaxShownChars);
 }
 
 TEST_F(Catalogue, FieldsDefaultsAndCommaDecimals) {

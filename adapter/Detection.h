@@ -1,0 +1,9 @@
+#pragma once
+
+namespace adapter {
+
+// True while DETECT_ADAPTER waits for an answer: the adapter's kind is not
+// known then, so a release must suit either kind.
+bool DetectionUnderWay();
+
+}  // namespace adapter
