@@ -1,7 +1,10 @@
 #include "shell/SettingsSchema.h"
 
 #include <algorithm>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/util/Numbers.h"
 
@@ -22,7 +25,19 @@ const std::array<TimingKey, kTimingCount> kTimingKeys = {{
     {"ABS_LONG", "Reset ABS long", 480000, 15000, 600000, -100, 600000, false},
 }};
 
-std::string SettingsPath(const std::string& appDir) { return appDir + "config/" + kSettingsFileName; }
+std::string SettingsPath(const std::string& appDir) {
+    const std::string beside = appDir + "config/" + kSettingsFileName;
+    const std::string folder = appDir + "config";
+    if (::access(folder.c_str(), W_OK) == 0 || ::access(folder.c_str(), F_OK) != 0) return beside;
+    std::string base;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/')
+        base = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home == '/')
+        base = std::string(home) + "/.config";
+    else
+        return beside;  // nowhere else to go: saving will say why it fails
+    return base + "/torvan/" + kSettingsFileName;
+}
 
 MainSettings ReadMainSettings(const SettingsFile& file) {
     MainSettings s;

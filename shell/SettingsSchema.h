@@ -8,7 +8,10 @@ namespace shell {
 
 inline constexpr const char* kSettingsFileName = "TORVAN.ini";
 
-// Where the settings file lives below the program directory.
+// Where the settings file lives: "config/TORVAN.ini" below the program
+// directory while that folder can be written (a copy in the user's own
+// folders, the build tree); otherwise (an installed copy) in the user's
+// configuration folder, $XDG_CONFIG_HOME/torvan/ or ~/.config/torvan/.
 std::string SettingsPath(const std::string& appDir);
 
 // Section MAIN, owned by the main window.

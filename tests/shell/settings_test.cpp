@@ -242,3 +242,26 @@ TEST(PortText, CutAtEqualsOnlyWhenPresent) {
     EXPECT_EQ(shell::PortForSaving("\t/dev/rfcomm1 \x01= x"), "/dev/rfcomm1");
     EXPECT_EQ(shell::PortForSaving(" COM1 "), " COM1 ");
 }
+
+// An installed copy cannot write beside itself: its settings live in the
+// user's configuration folder instead; a writable program folder keeps them.
+TEST_F(Settings, SettingsLiveBesideTheProgramOrInTheUsersConfigFolder) {
+    namespace fs = std::filesystem;
+    tmp.Write("config/TORVAN_MODELS.ini", "");
+    EXPECT_EQ(shell::SettingsPath(tmp.Dir()), tmp.File("config/TORVAN.ini"));
+    fs::permissions(tmp.Dir(), fs::perms::all);
+    fs::permissions(tmp.File("config"), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                            fs::perms::others_exec);
+    const int status = RunAsNobody([&] {
+        ::setenv("XDG_CONFIG_HOME", "/home/rider/.cfg", 1);
+        if (shell::SettingsPath(tmp.Dir()) != "/home/rider/.cfg/torvan/TORVAN.ini") return 1;
+        ::unsetenv("XDG_CONFIG_HOME");
+        ::setenv("HOME", "/home/rider", 1);
+        if (shell::SettingsPath(tmp.Dir()) != "/home/rider/.config/torvan/TORVAN.ini") return 2;
+        ::setenv("XDG_CONFIG_HOME", "relative/is/ignored", 1);
+        if (shell::SettingsPath(tmp.Dir()) != "/home/rider/.config/torvan/TORVAN.ini") return 3;
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
+    fs::permissions(tmp.File("config"), fs::perms::owner_all);
+}
