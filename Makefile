@@ -6,7 +6,10 @@ BUILD_ASAN ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test test-unit test-gui test-asan test-locale test-fuzz bench clean
+PREFIX     ?= /usr/local
+
+.PHONY: all deps build run test test-unit test-gui test-asan test-locale test-fuzz test-package bench clean \
+        install package demo
 
 all: build
 
@@ -22,11 +25,24 @@ build: deps $(BUILD)/CMakeCache.txt
 run: build
 	./$(BUILD)/app/torvan
 
+# The run-time tree under $(PREFIX)/lib/torvan, links in $(PREFIX)/bin, the
+# desktop entry, icons and AppStream data under $(PREFIX)/share.
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A .deb in $(BUILD) (dependencies found by dpkg-shlibdeps).
+package: build
+	cd $(BUILD) && cpack -G DEB
+
+# The virtual motorcycle and the program together, without root.
+demo: build
+	@bash scripts/demo $(BUILD)
+
 # Unit tests, window tests under Xvfb, the unit tests again under a
 # decimal-comma locale, a short run of each fuzz target, then everything
 # again with ASan + UBSan.
 test: build
-	$(MAKE) --no-print-directory test-unit test-gui test-locale test-fuzz test-asan
+	$(MAKE) --no-print-directory test-unit test-gui test-locale test-package test-fuzz test-asan
 
 test-unit:
 	cd $(BUILD) && ctest -L unit --output-on-failure -j $(JOBS)
@@ -44,6 +60,9 @@ test-asan: deps
 	cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest -L unit --output-on-failure -j $(JOBS)
 	cd $(BUILD_ASAN) && env -u GTK_MODULES ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  xvfb-run -a -s "-screen 0 1280x1024x24" ctest -L gui --output-on-failure
+
+test-package:
+	bash tests/package/check-package $(BUILD)
 
 test-fuzz:
 	bash tests/fuzz/run-all $(FUZZ_SECONDS)

@@ -11,5 +11,6 @@ void WriteHeads(const std::filesystem::path& outDir);     // images/heads/head_N
 void WriteHints(const std::filesystem::path& outDir);     // images/hint/hint_N.png
 void WriteSchema(const std::filesystem::path& outDir);    // docs/Schema.png
 void WriteDial(const std::filesystem::path& outDir);      // images/tacho/dial.png
+void WriteIcon(const std::filesystem::path& outDir);      // images/icons/torvan-NN.png
 
 }  // namespace artwork

@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
     artwork::WriteHints(outDir);
     artwork::WriteSchema(outDir);
     artwork::WriteDial(outDir);
+    artwork::WriteIcon(outDir);
   } catch (const std::exception& e) {
     std::cerr << "torvan-artwork: " << e.what() << '\n';
     return 1;
