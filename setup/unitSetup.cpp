@@ -5,6 +5,7 @@
 #include "platform/util/AppDir.h"
 #include "platform/util/Numbers.h"
 #include "platform/widgets/Controls.h"
+#include "setup/PortHolder.h"
 #include "setup/PortScan.h"
 #include "shell/Forms.h"
 #include "shell/AdapterHub.h"
@@ -168,15 +169,22 @@ bool TFormSetup::TryConnect() {
         const std::string name = adapter::DETECT_ADAPTER(port);
         if (!adapter::SET_PORT_ACTIVE(port, true)) {
             const auto error = port.TakeError();
-            ShowFailure(error ? adapter::SerialErrorReason(*error) : std::string());
+            ShowFailure(error ? Reason(*error) : std::string());
             return false;
         }
         ShowStatus(name, "");
         return true;
     } catch (const platform::SerialError& e) {
-        ShowFailure(PortText().empty() ? "Choose the adapter's port in the list." : adapter::SerialErrorReason(e));
+        ShowFailure(PortText().empty() ? "Choose the adapter's port in the list." : Reason(e));
         return false;
     }
+}
+
+std::string TFormSetup::Reason(const platform::SerialError& e) const {
+    // A busy port: say who holds it when that can be seen (often a modem
+    // manager probing a newly plugged USB serial device).
+    if (e.reason == platform::SerialFailure::Busy) return setup::BusyPortReason(shell::AdapterPort().Device);
+    return adapter::SerialErrorReason(e);
 }
 
 void TFormSetup::ShowFailure(const std::string& reason) {

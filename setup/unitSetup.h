@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/app/TTimer.h"
+#include "platform/serial/SerialPort.h"
 #include "platform/widgets/DrawnComboBox.h"
 #include "platform/widgets/Led.h"
 #include "platform/widgets/SpinEdit.h"
@@ -89,6 +90,7 @@ private:
     void ConnectPort();
     bool TryConnect();
     void ShowFailure(const std::string& reason);
+    std::string Reason(const platform::SerialError& e) const;
     void ShowStatus(const std::string& text, const std::string& reason);
     void DrawColorItem(const Cairo::RefPtr<Cairo::Context>& cr, int index, const platform::ItemRect& r);
 
