@@ -1,27 +1,74 @@
 #include "speedometer/unitTacho.h"
 
-#include "i18n/ResourceStrings.h"
-#include "platform/widgets/Controls.h"
+#include <cmath>
+
 #include "i18n/HelpDocuments.h"
+#include "i18n/ResourceStrings.h"
+#include "platform/app/Application.h"
+#include "platform/audio/SdlAudioOutput.h"
 #include "platform/util/AppDir.h"
 #include "platform/util/Numbers.h"
+#include "platform/widgets/Controls.h"
+#include "shell/Forms.h"
+#include "shell/unitMain.h"
+#include "speedometer/Deviation.h"
+#include "speedometer/EngineSpeed.h"
+#include "speedometer/Needle.h"
 #include "speedometer/TyreGeometry.h"
+#include "speedometer/unitWegstrecke.h"
 
 using i18n::Text;
 
+std::function<std::unique_ptr<platform::AudioOutput>()> MakeAudioOutput = [] {
+    return std::make_unique<platform::SdlAudioOutput>();
+};
+
 namespace {
+
 void PutLabel(Gtk::Fixed& fixed, Gtk::Label& label, const std::string& text, int x, int y, int w, int h) {
     platform::InitLabel(label, text);
     fixed.put(label, x, y);
     label.set_size_request(w, h);
+    label.show();
 }
+
 void PutWidget(Gtk::Fixed& fixed, Gtk::Widget& widget, int x, int y, int w, int h) {
     fixed.put(widget, x, y);
     widget.set_size_request(w, h);
+    widget.show();
 }
+
+void SetColour(Gtk::Widget& widget, speedometer::Colour c) { platform::SetTextColor(widget, c.r, c.g, c.b); }
+
+void SetColour(platform::LedNumber& display, speedometer::Colour c) {
+    display.SetColour(c.r / 255.0, c.g / 255.0, c.b / 255.0);
+}
+
+// A large "/" between two size entries.
+void PutSlash(Gtk::Fixed& fixed, Gtk::Label& label, int x, int y) {
+    PutLabel(fixed, label, "/", x, y, 20, 34);
+    platform::SetFont(label, "Verdana Bold 18");
+}
+
+// The test speeds of the button column, top to bottom.
+constexpr int kSpeeds[] = {0, 25, 30, 50, 70, 90, 100, 130, 150, 180, 200, 240};
+
 }  // namespace
 
-TFormTacho::TFormTacho() : platform::TForm("", 943, 597) {
+TwoItemRadioGroup::TwoItemRadioGroup() : Gtk::VBox(true, 0) {
+    Gtk::RadioButton::Group group = Item0.get_group();
+    Item1.set_group(group);
+    pack_start(Item0, true, true);
+    pack_start(Item1, true, true);
+    Item1.signal_toggled().connect([this] {
+        if (OnSelectionChange) OnSelectionChange();
+    });
+    show_all_children();
+}
+
+void TwoItemRadioGroup::SetItemIndex(int index) { (index == 1 ? Item1 : Item0).set_active(true); }
+
+TFormTacho::TFormTacho() : platform::TForm("", 943, 597), audio_(MakeAudioOutput()) {
     platform::SetFont(*this, "Verdana 9");
 
     // unit choices
@@ -41,18 +88,20 @@ TFormTacho::TFormTacho() : platform::TForm("", 943, 597) {
     PlaceHelpButton(BitBtn1, 720, 8, 104, 34, [] { i18n::OpenHelp(i18n::kHelpSpeedo); });
     PlaceCloseButton(SpeedButton1, 832, 8, 102, 34);
 
-    platform::InitLabel(Label1, "");
-    platform::SetFont(Label1, "Verdana Bold 11");
+    for (Gtk::Label* heading : {&Label1, &Label14, &Label16}) {
+        platform::InitLabel(*heading, "");
+        platform::SetFont(*heading, "Verdana Bold 11");
+    }
     Place(Label1, 8, 56, 449, 20);
-    platform::InitLabel(Label14, "");
-    platform::SetFont(Label14, "Verdana Bold 11");
     Place(Label14, 464, 56, 472, 20);
+    Place(Label16, 8, 352, 449, 20);
 
-    // model tab
+    // the two tabs
     PageControl1.append_page(TabSheet1, TabLabel1);
     PageControl1.append_page(TabSheet2, TabLabel2);
     Place(PageControl1, 8, 80, 449, 264);
 
+    // model tab
     PutWidget(TabSheet1, Image1, 4, 4, 174, 131);
     PutLabel(TabSheet1, Label3, "", 4, 140, 174, 16);
     PutWidget(TabSheet1, Edit1, 4, 156, 174, 22);
@@ -60,36 +109,209 @@ TFormTacho::TFormTacho() : platform::TForm("", 943, 597) {
     PutWidget(TabSheet1, Edit2, 4, 198, 86, 22);
     PutLabel(TabSheet1, Label5, "", 94, 182, 86, 16);
     PutWidget(TabSheet1, Edit3, 94, 198, 86, 22);
-    for (Gtk::Entry* e : {&Edit1, &Edit2, &Edit3}) e->set_editable(false);
-
     for (int g = 1; g <= 6; ++g) {
         PutLabel(TabSheet1, Label_Name_GANG[g], "", 192, 4 + (g - 1) * 20, 90, 18);
         PutLabel(TabSheet1, Label_GANG[g], "0.000", 290, 4 + (g - 1) * 20, 70, 18);
         platform::SetFont(Label_GANG[g], "Verdana 9");
+        SetColour(Label_GANG[g], speedometer::kNavy);
     }
     PutLabel(TabSheet1, Label22, "", 192, 130, 240, 16);
     PutWidget(TabSheet1, ComboBox1, 192, 148, 244, 26);
+
+    // free tab
+    PutLabel(TabSheet2, Label30, "", 8, 8, 136, 16);
+    PutLabel(TabSheet2, Label31, "", 150, 8, 136, 16);
+    PutLabel(TabSheet2, Label33, "", 292, 8, 150, 16);
+    PutWidget(TabSheet2, MaskEdit4, 8, 26, 56, 30);
+    PutSlash(TabSheet2, FreeSlash, 100, 22);
+    PutWidget(TabSheet2, MaskEdit5, 150, 26, 56, 30);
+    PutWidget(TabSheet2, MaskEdit6, 292, 26, 56, 30);
+    PutLabel(TabSheet2, Label15, "", 8, 70, 200, 16);
+    PutWidget(TabSheet2, Edit6, 8, 86, 200, 24);
+    PutLabel(TabSheet2, Label34, "", 8, 120, 136, 16);
+    PutWidget(TabSheet2, Edit7, 8, 136, 130, 24);
+    PutLabel(TabSheet2, Label35, "", 150, 120, 136, 16);
+    PutWidget(TabSheet2, Edit8, 150, 136, 130, 24);
+
+    // new tyre
+    Gtk::Fixed& client = Client();
+    PutLabel(client, Label6, "", 8, 378, 136, 16);
+    PutLabel(client, Label8, "", 150, 378, 136, 16);
+    PutLabel(client, Label10, "", 292, 378, 160, 16);
+    PutWidget(client, MaskEdit1, 8, 396, 56, 30);
+    PutSlash(client, NewSlash, 100, 392);
+    PutWidget(client, MaskEdit2, 150, 396, 56, 30);
+    PutWidget(client, MaskEdit3, 292, 396, 56, 30);
+    PutLabel(client, Label36, "", 8, 436, 136, 16);
+    PutWidget(client, Edit9, 8, 452, 130, 24);
+    PutLabel(client, Label39, "", 150, 436, 136, 16);
+    PutWidget(client, Edit10, 150, 452, 130, 24);
+    PutLabel(client, Label7, "", 8, 486, 449, 16);
+    const struct {
+        Gtk::Frame* frame;
+        Gtk::VBox* box;
+        Gtk::Label* caption;
+        Gtk::Label* value;
+        const char* design;
+        int x;
+    } boxes[] = {{&KilometreFrame, &KilometreBox, &Label47, &Label13, "1:0,8765", 8},
+                 {&MileFrame, &MileBox, &Label48, &Label45, "1:0,8765", 158},
+                 {&DeviationFrame, &DeviationBox, &Label38, &Label37, "---", 308}};
+    for (const auto& b : boxes) {
+        b.caption->set_alignment(0.5, 0.5);
+        platform::SetFont(*b.caption, "Verdana 8");
+        b.value->set_text(b.design);
+        b.value->set_alignment(0.5, 0.5);
+        platform::SetFont(*b.value, "Verdana Bold 14");
+        b.box->pack_start(*b.caption, false, false, 4);
+        b.box->pack_start(*b.value, true, true, 0);
+        b.frame->add(*b.box);
+        b.frame->show_all();
+        PutWidget(client, *b.frame, b.x, 504, 142, 86);
+    }
+    for (Gtk::Entry* e : {&Edit1, &Edit2, &Edit3, &Edit6, &Edit7, &Edit8, &Edit9, &Edit10}) e->set_editable(false);
 
     // right panel on black
     Panel.modify_bg(Gtk::STATE_NORMAL, platform::RgbColor(0, 0, 0));
     Panel.add(PanelFixed);
     Place(Panel, 464, 80, 472, 513);
-    PutLabel(PanelFixed, Label49, "", 12, 430, 200, 16);
-    platform::SetTextColor(Label49, 255, 255, 255);
+    PutWidget(PanelFixed, BGRALED1, 2, 2, 16, 16);
+    BGRALED1.SetColors(0, 1, 0, 0, 0.25, 0);
+
+    // The dial, then what lies over it: the two counters and the Set and Reset buttons.
+    const std::string appDir = Form1 ? Form1->AppDir : platform::ProgramDir();
+    Tacho_Bild = platform::LoadPng(appDir + "images/tacho/dial.png", 250, 250);
+    PutWidget(PanelFixed, Image2, 18, 20, 250, 250);
+    for (const auto& [label, design, x, y, w] :
+         {std::tuple{&Label11, "0 0 0 0 0 0", 85, 104, 116}, std::tuple{&Label2, "0 0 0 , 0", 101, 177, 85}}) {
+        PutLabel(PanelFixed, *label, design, x, y, w, 17);
+        label->set_alignment(0.5, 0.5);
+        platform::SetFont(*label, "Arial Bold 9");
+        platform::SetTextColor(*label, 0, 0, 0);
+    }
+    Button12.set_label("Set");
+    Button14.set_label("Reset");
+    PutWidget(PanelFixed, Button12, 74, 223, 59, 17);
+    PutWidget(PanelFixed, Button14, 156, 223, 59, 17);
+    for (Gtk::Button* b : {&Button12, &Button14}) platform::SetButtonFont(*b, "Sans 7");
+    PutLabel(PanelFixed, Label46, "", 18, 254, 250, 16);
+    Label46.set_alignment(0.5, 0.0);
+
+    PutWidget(PanelFixed, LEDNumber2, 48, 282, 52, 22);
+    PutWidget(PanelFixed, LEDNumber1, 14, 313, 84, 48);
+    LEDNumber1.SetCaption(speedometer::SpeedDigits(0));
+    LEDNumber2.SetCaption("km/h");
+    for (platform::LedNumber* d : {&LEDNumber1, &LEDNumber2}) d->SetColour(1, 1, 0);
+
+    PutLabel(PanelFixed, Label54, "", 130, 282, 240, 16);
+    PutWidget(PanelFixed, LEDNumber3, 130, 300, 140, 48);
+    PutWidget(PanelFixed, LEDNumber5, 290, 300, 28, 48);
+    PutWidget(PanelFixed, LEDNumber4, 130, 352, 104, 22);
+    PutWidget(PanelFixed, ECSpinBtns1, 276, 352, 56, 24);
+    LEDNumber5.SetCaption("0");
+    LEDNumber5.SetColour(1, 0, 0);
+    LEDNumber4.SetColour(0, 1, 0);
+    ECSpinBtns1.SetMin(1);
+
+    PutLabel(PanelFixed, Label49, "", 14, 372, 110, 16);
     ECSlider1.set_range(0, 10);
     ECSlider1.set_increments(0.1, 1);
     ECSlider1.set_digits(1);
     ECSlider1.set_value(5);
-    PutWidget(PanelFixed, ECSlider1, 12, 448, 220, 40);
-    PutWidget(PanelFixed, ECSpinBtns1, 300, 448, 60, 30);
-    PutLabel(PanelFixed, LEDNumber5, "0", 370, 448, 30, 30);
-    platform::SetFont(LEDNumber5, "Monospace Bold 16");
-    platform::SetTextColor(LEDNumber5, 255, 0, 0);
-    ECSpinBtns1.SetMin(1);
-    ECSpinBtns1.OnChange = [this] { LEDNumber5.set_text(std::to_string(static_cast<int>(ECSpinBtns1.Value()))); };
+    for (int mark = 0; mark <= 10; ++mark) ECSlider1.add_mark(mark, Gtk::POS_BOTTOM, "");
+    PutWidget(PanelFixed, ECSlider1, 8, 388, 116, 46);
+
+    PutWidget(PanelFixed, ECRadioGroup1, 130, 384, 22, 44);
+    PutWidget(PanelFixed, Label52Box, 152, 386, 220, 18);
+    PutWidget(PanelFixed, Label53Box, 152, 408, 220, 18);
+    for (const auto& [box, label] : {std::pair{&Label52Box, &Label52}, std::pair{&Label53Box, &Label53}}) {
+        box->set_visible_window(false);
+        box->add(*label);
+        platform::InitLabel(*label, "");
+    }
+
+    PutLabel(PanelFixed, Label51, "", 384, 2, 80, 16);
+    Label51.set_alignment(0.5, 0.0);
+    Gtk::Button* speedButtons[] = {&Button15, &Button1, &Button2, &Button3, &Button4,  &Button5,
+                                   &Button6,  &Button7, &Button8, &Button9, &Button10, &Button11};
+    for (std::size_t i = 0; i < std::size(kSpeeds); ++i) {
+        const int speed = kSpeeds[i];
+        speedButtons[i]->set_label(std::to_string(speed));
+        PutWidget(PanelFixed, *speedButtons[i], 384, 20 + static_cast<int>(i) * 30, 80, 26);
+        speedButtons[i]->signal_clicked().connect([this, speed] { Button1Click(speed); });
+    }
+
+    PutLabel(PanelFixed, Label50, "", 8, 440, 200, 16);
+    ECSlider2.set_range(0, speedometer::kSpeedMax);
+    ECSlider2.set_increments(0.1, 10);
+    ECSlider2.set_digits(1);
+    ECSlider2.set_draw_value(false);
+    for (int mark = 0; mark <= speedometer::kSpeedMax; mark += 5)
+        ECSlider2.add_mark(mark, Gtk::POS_BOTTOM, mark % 20 == 0 ? std::to_string(mark) : "");
+    PutWidget(PanelFixed, ECSlider2, 1, 458, 462, 50);
+
+    for (Gtk::Widget* w : std::initializer_list<Gtk::Widget*>{&Label46, &Label49, &Label50, &Label51, &Label52,
+                                                              &Label53, &Label54, &ECSlider1, &ECSlider2})
+        platform::SetTextColor(*w, 255, 255, 255);
     Panel.show_all();
     PageControl1.show_all();
+    for (Gtk::Widget* w : std::initializer_list<Gtk::Widget*>{&ECRadioGroup1, &Label52Box, &Label53Box}) w->hide();
+
+    // handlers
+    Timer1.OnTimer = [this](platform::TTimer&) { Timer1Timer(); };
+    Timer2.OnTimer = [this](platform::TTimer&) { Timer2Timer(); };
+    inch.signal_toggled().connect(sigc::mem_fun(*this, &TFormTacho::inchClick));
+    mph.signal_toggled().connect(sigc::mem_fun(*this, &TFormTacho::kmhClick));
+    PageControl1.signal_switch_page().connect([this](GtkNotebookPage*, guint) { PageControl1Change(); }, true);
+    for (speedometer::SizeMaskEdit* e : {&MaskEdit1, &MaskEdit2, &MaskEdit3, &MaskEdit4, &MaskEdit5, &MaskEdit6}) {
+        e->OnChange = [this] { SET_CHANGE(); };
+        // The toolkit places the cursor when the button is released; the selection follows after it.
+        e->signal_button_release_event().connect(
+            [e](GdkEventButton*) {
+                platform::Application->Loop().Post([e] { e->select_region(0, -1); });
+                return false;
+            },
+            false);
+    }
+    Label52Box.signal_button_press_event().connect([this](GdkEventButton*) {
+        ECRadioGroup1.SetItemIndex(0);
+        return true;
+    });
+    Label53Box.signal_button_press_event().connect([this](GdkEventButton*) {
+        ECRadioGroup1.SetItemIndex(1);
+        return true;
+    });
+    ECRadioGroup1.OnSelectionChange = [this] { ECRadioGroup1SelectionChange(); };
+    ECSpinBtns1.OnChange = [this] { ECSpinBtns1Change(); };
+    ComboBox1.signal_changed().connect([this] {
+        ComboBox1Change();
+        ComboBox1Select();
+    });
+    ECSlider1.signal_value_changed().connect(sigc::mem_fun(*this, &TFormTacho::ECSlider1Change));
+    ECSlider2.signal_value_changed().connect(sigc::mem_fun(*this, &TFormTacho::ECSlider2Change));
+    ECSlider2.signal_button_release_event().connect(
+        [this](GdkEventButton*) {
+            ECSlider2MouseUp();
+            return false;
+        },
+        false);
+    Button12.signal_clicked().connect(sigc::mem_fun(*this, &TFormTacho::Button12Click));
+    Button14.signal_clicked().connect(sigc::mem_fun(*this, &TFormTacho::Button14Click));
+
     ApplyCaptions();
+}
+
+TFormTacho::~TFormTacho() {
+    // The stream's fill procedure points at this window: the device goes before the window does.
+    if (audio_) audio_->Free();
+}
+
+int TFormTacho::SliderSpeed() const { return static_cast<int>(std::trunc(ECSlider2.get_value())); }
+
+std::string TFormTacho::SpeedUnitText() const { return Text(kmh.get_active() ? "unitmain.k_kmh" : "unitmain.k_mph"); }
+
+std::string TFormTacho::DistanceUnitText() const {
+    return Text(kmh.get_active() ? "unitmain.k_km" : "unitmain.k_miles");
 }
 
 void TFormTacho::SetFinalDrives(std::vector<std::string> texts) {
@@ -100,22 +322,47 @@ void TFormTacho::SetFinalDrives(std::vector<std::string> texts) {
 
 void TFormTacho::ApplyCaptions() {
     set_title(Text("unitmain.k_abweichung"));
+    const bool metric = mm.get_active();
     const std::pair<Gtk::Label*, const char*> captions[] = {
         {&Label1, "unitmain.k_abweichung_berechnen"},
         {&Label14, "unitmain.k_tachosignal"},
         {&TabLabel1, "unitmain.k_tab1"},
         {&TabLabel2, "unitmain.k_tab2"},
         {&Label3, "unitmain.k_hinterrad"},
+        {&Label15, "unitmain.k_hinterrad"},
         {&Label4, "unitmain.k_durchmesser"},
+        {&Label34, "unitmain.k_durchmesser"},
+        {&Label36, "unitmain.k_durchmesser"},
         {&Label5, "unitmain.k_abrollumfang"},
+        {&Label35, "unitmain.k_abrollumfang"},
+        {&Label39, "unitmain.k_abrollumfang"},
+        {&Label30, metric ? "unitmain.k_reifenbreite_cm" : "unitmain.k_reifenbreite_inch"},
+        {&Label6, metric ? "unitmain.k_reifenbreite_cm" : "unitmain.k_reifenbreite_inch"},
+        {&Label31, "unitmain.k_reifen_hoehe_breite"},
+        {&Label8, "unitmain.k_reifen_hoehe_breite"},
+        {&Label33, "unitmain.k_felgendurchmesser"},
+        {&Label10, "unitmain.k_felgendurchmesser"},
+        {&Label16, "unitmain.k_wunschreifen"},
+        {&Label7, "unitmain.k_abweichung"},
+        {&Label47, "unitmain.k_kilometer"},
+        {&Label48, "unitmain.k_meilen"},
         {&Label22, "unitmain.k_endantrieb"},
         {&Label49, "unitmain.k_volume"},
+        {&Label50, "unitmain.k_speed"},
+        {&Label46, "unitmain.k_soll_anzeige"},
+        {&Label54, "unitmain.k_berechnete_drehzahl"},
+        {&Label52, "unitmain.k_originalbereifung"},
+        {&Label51, kmh.get_active() ? "unitmain.k_kmh" : "unitmain.k_mph"},
     };
     for (const auto& [label, id] : captions) label->set_text(Text(id));
+    Label38.set_text(Text("unitmain.k_abweichung") + " %");
     for (int g = 1; g <= 6; ++g) Label_Name_GANG[g].set_text(Text("unitmain.k_gang_" + std::to_string(g)));
+    LEDNumber4.SetCaption(Text("unitmain.k_upm"));
     BitBtn1.set_label(i18n::CurrentHelp(i18n::kHelpSpeedo).caption);
     BitBtn1.set_visible(i18n::HelpAvailable(i18n::kHelpSpeedo));
     ShowTyreTexts();
+    Image2.SetPicture(speedometer::DrawDial(Tacho_Bild, SpeedUnitText(), DistanceUnitText(),
+                                            speedometer::NeedleAngle(needleSpeed_)));
     queue_draw();
 }
 
@@ -147,6 +394,7 @@ void TFormTacho::ShowModel(const shell::TModel* m, const Cairo::RefPtr<Cairo::Im
             Label_Name_GANG[g].hide();
         }
         if (!finalDriveTexts_.empty()) ComboBox1.set_active(0);
+        HighlightFinalDrive();
         return;
     }
     if (picture) Image1.SetPicture(picture);
@@ -165,4 +413,296 @@ void TFormTacho::ShowModel(const shell::TModel* m, const Cairo::RefPtr<Cairo::Im
         ComboBox1.set_active(0);
         ComboBox1.set_active(shell::PreselectFinalDrive(finalDriveTexts_, m->Final_Drive));
     }
+    HighlightFinalDrive();
+}
+
+// ---- tyre deviation ----
+
+void TFormTacho::ClearResults() {
+    for (Gtk::Label* l : {&Label37, &Label13, &Label45}) l->set_text("");
+}
+
+void TFormTacho::ResetNewTyre() {
+    for (Gtk::Widget* w : std::initializer_list<Gtk::Widget*>{&ECRadioGroup1, &Label52Box, &Label53Box}) w->hide();
+    Label53.set_text("");
+    ClearResults();
+    Edit9.set_text("");
+    Edit10.set_text("");
+    CircumferenceRatio = 1.0;
+}
+
+void TFormTacho::SET_CHANGE() {
+    speedometer::ChangeInput in;
+    in.modelTab = ModelTabActive();
+    in.modelCircumference = model_ ? model_->Circumference : 0;
+    in.stock = {MaskEdit4.Text(), MaskEdit5.Text(), MaskEdit6.Text()};
+    in.fresh = {MaskEdit1.Text(), MaskEdit2.Text(), MaskEdit3.Text()};
+    in.metric = mm.get_active();
+    const speedometer::ChangeView v = speedometer::SetChange(in);
+
+    using speedometer::NewTyreOutcome;
+    using speedometer::StockOutcome;
+    if (v.stock == StockOutcome::Cleared) {
+        for (Gtk::Entry* e : {&Edit6, &Edit7, &Edit8}) e->set_text("");
+        ClearResults();
+        return;
+    }
+    if (v.stock == StockOutcome::Free) {
+        Edit6.set_text(v.stockSize);
+        Edit7.set_text(v.stockDiameter);
+        Edit8.set_text(v.stockCircumference);
+    }
+
+    switch (v.newTyre) {
+    case NewTyreOutcome::Unchanged: return;
+    case NewTyreOutcome::Reset: ResetNewTyre(); return;
+    case NewTyreOutcome::ResetToStock:
+        ECRadioGroup1.SetItemIndex(0);
+        ResetNewTyre();
+        return;
+    case NewTyreOutcome::NoDeviation:
+        // No stock circumference to compare with: the new tyre's own lengths, and no ratio.
+        ECRadioGroup1.SetItemIndex(0);
+        ResetNewTyre();
+        Edit9.set_text(v.newDiameter);
+        Edit10.set_text(v.newCircumference);
+        return;
+    case NewTyreOutcome::Computed: break;
+    }
+    Edit9.set_text(v.newDiameter);
+    Edit10.set_text(v.newCircumference);
+    CircumferenceRatio = v.ratio;
+    Label37.set_text(v.deviation.text);
+    SetColour(Label37, v.deviation.colour);
+    Label53.set_text(v.selectorCaption);
+    Label13.set_text(v.deviation.kilometre);
+    Label45.set_text(v.deviation.mile);
+    for (Gtk::Widget* w : std::initializer_list<Gtk::Widget*>{&ECRadioGroup1, &Label52Box, &Label53Box}) w->show();
+    SET_DREHZAHL(SliderSpeed());
+    if (ECRadioGroup1.ItemIndex() == 1) SET_SPEED(SliderSpeed());
+}
+
+void TFormTacho::inchClick() {
+    SET_CHANGE();
+    const char* caption = mm.get_active() ? "unitmain.k_reifenbreite_cm" : "unitmain.k_reifenbreite_inch";
+    Label30.set_text(Text(caption));
+    Label6.set_text(Text(caption));
+    // The model's lengths follow the unit too, so that the window never shows two units at once.
+    ShowTyreTexts();
+}
+
+void TFormTacho::FocusNewWidth() {
+    MaskEdit1.grab_focus();
+    MaskEdit1.select_region(0, -1);
+}
+
+void TFormTacho::PageControl1Change() {
+    SET_CHANGE();
+    speedometer::SizeMaskEdit& first = ModelTabActive() ? MaskEdit1 : MaskEdit4;
+    first.grab_focus();
+    first.select_region(0, -1);
+}
+
+// ---- gears and engine speed ----
+
+void TFormTacho::SET_DREHZAHL(int v) {
+    const bool modelTab = ModelTabActive();
+    if (modelTab) {
+        const int g = static_cast<int>(std::trunc(ECSpinBtns1.Value()));
+        speedometer::EngineSpeedInput in;
+        in.speed = v;
+        in.circumference = model_ ? model_->Circumference : 0;
+        in.newTyre = ECRadioGroup1.ItemIndex() == 1;
+        in.ratio = CircumferenceRatio;
+        in.mph = mph.get_active();
+        if (model_ && g >= 1 && g <= 6) in.gearRatio = model_->Gear[static_cast<std::size_t>(g)];
+        const int j = ComboBox1.get_active_row_number();
+        if (Form1 && j >= 0 && static_cast<std::size_t>(j) < Form1->FinalDrives.size())
+            in.finalDrive = Form1->FinalDrives[static_cast<std::size_t>(j)].Ratio;
+
+        for (int i = 1; i <= 6; ++i) {
+            SetColour(Label_GANG[i], speedometer::kNavy);
+            platform::SetFont(Label_GANG[i], "Verdana 9");
+        }
+        if (g >= 1 && g <= 6) {
+            SetColour(Label_GANG[g], speedometer::kDarkRed);
+            platform::SetFont(Label_GANG[g], "Verdana Bold 9");
+        }
+        const speedometer::EngineSpeedView view = speedometer::ComputeEngineSpeed(in);
+        LEDNumber3.SetCaption(view.text);
+        SetColour(LEDNumber3, view.colour);
+    }
+    for (Gtk::Widget* w : std::initializer_list<Gtk::Widget*>{&ECSpinBtns1, &LEDNumber3, &LEDNumber4, &LEDNumber5})
+        w->set_visible(modelTab);
+}
+
+void TFormTacho::ECSpinBtns1Change() {
+    LEDNumber5.SetCaption(std::to_string(static_cast<int>(std::trunc(ECSpinBtns1.Value()))));
+    SET_DREHZAHL(SliderSpeed());
+}
+
+void TFormTacho::HighlightFinalDrive() {
+    const int j = ComboBox1.get_active_row_number();
+    bool own = false;
+    if (model_ && !model_->Final_Drive.empty() && Form1 && j >= 0 &&
+        static_cast<std::size_t>(j) < Form1->FinalDrives.size())
+        own = Form1->FinalDrives[static_cast<std::size_t>(j)].Name.find(model_->Final_Drive) != std::string::npos;
+    const speedometer::Colour c = own ? speedometer::kGreen : speedometer::kNavy;
+    for (Gtk::CellRenderer* cell : ComboBox1.get_cells()) {
+        if (auto* text = dynamic_cast<Gtk::CellRendererText*>(cell)) {
+            text->property_foreground_gdk() = platform::RgbColor(c.r, c.g, c.b);
+            text->property_weight() = own ? Pango::WEIGHT_BOLD : Pango::WEIGHT_NORMAL;
+        }
+    }
+    ComboBox1.queue_draw();
+}
+
+void TFormTacho::ComboBox1Change() {
+    HighlightFinalDrive();
+    if (get_visible()) FocusNewWidth();
+}
+
+void TFormTacho::ComboBox1Select() {
+    if (get_visible()) FocusNewWidth();
+    SET_DREHZAHL(SliderSpeed());
+}
+
+// ---- the tone ----
+
+void TFormTacho::ECSlider1Change() { audio_->SetVolume(static_cast<float>(ECSlider1.get_value() / 10)); }
+
+void TFormTacho::ECRadioGroup1SelectionChange() {
+    SET_SPEED(SliderSpeed());
+    SET_DREHZAHL(SliderSpeed());
+}
+
+void TFormTacho::PutSpeedDigits(int v) {
+    LEDNumber1.SetCaption(speedometer::SpeedDigits(v));
+    LEDNumber2.SetCaption(speedometer::SpeedUnitDigits(SpeedUnitText()));
+}
+
+void TFormTacho::SET_SPEED(int v) {
+    BGRALED1.SetActive(v > 0);
+    const speedometer::SignalPlan plan =
+        speedometer::PlanSignal(v, ECRadioGroup1.ItemIndex() == 1, CircumferenceRatio, mph.get_active());
+    // A stream still playing takes the new pitch at once, as the old generator did.
+    signal_.frequency.store(plan.frequency, std::memory_order_relaxed);
+    Timer1.SetEnabled(false);
+    if (plan.run) {
+        Trip.step = plan.tripStep;
+        Timer1.SetEnabled(true);
+        // The old stream is gone before the phase starts again, so its last buffer cannot carry on with it.
+        audio_->FreeStream(SignalStream);
+        speedometer::StartSignal(signal_, plan.frequency);
+        SignalStream = audio_->CreateStream(
+            [this](std::span<std::int16_t> values) { speedometer::SignalStreamProc(signal_, values); });
+        if (SignalStream == 0) {
+            platform::Application->MessageBox("Could not create user stream\n" + audio_->LastError());
+            return;
+        }
+        audio_->Play(SignalStream);
+    } else {
+        audio_->Stop(SignalStream);
+        BGRALED1.SetActive(false);
+    }
+    PutSpeedDigits(v);
+}
+
+// ---- dial and test speeds ----
+
+void TFormTacho::SET_NEEDLE(int v) {
+    PutSpeedDigits(v);
+    needleSpeed_ = v;
+    Image2.SetPicture(
+        speedometer::DrawDial(Tacho_Bild, SpeedUnitText(), DistanceUnitText(), speedometer::NeedleAngle(v)));
+    Label51.set_text(SpeedUnitText());
+    if (FormTripCounter) FormTripCounter->ShowUnit(kmh.get_active());
+    queue_draw();
+}
+
+void TFormTacho::Button1Click(int speed) {
+    ECSlider2.set_value(speed);
+    const int v = SliderSpeed();
+    SET_NEEDLE(v);
+    SET_SPEED(v);
+    SET_DREHZAHL(v);
+}
+
+void TFormTacho::ECSlider2Change() { PutSpeedDigits(SliderSpeed()); }
+
+void TFormTacho::ECSlider2MouseUp() {
+    const int v = SliderSpeed();
+    SET_NEEDLE(v);
+    SET_SPEED(v);
+    SET_DREHZAHL(v);
+}
+
+void TFormTacho::kmhClick() {
+    const int v = SliderSpeed();
+    SET_NEEDLE(v);
+    SET_DREHZAHL(v);
+    if (BGRALED1.Active()) SET_SPEED(v);
+}
+
+// ---- trip counter ----
+
+void TFormTacho::SET_WEGSTRECKE(double trip) {
+    Label2.set_text(speedometer::TripText(trip));
+    Label11.set_text(speedometer::TotalText(trip));
+}
+
+void TFormTacho::Timer1Timer() {
+    Trip.Tick();
+    SET_WEGSTRECKE(Trip.distance);
+}
+
+void TFormTacho::Button14Click() {
+    Trip.Reset();
+    Label2.set_text(speedometer::kTripResetText);
+}
+
+void TFormTacho::Button12Click() {
+    const speedometer::TripDialogValues start = speedometer::TripDialogStart(Trip.distance);
+    FormTripCounter->SpinEdit1.SetValue(start.whole);
+    FormTripCounter->SpinEdit2.SetValue(start.tenths);
+    if (FormTripCounter->ShowModal() != 1) return;
+    Trip.distance = speedometer::TripFromDialog(static_cast<int>(std::trunc(FormTripCounter->SpinEdit1.Value())),
+                                                static_cast<int>(std::trunc(FormTripCounter->SpinEdit2.Value())));
+    SET_WEGSTRECKE(Trip.distance);
+}
+
+// ---- opening and closing ----
+
+void TFormTacho::FormShow() { Timer2.SetEnabled(true); }
+
+void TFormTacho::Timer2Timer() {
+    Timer2.SetEnabled(false);
+    for (speedometer::SizeMaskEdit* e : {&MaskEdit1, &MaskEdit2, &MaskEdit3, &MaskEdit4, &MaskEdit5, &MaskEdit6})
+        e->SetText("");
+    for (Gtk::Entry* e : {&Edit6, &Edit7, &Edit8, &Edit9, &Edit10}) e->set_text("");
+    Label52.set_text(Text("unitmain.k_originalbereifung"));
+    Label53.set_text("");
+    Label37.set_text("");
+    ECRadioGroup1.SetItemIndex(0);
+    for (Gtk::Widget* w : std::initializer_list<Gtk::Widget*>{&ECRadioGroup1, &Label52Box, &Label53Box}) w->hide();
+    CircumferenceRatio = 1.0;
+
+    if (!audio_->Init()) {
+        platform::Application->MessageBox("Could not initialize BASS\n" + audio_->LastError());
+        Close();  // the rest of the sequence still runs on the hidden window
+    }
+    ShowTyreTexts();
+    ComboBox1Change();
+    ECSlider1Change();
+    FocusNewWidth();
+    SET_NEEDLE(0);
+}
+
+void TFormTacho::FormClose() {
+    Timer2.SetEnabled(false);
+    audio_->Free();
+    ECSlider2.set_value(0);
+    SET_NEEDLE(0);
+    SET_SPEED(0);  // its stop reaches a device that is already closed
+    SET_DREHZAHL(0);
 }

@@ -1,13 +1,27 @@
 #pragma once
 #include <gtkmm.h>
 
+#include "platform/widgets/SpinEdit.h"
 #include "platform/widgets/TForm.h"
 
-// The trip counter dialog: borderless, kept above the speedometer window.
+// The trip counter dialog: borderless, kept above the speedometer window. It hands back 1 (OK) or -1
+// (cancelled) in its tag; the reading is then in the two entries, whole part and tenths.
 class TFormTripCounter : public platform::TForm {
 public:
     TFormTripCounter();
-    Gtk::Label Label2, Label3;
+    Gtk::Label Label2, Label3, Label1;
+    // The buttons move 0..999 and 0..9; the tenths take up to 100 when typed or set, so that a reading of
+    // x.95 or more opens as x and 10.
+    platform::SpinEdit SpinEdit1{0, 999, 0, 999};
+    platform::SpinEdit SpinEdit2{0, 9, 0, 100};
+    Gtk::Button BitBtn1, BitBtn2;
+    void BitBtn1Click();
+    void BitBtn2Click();
     // Captions from the current texts; the distance unit follows `metric`.
     void ApplyCaptions(bool metric);
+    // The distance unit: km when `metric`, else miles.
+    void ShowUnit(bool metric);
+
+protected:
+    void FormShow() override;
 };
