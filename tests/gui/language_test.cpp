@@ -57,14 +57,16 @@ TEST_F(Languages, EveryLanguageChangesTheCaptionsAndGermanRestoresThem) {
     EXPECT_EQ(Form1->ComboBox3.get_active_row_number(), 0);  // the model choice survives the refill
 }
 
-TEST_F(Languages, HelpDocumentsOfTheLanguageOrEnglish) {
+TEST_F(Languages, EachLanguageOpensItsOwnHelpDocuments) {
     InstallData();
     InstallLanguagesAndDocs();
     Start();
     const struct {
         int index;
         const char* suffix;
-    } cases[] = {{0, "de_DE"}, {1, "en_EN"}, {2, "en_EN"}, {9, "en_EN"}, {-1, "en_EN"}};
+        const char* caption;
+    } cases[] = {{0, "de_DE", "DE"}, {1, "en_EN", "EN"}, {2, "fr_FR", "FR"},
+                 {7, "pl_PL", "PL"}, {9, "che_CHE", "CHE"}, {-1, "en_EN", "EN"}};
     for (const auto& c : cases) {
         Form1->SET_LANGUAGE(c.index);
         for (std::size_t t = 0; t < 4; ++t) {
@@ -72,7 +74,7 @@ TEST_F(Languages, HelpDocumentsOfTheLanguageOrEnglish) {
             EXPECT_TRUE(std::filesystem::exists(path)) << path;
             EXPECT_NE(path.find(std::string(c.suffix) + ".pdf"), std::string::npos) << path;
         }
-        const std::string caption = std::string("Help (") + (c.index == 0 ? "DE" : "EN") + ")";
+        const std::string caption = std::string("Help (") + c.caption + ")";
         EXPECT_EQ(FormTacho->BitBtn1.get_label(), caption);
         EXPECT_EQ(FormTPS->BitBtn3.get_label(), caption);
         EXPECT_TRUE(FormTacho->BitBtn1.get_visible());
