@@ -1,4 +1,5 @@
 #include "adapter/AdapterLink.h"
+#include "adapter/CrashRelease.h"
 #include "adapter/Detection.h"
 #include "platform/util/SafeText.h"
 
@@ -49,8 +50,10 @@ void TLazSerial::SetActive(bool on) {
     if (on) {
         port_->Open(Device);
     } else {
+        ClearCrashRelease();  // let go of the descriptor before it is closed
         port_->Close();
     }
+    UpdateCrashRelease(*this);
 }
 
 std::optional<SerialError> TLazSerial::TakeError() {
@@ -99,6 +102,7 @@ std::string DETECT_ADAPTER(TLazSerial& port) {
     port.WriteData(kCmdIdentify);
     App().Sleep(100);
     detecting = true;
+    UpdateCrashRelease(port);
     App().ProcessMessages();
     detecting = false;
     // An ending handled in those events released and closed the port: the
@@ -108,9 +112,11 @@ std::string DETECT_ADAPTER(TLazSerial& port) {
     if (port.Port().DataWaiting()) {
         const std::string line = port.Port().ReadLine();
         AdapterKind = 1;
+        UpdateCrashRelease(port);
         return AdapterNameFromReply(line);
     }
     AdapterKind = 0;
+    UpdateCrashRelease(port);
     return kBasicAdapterName;
 }
 

@@ -26,6 +26,7 @@ public:
 
     // The line itself, for the diagnostic windows' outputs and waits.
     platform::SerialPort& Port() { return *port_; }
+    int NativeHandle() const { return port_->NativeHandle(); }
     void WriteData(std::string_view bytes) { port_->Write(bytes); }
     void SetDTR(bool on) { port_->SetDTR(on); }
     void SetRTS(bool on) { port_->SetRTS(on); }

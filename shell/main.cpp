@@ -10,6 +10,7 @@
 #include <vector>
 #include <memory>
 
+#include "adapter/CrashRelease.h"
 #include "platform/app/Application.h"
 #include "platform/app/GLibLoop.h"
 #include "platform/app/GtkDesktop.h"
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
     Gtk::Main kit(argc, argv);
     platform::InstallStyle();
     Glib::add_exception_handler(sigc::ptr_fun(&OnHandlerException));
+    adapter::InstallCrashRelease();
     platform::TApplication app(std::make_unique<platform::GLibLoop>(), std::make_unique<platform::GtkDesktop>());
     for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) AddTerminateSignal(sig);
 

@@ -32,6 +32,7 @@ public:
     void Open(const std::string& device) override;
     void Close() override;
     bool IsOpen() const override;
+    int NativeHandle() const override { return fd_; }
 
     void Write(std::string_view bytes) override;
     bool DataWaiting() override;

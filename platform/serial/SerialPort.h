@@ -52,6 +52,10 @@ public:
     // timed break. Starting one throws SerialError when the driver refuses;
     // on a closed port both do nothing.
     virtual void SetBreak(bool on) = 0;
+
+    // The open port's file descriptor, for a crash handler's last write;
+    // -1 when closed or when the port has none (a fake).
+    virtual int NativeHandle() const { return -1; }
 };
 
 }  // namespace platform
