@@ -2,6 +2,8 @@
 
 #include "platform/util/Ini.h"
 
+#include <cstring>
+
 #include "platform/util/Numbers.h"
 #include "platform/util/SafeText.h"
 #include "speedometer/TyreGeometry.h"
@@ -15,9 +17,10 @@ public:
     explicit CatalogueFile(const std::string& path) {
         if (ini_.LoadFile(path.c_str()) < 0) ini_.Reset();
     }
+    // At most a shown text's worth of bytes: a runaway value is never copied whole.
     std::string String(int section, const char* key) const {
         const char* v = ini_.GetValue(std::to_string(section).c_str(), key, nullptr);
-        return v ? v : "";
+        return v ? std::string(v, ::strnlen(v, kValueBytes)) : "";
     }
     int Integer(int section, const char* key, int def) const {
         return platform::ParseInt(String(section, key)).value_or(def);
@@ -27,6 +30,7 @@ public:
     }
 
 private:
+    static constexpr std::size_t kValueBytes = platform::kMaxShownChars * 4 + 64;
     CSimpleIniA ini_{false, false, false};
 };
 
