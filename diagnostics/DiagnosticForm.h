@@ -8,6 +8,7 @@
 #include "adapter/AdapterLink.h"
 #include "diagnostics/SignalTrace.h"
 #include "platform/app/Cancellation.h"
+#include "platform/app/TTimer.h"
 #include "platform/widgets/Led.h"
 #include "platform/widgets/LineChart.h"
 #include "platform/widgets/ProgressBar.h"
@@ -104,6 +105,11 @@ protected:
     // Output 1 (DTR) or 3 (RTS) of the basic adapter, "=" + n + state on the
     // smart one. A port failure is shown in the memo; false then.
     bool SwitchOutput(int output, bool on);
+    // Called first in a reader tick: restarts `timer` so that the next tick
+    // falls one interval after this one began. The loop would otherwise count
+    // the interval from the end of the tick, and a smart adapter's three
+    // exchanges would stretch every tick by their duration.
+    static void KeepCadence(platform::TTimer& timer) { timer.SetEnabled(true); }
     // Adds a sample to the trace.
     void AddSample(int y) { Trace.AddSample(y); }
 

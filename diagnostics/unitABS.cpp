@@ -59,7 +59,6 @@ TFormABS::~TFormABS() = default;
 
 void TFormABS::ApplyCaptions() {
     BitBtn3.set_label(i18n::CurrentHelp(i18n::kHelpAbs).caption);
-    BitBtn3.set_visible(i18n::HelpAvailable(i18n::kHelpAbs));
     AbsTexts = diagnostics::AbsTextsCurrent();
 }
 
@@ -118,6 +117,7 @@ void TFormABS::BitBtn1Click() {
 void TFormABS::TimerReadMotronicTimer() {
     if (inTick_) return;  // a tick falling due inside a smart adapter's exchange is left out
     inTick_ = true;
+    KeepCadence(TimerReadMotronic);
     bool pin1 = false, pin2 = false, pin3 = false;
     if (adapter::READ_PINS(Port(), pin1, pin2, pin3)) {
         LED_PIN_1.SetActive(pin1);

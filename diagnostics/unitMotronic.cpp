@@ -123,6 +123,7 @@ void TFormMotronic::TimerReadMotronicTimer() {
     // it is left out rather than run inside this one.
     if (inTick_) return;
     inTick_ = true;
+    KeepCadence(TimerReadMotronic);
     auto& port = Port();
     LED_PIN_1.SetActive(!adapter::READ_PIN(port, 3));
     LED_PIN_2.SetActive(!adapter::READ_PIN(port, 2));

@@ -31,7 +31,6 @@ TFormTPS::TFormTPS() : TDiagnosticForm("TPS", 943, 513) {
 
 void TFormTPS::ApplyCaptions() {
     BitBtn3.set_label(i18n::CurrentHelp(i18n::kHelpTps).caption);
-    BitBtn3.set_visible(i18n::HelpAvailable(i18n::kHelpTps));
 }
 
 void TFormTPS::FormShow() { Timer1.SetEnabled(true); }
@@ -108,6 +107,7 @@ void TFormTPS::SwitchOff() {
 void TFormTPS::TimerReadTPSTimer() {
     if (inTick_) return;  // a tick falling due inside a smart adapter's exchange is left out
     inTick_ = true;
+    KeepCadence(TimerReadTPS);
     const bool low = !adapter::READ_PIN(Port(), 1);
     inTick_ = false;
     if (!TimerReadTPS.Enabled()) return;  // switched off or closed during the exchange
