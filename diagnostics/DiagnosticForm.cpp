@@ -10,11 +10,15 @@
 namespace diagnostics {
 
 Memo::Memo() {
-    set_editable(false);
-    set_cursor_visible(false);
-    set_wrap_mode(Gtk::WRAP_WORD);
-    platform::SetFont(*this, "Verdana 12");
-    modify_text(Gtk::STATE_NORMAL, platform::RgbColor(0, 0, 128));
+    set_shadow_type(Gtk::SHADOW_IN);
+    view_.set_editable(false);
+    view_.set_cursor_visible(false);
+    view_.set_wrap_mode(Gtk::WRAP_WORD);
+    view_.set_left_margin(2);
+    platform::SetFont(view_, "Verdana 12");
+    view_.modify_text(Gtk::STATE_NORMAL, platform::RgbColor(0, 0, 128));
+    add(view_);
+    view_.show();
     Add("Status");
 }
 
@@ -31,7 +35,7 @@ void Memo::Add(const std::string& line) {
 void Memo::Show() {
     std::string text;
     for (std::size_t i = 0; i < lines_.size(); ++i) text += (i ? "\n" : "") + lines_[i];
-    get_buffer()->set_text(text);
+    view_.get_buffer()->set_text(text);
 }
 
 TDiagnosticForm::TDiagnosticForm(const std::string& caption, int width, int height)

@@ -16,9 +16,9 @@
 
 namespace diagnostics {
 
-// The read-only status memo of the diagnostic windows: navy 16-pixel Verdana,
-// one text per line.
-class Memo : public Gtk::TextView {
+// The read-only status memo of the diagnostic windows: a sunken frame around
+// navy 16-pixel Verdana text, one text per line.
+class Memo : public Gtk::Frame {
 public:
     Memo();
     void Clear();
@@ -27,6 +27,7 @@ public:
 
 private:
     void Show();
+    Gtk::TextView view_;
     std::vector<std::string> lines_;
 };
 
