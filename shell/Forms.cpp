@@ -26,7 +26,7 @@ namespace shell {
 
 void CreateForms(const std::string& appDir, const std::string& devDir) {
     Form1 = new TForm1(appDir);
-    FormTacho = new TFormTacho();
+    FormTacho = new TFormTacho(appDir);
     FormTripCounter = new TFormTripCounter();
     FormMotronic = new TFormMotronic();
     FormHint = new TFormHint(appDir);

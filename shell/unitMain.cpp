@@ -153,9 +153,7 @@ void TForm1::READ_SETUP() {
     Models = shell::LoadModels(config + shell::kModelsFileName);
     FinalDrives = shell::LoadFinalDrives(config + shell::kFinalDrivesFileName);
     FillModelList();
-    std::vector<std::string> entries;
-    for (const auto& d : FinalDrives) entries.push_back(shell::FinalDriveEntryText(d));
-    FormTacho->SetFinalDrives(std::move(entries));
+    FormTacho->SetFinalDrives(FinalDrives);
 
     if (Models.empty()) {
         ShowModel(-1);

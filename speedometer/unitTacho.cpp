@@ -10,7 +10,6 @@
 #include "platform/util/Numbers.h"
 #include "platform/widgets/Controls.h"
 #include "shell/Forms.h"
-#include "shell/unitMain.h"
 #include "speedometer/Deviation.h"
 #include "speedometer/EngineSpeed.h"
 #include "speedometer/Needle.h"
@@ -68,7 +67,7 @@ TwoItemRadioGroup::TwoItemRadioGroup() : Gtk::VBox(true, 0) {
 
 void TwoItemRadioGroup::SetItemIndex(int index) { (index == 1 ? Item1 : Item0).set_active(true); }
 
-TFormTacho::TFormTacho() : platform::TForm("", 943, 597), audio_(MakeAudioOutput()) {
+TFormTacho::TFormTacho(const std::string& appDir) : platform::TForm("", 943, 597), audio_(MakeAudioOutput()) {
     platform::SetFont(*this, "Verdana 9");
 
     // unit choices
@@ -179,7 +178,6 @@ TFormTacho::TFormTacho() : platform::TForm("", 943, 597), audio_(MakeAudioOutput
     BGRALED1.SetColors(0, 1, 0, 0, 0.25, 0);
 
     // The dial, then what lies over it: the two counters and the Set and Reset buttons.
-    const std::string appDir = Form1 ? Form1->AppDir : platform::ProgramDir();
     Tacho_Bild = platform::LoadPng(appDir + "images/tacho/dial.png", 250, 250);
     PutWidget(PanelFixed, Image2, 18, 20, 250, 250);
     for (const auto& [label, design, x, y, w] :
@@ -314,10 +312,13 @@ std::string TFormTacho::DistanceUnitText() const {
     return Text(kmh.get_active() ? "unitmain.k_km" : "unitmain.k_miles");
 }
 
-void TFormTacho::SetFinalDrives(std::vector<std::string> texts) {
+void TFormTacho::SetFinalDrives(std::vector<shell::TFinalDrive> drives) {
+    std::vector<std::string> texts;
+    for (const auto& d : drives) texts.push_back(shell::FinalDriveEntryText(d));
     ComboBox1.remove_all();
     for (const auto& t : texts) ComboBox1.append(t);
     finalDriveTexts_ = std::move(texts);
+    finalDrives_ = std::move(drives);
 }
 
 void TFormTacho::ApplyCaptions() {
@@ -517,8 +518,8 @@ void TFormTacho::SET_DREHZAHL(int v) {
         in.mph = mph.get_active();
         if (model_ && g >= 1 && g <= 6) in.gearRatio = model_->Gear[static_cast<std::size_t>(g)];
         const int j = ComboBox1.get_active_row_number();
-        if (Form1 && j >= 0 && static_cast<std::size_t>(j) < Form1->FinalDrives.size())
-            in.finalDrive = Form1->FinalDrives[static_cast<std::size_t>(j)].Ratio;
+        if (j >= 0 && static_cast<std::size_t>(j) < finalDrives_.size())
+            in.finalDrive = finalDrives_[static_cast<std::size_t>(j)].Ratio;
 
         for (int i = 1; i <= 6; ++i) {
             SetColour(Label_GANG[i], speedometer::kNavy);
@@ -544,9 +545,8 @@ void TFormTacho::ECSpinBtns1Change() {
 void TFormTacho::HighlightFinalDrive() {
     const int j = ComboBox1.get_active_row_number();
     bool own = false;
-    if (model_ && !model_->Final_Drive.empty() && Form1 && j >= 0 &&
-        static_cast<std::size_t>(j) < Form1->FinalDrives.size())
-        own = Form1->FinalDrives[static_cast<std::size_t>(j)].Name.find(model_->Final_Drive) != std::string::npos;
+    if (model_ && !model_->Final_Drive.empty() && j >= 0 && static_cast<std::size_t>(j) < finalDrives_.size())
+        own = finalDrives_[static_cast<std::size_t>(j)].Name.find(model_->Final_Drive) != std::string::npos;
     const speedometer::Colour c = own ? speedometer::kGreen : speedometer::kNavy;
     for (Gtk::CellRenderer* cell : ComboBox1.get_cells()) {
         if (auto* text = dynamic_cast<Gtk::CellRendererText*>(cell)) {

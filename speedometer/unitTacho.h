@@ -39,7 +39,8 @@ public:
 // The speedometer workshop: tyre deviation on the left, speed signal on the right.
 class TFormTacho : public platform::TForm {
 public:
-    TFormTacho();
+    // `appDir` is the program directory (with "/"), where the dial picture lies.
+    explicit TFormTacho(const std::string& appDir);
     ~TFormTacho() override;
 
     // units
@@ -110,7 +111,8 @@ public:
 
     // Entry texts of the final-drive list, in list order.
     const std::vector<std::string>& FinalDriveTexts() const { return finalDriveTexts_; }
-    void SetFinalDrives(std::vector<std::string> texts);
+    // The final drives the list offers, in catalogue order.
+    void SetFinalDrives(std::vector<shell::TFinalDrive> drives);
     // Writes every caption that follows the language from the current texts, the help button, the shown
     // model's tyre texts and the dial's unit texts.
     void ApplyCaptions();
@@ -169,6 +171,7 @@ private:
     void PutSpeedDigits(int v);
 
     std::vector<std::string> finalDriveTexts_;
+    std::vector<shell::TFinalDrive> finalDrives_;
     std::optional<shell::TModel> model_;
     std::unique_ptr<platform::AudioOutput> audio_;
     speedometer::SignalState signal_;
