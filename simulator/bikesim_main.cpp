@@ -13,11 +13,13 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "simulator/BikeScript.h"
 #include "simulator/PtySimulator.h"
 
 namespace {
@@ -53,14 +55,6 @@ void Usage() {
                  kHelp);
 }
 
-bool ParseSocket(const std::string& word, Connector& out) {
-    if (word == "motronic") out = Connector::Motronic;
-    else if (word == "abs") out = Connector::Abs;
-    else if (word == "tps") out = Connector::Tps;
-    else return false;
-    return true;
-}
-
 std::string Describe(Bike& bike, Millis now) {
     std::ostringstream s;
     s << "ignition " << (bike.IgnitionOn(now) ? "on" : "off") << ", engine "
@@ -71,45 +65,6 @@ std::string Describe(Bike& bike, Millis now) {
     return s.str();
 }
 
-// One script or keyboard command applied to the bike at `at`. Returns an
-// error text, or "" when done.
-std::string Apply(Bike& bike, Millis at, const std::string& command, std::istringstream& args) {
-    std::string a;
-    if (command == "ignition") {
-        args >> a;
-        if (a != "on" && a != "off") return "ignition on|off";
-        bike.SetIgnition(at, a == "on");
-    } else if (command == "engine") {
-        args >> a;
-        if (a == "start") bike.StartEngine(at);
-        else if (a == "stop") bike.StopEngine(at);
-        else return "engine start|stop";
-    } else if (command == "codes") {
-        std::vector<std::string> codes;
-        while (args >> a) codes.push_back(a);
-        bike.SetCodes(codes);
-    } else if (command == "abs") {
-        int n = -1;
-        if (!(args >> n)) return "abs <pulses>";
-        bike.SetAbsCount(n);
-    } else if (command == "socket") {
-        Connector c;
-        args >> a;
-        if (!ParseSocket(a, c)) return "socket motronic|abs|tps";
-        bike.SetConnector(c);
-    } else if (command == "id") {
-        std::getline(args >> std::ws, a);
-        bike.SetIdentifyText(a);
-    } else if (command == "delay") {
-        Millis ms = -1;
-        if (!(args >> ms) || ms < 0) return "delay <ms>";
-        bike.SetReplyLatency(ms);
-    } else {
-        return "unknown command \"" + command + "\"";
-    }
-    return "";
-}
-
 // Schedules every line of the script; bad lines stop the program before the
 // link appears.
 bool LoadScript(simulator::PtySimulator& sim, const std::string& path) {
@@ -118,36 +73,20 @@ bool LoadScript(simulator::PtySimulator& sim, const std::string& path) {
         std::fprintf(stderr, "cannot read %s: %s\n", path.c_str(), std::strerror(errno));
         return false;
     }
-    std::string line;
-    int number = 0;
-    bool ok = true;
-    while (std::getline(in, line)) {
-        ++number;
-        if (line.find_first_not_of(" \t\r") == std::string::npos || line[line.find_first_not_of(" \t")] == '#') continue;
-        std::istringstream words(line);
-        Millis at = -1;
-        std::string command;
-        if (!(words >> at >> command) || at < 0) {
-            std::fprintf(stderr, "%s:%d: expected \"<ms> <command> ...\"\n", path.c_str(), number);
-            ok = false;
-            continue;
-        }
-        std::string rest;
-        std::getline(words, rest);
-        sim.WithBike([&](Bike& bike, Millis) {
-            bike.At(at, [at, command, rest](Bike& b) {
-                std::istringstream args(rest);
-                std::string error;
-                try {
-                    error = Apply(b, at, command, args);
-                } catch (const std::invalid_argument& e) {
-                    error = e.what();
-                }
-                Say(at, "script: " + command + rest + (error.empty() ? "" : "  (ignored: " + error + ")"));
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<simulator::ScriptProblem> problems;
+    const auto lines = simulator::ParseBikeScript(text, problems);
+    for (const auto& p : problems) std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), p.number, p.text.c_str());
+    for (const auto& line : lines) {
+        sim.WithBike([&line](Bike& bike, Millis) {
+            bike.At(line.at, [line](Bike& b) {
+                const std::string error = simulator::ApplyBikeCommand(b, line.at, line.command, line.args);
+                Say(line.at, "script: " + line.command + " " + line.args +
+                                 (error.empty() ? "" : "  (ignored: " + error + ")"));
             });
         });
     }
-    return ok;
+    return problems.empty();
 }
 
 class RawKeys {
@@ -207,7 +146,7 @@ int main(int argc, char** argv) {
         else if (arg == "--id") id = value();
         else if (arg == "--delay") delay = std::atoll(value().c_str());
         else if (arg == "--socket") {
-            if (!ParseSocket(value(), socket)) return Usage(), 2;
+            if (!simulator::ParseConnector(value(), socket)) return Usage(), 2;
         } else if (arg == "-h" || arg == "--help") return Usage(), 0;
         else if (!arg.empty() && arg[0] != '-' && link.empty()) link = arg;
         else return Usage(), 2;
@@ -299,12 +238,7 @@ int main(int argc, char** argv) {
             }
             if (key == 'c' || key == 'a') {
                 sim.WithBike([&](Bike& b, Millis now) {
-                    std::istringstream args(answer);
-                    try {
-                        error = Apply(b, now, key == 'c' ? "codes" : "abs", args);
-                    } catch (const std::invalid_argument& e) {
-                        error = e.what();
-                    }
+                    error = simulator::ApplyBikeCommand(b, now, key == 'c' ? "codes" : "abs", answer);
                 });
                 if (!error.empty()) Say(sim.NowMs(), "not changed: " + error);
             }
