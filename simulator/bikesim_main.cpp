@@ -81,7 +81,7 @@ bool LoadScript(simulator::PtySimulator& sim, const std::string& path) {
         sim.WithBike([&line](Bike& bike, Millis) {
             bike.At(line.at, [line](Bike& b) {
                 const std::string error = simulator::ApplyBikeCommand(b, line.at, line.command, line.args);
-                Say(line.at, "script: " + line.command + " " + line.args +
+                Say(line.at, "script: " + line.command + line.args +
                                  (error.empty() ? "" : "  (ignored: " + error + ")"));
             });
         });
