@@ -47,34 +47,34 @@ struct Block {
     std::string text;    // raw inline text (Title, headings, paragraph, items, notes, image caption)
     std::string number;  // Numbered: the label as written, e.g. "3."
     std::vector<std::vector<std::string>> rows;  // Table: raw cell texts
-    bool header_row = false;                     // Table: first row is a header
+    bool headerRow = false;                      // Table: first row is a header
     std::string image;                           // Image: file name
     int line = 0;                                // source line where the block starts
 };
 
 struct Document {
     std::string title;  // plain text of the first title, empty if none
-    std::string missing_image_note = "Picture not available:";
+    std::string missingImageNote = "Picture not available:";
     std::vector<Block> blocks;
     std::vector<std::string> warnings;  // problems found in the source, with line numbers
 };
 
 // Replaces invalid UTF-8 by U+FFFD, drops a leading byte order mark and control
 // characters (tab becomes a blank, CR is removed, LF is kept).
-std::string sanitize_utf8(std::string_view in);
+std::string SanitizeUtf8(std::string_view in);
 
 // Parses a whole source text. Never throws on malformed input; problems are
 // reported in Document::warnings and the text is kept as plain text.
-Document parse(std::string_view source);
+Document Parse(std::string_view source);
 
 // Converts inline text to Pango markup: escapes &, < and >, turns **bold**,
 // *italic* and `code` into tags. Unmatched markers stay literal text.
-std::string inline_markup(std::string_view text);
+std::string InlineMarkup(std::string_view text);
 
 // The text without inline markers (for the footer, outline and metadata).
-std::string plain_text(std::string_view text);
+std::string PlainText(std::string_view text);
 
 // Splits a table row "| a | b |" into trimmed cell texts ("\|" is a literal bar).
-std::vector<std::string> split_row(std::string_view line);
+std::vector<std::string> SplitRow(std::string_view line);
 
 }  // namespace helpdoc

@@ -1,7 +1,7 @@
 // Typesetting: page geometry, text flow with page breaks, lists, boxes, tables,
 // pictures and the page footer. The document is set twice: the first pass only
 // counts the pages so that the footer of the second pass can say "n / total".
-#include "render.hpp"
+#include "Render.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -61,7 +61,7 @@ constexpr Rgb kWarnBar{0.80, 0.16, 0.10};
 constexpr Rgb kHeadFill{0.86, 0.89, 0.95};
 constexpr Rgb kZebraFill{0.965, 0.97, 0.98};
 
-void set_colour(cairo_t* cr, Rgb c) { cairo_set_source_rgb(cr, c.r, c.g, c.b); }
+void SetColour(cairo_t* cr, Rgb c) { cairo_set_source_rgb(cr, c.r, c.g, c.b); }
 
 // ---- small RAII helpers -------------------------------------------------------------
 
@@ -81,8 +81,7 @@ struct CairoDestroy {
 };
 using CairoPtr = std::unique_ptr<cairo_t, CairoDestroy>;
 
-bool markup_is_valid(const std::string& markup)
-{
+bool MarkupIsValid(const std::string& markup) {
     GError* err = nullptr;
     const gboolean ok = pango_parse_markup(markup.c_str(), -1, 0, nullptr, nullptr, nullptr, &err);
     if (err != nullptr) {
@@ -95,8 +94,7 @@ bool markup_is_valid(const std::string& markup)
 
 using ImageMap = std::map<std::string, SurfacePtr>;  // null entry: picture missing
 
-ImageMap load_images(const Document& doc, const std::string& dir, std::vector<std::string>& warnings)
-{
+ImageMap LoadImages(const Document& doc, const std::string& dir, std::vector<std::string>& warnings) {
     ImageMap images;
     for (const Block& b : doc.blocks) {
         if (b.kind != BlockKind::Image || b.image.empty() || images.count(b.image) != 0) {
@@ -112,9 +110,8 @@ ImageMap load_images(const Document& doc, const std::string& dir, std::vector<st
                 warnings.push_back("picture not found: " + path.string());
             } else {
                 SurfacePtr s(cairo_image_surface_create_from_png(path.c_str()));
-                if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS
-                    || cairo_image_surface_get_width(s.get()) <= 0
-                    || cairo_image_surface_get_height(s.get()) <= 0) {
+                if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS ||
+                    cairo_image_surface_get_width(s.get()) <= 0 || cairo_image_surface_get_height(s.get()) <= 0) {
                     warnings.push_back("not a readable PNG picture: " + path.string());
                 } else {
                     surface = std::move(s);
@@ -130,30 +127,29 @@ ImageMap load_images(const Document& doc, const std::string& dir, std::vector<st
 
 struct LineInfo {
     PangoLayoutLine* line;
-    double top;       // relative to the layout's top
+    double top;  // relative to the layout's top
     double height;
     double baseline;  // relative to the layout's top
 };
 
 struct TableSet {
-    std::vector<double> widths;                   // column widths including padding
-    std::vector<std::vector<LayoutPtr>> cells;    // [row][column]
-    std::vector<double> heights;                  // row heights including padding
+    std::vector<double> widths;                 // column widths including padding
+    std::vector<std::vector<LayoutPtr>> cells;  // [row][column]
+    std::vector<double> heights;                // row heights including padding
 };
 
 class Typesetter {
 public:
     Typesetter(cairo_t* cr, cairo_surface_t* surface, const Document& doc, const ImageMap& images,
-               std::string footer_title, int total_pages, bool outline)
+               std::string footerTitle, int totalPages, bool outline)
         : cr_(cr),
           surface_(surface),
           doc_(doc),
           images_(images),
-          footer_title_(std::move(footer_title)),
-          total_pages_(total_pages),
+          footerTitle_(std::move(footerTitle)),
+          totalPages_(totalPages),
           outline_(outline),
-          ctx_(pango_cairo_create_context(cr))
-    {
+          ctx_(pango_cairo_create_context(cr)) {
         pango_cairo_context_set_resolution(ctx_.get(), 72.0);
         cairo_font_options_t* fo = cairo_font_options_create();
         cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
@@ -163,12 +159,11 @@ public:
     }
 
     // Sets the whole document; returns the number of pages.
-    int run()
-    {
+    int Run() {
         for (std::size_t i = 0; i < doc_.blocks.size(); ++i) {
-            block(i);
+            SetBlock(i);
         }
-        finish_page();
+        FinishPage();
         return page_;
     }
 
@@ -177,10 +172,8 @@ private:
 
     // A layout of Pango markup; invalid markup falls back to the plain text. An
     // empty markup string sets the plain text as it is.
-    LayoutPtr layout(const std::string& markup, const std::string& plain, const char* font,
-                     double width, double spacing = 0.0,
-                     PangoAlignment align = PANGO_ALIGN_LEFT) const
-    {
+    LayoutPtr Layout(const std::string& markup, const std::string& plain, const char* font, double width,
+                     double spacing = 0.0, PangoAlignment align = PANGO_ALIGN_LEFT) const {
         LayoutPtr l(pango_layout_new(ctx_.get()));
         PangoFontDescription* fd = pango_font_description_from_string(font);
         pango_layout_set_font_description(l.get(), fd);
@@ -192,7 +185,7 @@ private:
         pango_layout_set_justify(l.get(), FALSE);
         pango_layout_set_alignment(l.get(), align);
         pango_layout_set_spacing(l.get(), pango_units_from_double(spacing));
-        if (!markup.empty() && markup_is_valid(markup)) {
+        if (!markup.empty() && MarkupIsValid(markup)) {
             pango_layout_set_markup(l.get(), markup.c_str(), -1);
         } else {
             pango_layout_set_text(l.get(), plain.c_str(), -1);
@@ -200,14 +193,12 @@ private:
         return l;
     }
 
-    LayoutPtr inline_layout(const std::string& text, const char* font, double width,
-                            double spacing = 0.0, PangoAlignment align = PANGO_ALIGN_LEFT) const
-    {
-        return layout(inline_markup(text), plain_text(text), font, width, spacing, align);
+    LayoutPtr InlineLayout(const std::string& text, const char* font, double width, double spacing = 0.0,
+                           PangoAlignment align = PANGO_ALIGN_LEFT) const {
+        return Layout(InlineMarkup(text), PlainText(text), font, width, spacing, align);
     }
 
-    static std::vector<LineInfo> lines_of(PangoLayout* l)
-    {
+    static std::vector<LineInfo> LinesOf(PangoLayout* l) {
         std::vector<LineInfo> lines;
         PangoLayoutIter* it = pango_layout_get_iter(l);
         do {
@@ -224,16 +215,14 @@ private:
         return lines;
     }
 
-    static double height_of(PangoLayout* l)
-    {
+    static double HeightOf(PangoLayout* l) {
         int w = 0;
         int h = 0;
         pango_layout_get_size(l, &w, &h);
         return pango_units_to_double(h);
     }
 
-    static double width_of(PangoLayout* l)
-    {
+    static double WidthOf(PangoLayout* l) {
         int w = 0;
         int h = 0;
         pango_layout_get_size(l, &w, &h);
@@ -241,9 +230,8 @@ private:
     }
 
     // Height of the first n lines of a layout.
-    static double first_lines_height(PangoLayout* l, std::size_t n)
-    {
-        const std::vector<LineInfo> lines = lines_of(l);
+    static double FirstLinesHeight(PangoLayout* l, std::size_t n) {
+        const std::vector<LineInfo> lines = LinesOf(l);
         if (lines.empty() || n == 0) {
             return 0.0;
         }
@@ -253,30 +241,28 @@ private:
 
     // ---- pages ----
 
-    bool fits(double h) const { return page_empty_ || y_ + h <= kBottom + 0.01; }
+    bool Fits(double h) const { return pageEmpty_ || y_ + h <= kBottom + 0.01; }
 
-    void space(double s)
-    {
-        if (!page_empty_) {
+    void Space(double s) {
+        if (!pageEmpty_) {
             y_ += s;
         }
     }
 
-    void finish_page()
-    {
+    void FinishPage() {
         cairo_save(cr_);
-        set_colour(cr_, kRule);
+        SetColour(cr_, kRule);
         cairo_set_line_width(cr_, 0.5);
         cairo_move_to(cr_, kLeft, kFooterRule);
         cairo_line_to(cr_, kRight, kFooterRule);
         cairo_stroke(cr_);
 
-        const std::string number = std::to_string(page_) + " / "
-                                   + std::to_string(total_pages_ > 0 ? total_pages_ : page_);
-        LayoutPtr right = layout("", number, kFontFooter, 80.0, 0.0, PANGO_ALIGN_RIGHT);
-        LayoutPtr left = layout("", footer_title_, kFontFooter, kTextW - 90.0);
+        const std::string number =
+            std::to_string(page_) + " / " + std::to_string(totalPages_ > 0 ? totalPages_ : page_);
+        LayoutPtr right = Layout("", number, kFontFooter, 80.0, 0.0, PANGO_ALIGN_RIGHT);
+        LayoutPtr left = Layout("", footerTitle_, kFontFooter, kTextW - 90.0);
         pango_layout_set_ellipsize(left.get(), PANGO_ELLIPSIZE_END);
-        set_colour(cr_, kGrey);
+        SetColour(cr_, kGrey);
         cairo_move_to(cr_, kLeft, kFooterText);
         pango_cairo_show_layout(cr_, left.get());
         cairo_move_to(cr_, kRight - 80.0, kFooterText);
@@ -285,12 +271,11 @@ private:
         cairo_show_page(cr_);
     }
 
-    void new_page()
-    {
-        finish_page();
+    void NewPage() {
+        FinishPage();
         ++page_;
         y_ = kTop;
-        page_empty_ = true;
+        pageEmpty_ = true;
     }
 
     // ---- text flow ----
@@ -300,10 +285,9 @@ private:
     // Places a layout line by line at x, breaking pages between lines (never inside
     // one). Keeps at least two lines together at the start and at the end of a
     // paragraph where the paragraph is long enough.
-    void flow(PangoLayout* l, double x, const Decorate& decorate = nullptr, double pad_first = 0.0,
-              double pad_last = 0.0)
-    {
-        const std::vector<LineInfo> lines = lines_of(l);
+    void Flow(PangoLayout* l, double x, const Decorate& decorate = nullptr, double padFirst = 0.0,
+              double padLast = 0.0) {
+        const std::vector<LineInfo> lines = LinesOf(l);
         const std::size_t n = lines.size();
         auto span = [&](std::size_t from, std::size_t to) {  // height of lines from..to inclusive
             return lines[to].top + lines[to].height - lines[from].top;
@@ -312,21 +296,21 @@ private:
             double need = lines[i].height;
             if (i == 0) {
                 const std::size_t keep = n <= 3 ? n : 2;
-                need = span(0, keep - 1) + pad_first + (keep == n ? pad_last : 0.0);
+                need = span(0, keep - 1) + padFirst + (keep == n ? padLast : 0.0);
             } else if (n >= 4 && i == n - 2) {
-                need = span(i, n - 1) + pad_last;
+                need = span(i, n - 1) + padLast;
             } else if (i == n - 1) {
-                need += pad_last;
+                need += padLast;
             }
-            bool page_top = false;
-            if (!fits(need)) {
-                new_page();
-                page_top = true;
+            bool pageTop = false;
+            if (!Fits(need)) {
+                NewPage();
+                pageTop = true;
             }
             if (i == 0) {
-                y_ += pad_first;
-            } else if (page_top) {
-                y_ += pad_first;  // boxes keep their inner margin on the new page
+                y_ += padFirst;
+            } else if (pageTop) {
+                y_ += padFirst;  // boxes keep their inner margin on the new page
             }
             const double top = y_;
             const double baseline = top + lines[i].baseline - lines[i].top;
@@ -335,137 +319,128 @@ private:
             }
             cairo_move_to(cr_, x, baseline);
             pango_cairo_show_layout_line(cr_, lines[i].line);
-            page_empty_ = false;
+            pageEmpty_ = false;
             y_ += (i + 1 < n) ? lines[i + 1].top - lines[i].top : lines[i].height;
         }
-        y_ += pad_last;
+        y_ += padLast;
     }
 
     // ---- blocks ----
 
-    LayoutPtr text_block_layout(const Block& b) const
-    {
+    LayoutPtr TextBlockLayout(const Block& b) const {
         switch (b.kind) {
-        case BlockKind::Title: return inline_layout(b.text, kFontTitle, kTextW);
-        case BlockKind::Heading: return inline_layout(b.text, kFontHeading, kTextW);
-        case BlockKind::Subheading: return inline_layout(b.text, kFontSubheading, kTextW);
-        case BlockKind::Bullet:
-        case BlockKind::Numbered:
-            return inline_layout(b.text, kFontBody, kTextW - kListIndent, kLineSpacing);
-        case BlockKind::Note:
-        case BlockKind::Warning:
-            return inline_layout(b.text, kFontBody, kTextW - 2 * kBoxPad - kBoxBar, kLineSpacing);
-        default: return inline_layout(b.text, kFontBody, kTextW, kLineSpacing);
+            case BlockKind::Title: return InlineLayout(b.text, kFontTitle, kTextW);
+            case BlockKind::Heading: return InlineLayout(b.text, kFontHeading, kTextW);
+            case BlockKind::Subheading: return InlineLayout(b.text, kFontSubheading, kTextW);
+            case BlockKind::Bullet:
+            case BlockKind::Numbered: return InlineLayout(b.text, kFontBody, kTextW - kListIndent, kLineSpacing);
+            case BlockKind::Note:
+            case BlockKind::Warning:
+                return InlineLayout(b.text, kFontBody, kTextW - 2 * kBoxPad - kBoxBar, kLineSpacing);
+            default: return InlineLayout(b.text, kFontBody, kTextW, kLineSpacing);
         }
     }
 
-    static bool is_heading(BlockKind k)
-    {
+    static bool IsHeading(BlockKind k) {
         return k == BlockKind::Title || k == BlockKind::Heading || k == BlockKind::Subheading;
     }
 
-    static double space_before(BlockKind k)
-    {
+    static double SpaceBefore(BlockKind k) {
         switch (k) {
-        case BlockKind::Title: return 20.0;
-        case BlockKind::Heading: return 16.0;
-        case BlockKind::Subheading: return 10.0;
-        default: return 0.0;
+            case BlockKind::Title: return 20.0;
+            case BlockKind::Heading: return 16.0;
+            case BlockKind::Subheading: return 10.0;
+            default: return 0.0;
         }
     }
 
-    static double space_after(BlockKind k)
-    {
+    static double SpaceAfter(BlockKind k) {
         switch (k) {
-        case BlockKind::Title: return 16.0;
-        case BlockKind::Heading: return 6.0;
-        case BlockKind::Subheading: return 4.0;
-        default: return 7.0;
+            case BlockKind::Title: return 16.0;
+            case BlockKind::Heading: return 6.0;
+            case BlockKind::Subheading: return 4.0;
+            default: return 7.0;
         }
     }
 
     // Height that must fit below a heading so that the heading is not left alone at
     // the foot of a page: the start of the next block (and of the one after a
     // directly following heading).
-    double start_height(std::size_t index, int depth) const
-    {
+    double StartHeight(std::size_t index, int depth) const {
         if (index >= doc_.blocks.size() || depth > 2) {
             return 0.0;
         }
         const Block& b = doc_.blocks[index];
         switch (b.kind) {
-        case BlockKind::Title:
-        case BlockKind::Heading:
-        case BlockKind::Subheading: {
-            LayoutPtr l = text_block_layout(b);
-            return space_before(b.kind) + height_of(l.get()) + space_after(b.kind)
-                   + start_height(index + 1, depth + 1);
-        }
-        case BlockKind::Paragraph:
-        case BlockKind::Bullet:
-        case BlockKind::Numbered: {
-            LayoutPtr l = text_block_layout(b);
-            return first_lines_height(l.get(), 2);
-        }
-        case BlockKind::Note:
-        case BlockKind::Warning: {
-            LayoutPtr l = text_block_layout(b);
-            return first_lines_height(l.get(), 2) + 2 * kBoxPad;
-        }
-        case BlockKind::Table: {
-            const TableSet t = table_set(b);
-            double h = 0.0;
-            for (std::size_t r = 0; r < t.heights.size() && r < (b.header_row ? 2u : 1u); ++r) {
-                h += t.heights[r];
+            case BlockKind::Title:
+            case BlockKind::Heading:
+            case BlockKind::Subheading: {
+                LayoutPtr l = TextBlockLayout(b);
+                return SpaceBefore(b.kind) + HeightOf(l.get()) + SpaceAfter(b.kind) + StartHeight(index + 1, depth + 1);
             }
-            return h;
-        }
-        case BlockKind::Image: return image_height(b);
-        case BlockKind::PageBreak: return 0.0;
+            case BlockKind::Paragraph:
+            case BlockKind::Bullet:
+            case BlockKind::Numbered: {
+                LayoutPtr l = TextBlockLayout(b);
+                return FirstLinesHeight(l.get(), 2);
+            }
+            case BlockKind::Note:
+            case BlockKind::Warning: {
+                LayoutPtr l = TextBlockLayout(b);
+                return FirstLinesHeight(l.get(), 2) + 2 * kBoxPad;
+            }
+            case BlockKind::Table: {
+                const TableSet t = LayOutTable(b);
+                double h = 0.0;
+                for (std::size_t r = 0; r < t.heights.size() && r < (b.headerRow ? 2u : 1u); ++r) {
+                    h += t.heights[r];
+                }
+                return h;
+            }
+            case BlockKind::Image: return ImageHeight(b);
+            case BlockKind::PageBreak: return 0.0;
         }
         return 0.0;
     }
 
-    void block(std::size_t index)
-    {
+    void SetBlock(std::size_t index) {
         const Block& b = doc_.blocks[index];
         switch (b.kind) {
-        case BlockKind::Title:
-        case BlockKind::Heading:
-        case BlockKind::Subheading: heading(index); break;
-        case BlockKind::Paragraph: paragraph(b); break;
-        case BlockKind::Bullet:
-        case BlockKind::Numbered: list_item(index); break;
-        case BlockKind::Note:
-        case BlockKind::Warning: box(b); break;
-        case BlockKind::Table: table(b); break;
-        case BlockKind::Image: image(b); break;
-        case BlockKind::PageBreak:
-            if (!page_empty_ && index + 1 < doc_.blocks.size()) {
-                new_page();
-            }
-            break;
+            case BlockKind::Title:
+            case BlockKind::Heading:
+            case BlockKind::Subheading: Heading(index); break;
+            case BlockKind::Paragraph: Paragraph(b); break;
+            case BlockKind::Bullet:
+            case BlockKind::Numbered: ListItem(index); break;
+            case BlockKind::Note:
+            case BlockKind::Warning: Box(b); break;
+            case BlockKind::Table: Table(b); break;
+            case BlockKind::Image: Image(b); break;
+            case BlockKind::PageBreak:
+                if (!pageEmpty_ && index + 1 < doc_.blocks.size()) {
+                    NewPage();
+                }
+                break;
         }
     }
 
-    void heading(std::size_t index)
-    {
+    void Heading(std::size_t index) {
         const Block& b = doc_.blocks[index];
         if (b.text.empty()) {
             return;
         }
-        LayoutPtr l = text_block_layout(b);
-        space(space_before(b.kind));
-        const double need = height_of(l.get()) + space_after(b.kind) + start_height(index + 1, 1);
-        if (!fits(need)) {
-            new_page();
+        LayoutPtr l = TextBlockLayout(b);
+        Space(SpaceBefore(b.kind));
+        const double need = HeightOf(l.get()) + SpaceAfter(b.kind) + StartHeight(index + 1, 1);
+        if (!Fits(need)) {
+            NewPage();
         }
         if (outline_ && b.kind != BlockKind::Title) {
-            add_outline(b);
+            AddOutline(b);
         }
         cairo_save(cr_);
-        set_colour(cr_, kHeadingInk);
-        flow(l.get(), kLeft);
+        SetColour(cr_, kHeadingInk);
+        Flow(l.get(), kLeft);
         if (b.kind == BlockKind::Title) {
             y_ += 5.0;
             cairo_set_line_width(cr_, 1.2);
@@ -474,114 +449,106 @@ private:
             cairo_stroke(cr_);
         }
         cairo_restore(cr_);
-        y_ += space_after(b.kind);
+        y_ += SpaceAfter(b.kind);
     }
 
-    void add_outline(const Block& b)
-    {
-        const std::string name = plain_text(b.text);
+    void AddOutline(const Block& b) {
+        const std::string name = PlainText(b.text);
         char attrs[96];
-        std::snprintf(attrs, sizeof attrs, "page=%d pos=[%.1f %.1f]", page_, kLeft,
-                      page_empty_ ? kTop : y_);
-        const int parent = (b.kind == BlockKind::Subheading && last_outline_ > 0)
-                               ? last_outline_
-                               : CAIRO_PDF_OUTLINE_ROOT;
+        std::snprintf(attrs, sizeof attrs, "page=%d pos=[%.1f %.1f]", page_, kLeft, pageEmpty_ ? kTop : y_);
+        const int parent =
+            (b.kind == BlockKind::Subheading && lastOutline_ > 0) ? lastOutline_ : CAIRO_PDF_OUTLINE_ROOT;
         const int id = cairo_pdf_surface_add_outline(surface_, parent, name.c_str(), attrs,
                                                      static_cast<cairo_pdf_outline_flags_t>(0));
         if (b.kind == BlockKind::Heading) {
-            last_outline_ = id;
+            lastOutline_ = id;
         }
     }
 
-    void paragraph(const Block& b)
-    {
+    void Paragraph(const Block& b) {
         if (b.text.empty()) {
             return;
         }
-        LayoutPtr l = text_block_layout(b);
-        set_colour(cr_, kInk);
-        flow(l.get(), kLeft);
-        y_ += space_after(b.kind);
+        LayoutPtr l = TextBlockLayout(b);
+        SetColour(cr_, kInk);
+        Flow(l.get(), kLeft);
+        y_ += SpaceAfter(b.kind);
     }
 
-    void list_item(std::size_t index)
-    {
+    void ListItem(std::size_t index) {
         const Block& b = doc_.blocks[index];
-        LayoutPtr l = text_block_layout(b);
+        LayoutPtr l = TextBlockLayout(b);
         const bool bullet = b.kind == BlockKind::Bullet;
         const std::string mark = bullet ? std::string("\xE2\x80\xA2") : b.number;
-        LayoutPtr marker = layout("", mark, kFontBody, -1.0);
-        const std::vector<LineInfo> marker_lines = lines_of(marker.get());
+        LayoutPtr marker = Layout("", mark, kFontBody, -1.0);
+        const std::vector<LineInfo> markerLines = LinesOf(marker.get());
         // the last item of a list does not go alone onto a new page
-        const auto same_kind = [&](std::size_t i) {
+        const auto sameKind = [&](std::size_t i) {
             return i < doc_.blocks.size() && doc_.blocks[i].kind == b.kind;
         };
-        if (same_kind(index + 1) && !same_kind(index + 2)) {
-            LayoutPtr last = text_block_layout(doc_.blocks[index + 1]);
-            const double both = height_of(l.get()) + 3.5 + height_of(last.get());
-            if (both < (kBottom - kTop) / 3.0 && !fits(both)) {
-                new_page();
+        if (sameKind(index + 1) && !sameKind(index + 2)) {
+            LayoutPtr last = TextBlockLayout(doc_.blocks[index + 1]);
+            const double both = HeightOf(l.get()) + 3.5 + HeightOf(last.get());
+            if (both < (kBottom - kTop) / 3.0 && !Fits(both)) {
+                NewPage();
             }
         }
         // bullets sit a little in; numbers end just before the item text
-        const double mx = bullet ? kLeft + 6.0 : kLeft + kListIndent - 4.0 - width_of(marker.get());
-        set_colour(cr_, kInk);
-        flow(l.get(), kLeft + kListIndent, [&](std::size_t i, double, double, double baseline) {
-            if (i != 0 || marker_lines.empty()) {
+        const double mx = bullet ? kLeft + 6.0 : kLeft + kListIndent - 4.0 - WidthOf(marker.get());
+        SetColour(cr_, kInk);
+        Flow(l.get(), kLeft + kListIndent, [&](std::size_t i, double, double, double baseline) {
+            if (i != 0 || markerLines.empty()) {
                 return;
             }
             cairo_move_to(cr_, mx, baseline);
-            pango_cairo_show_layout_line(cr_, marker_lines[0].line);
+            pango_cairo_show_layout_line(cr_, markerLines[0].line);
         });
-        const bool next_same = index + 1 < doc_.blocks.size() && doc_.blocks[index + 1].kind == b.kind;
-        y_ += next_same ? 3.5 : space_after(b.kind);
+        const bool nextSame = index + 1 < doc_.blocks.size() && doc_.blocks[index + 1].kind == b.kind;
+        y_ += nextSame ? 3.5 : SpaceAfter(b.kind);
     }
 
-    void box(const Block& b)
-    {
+    void Box(const Block& b) {
         if (b.text.empty()) {
             return;
         }
-        LayoutPtr l = text_block_layout(b);
+        LayoutPtr l = TextBlockLayout(b);
         const bool warning = b.kind == BlockKind::Warning;
         const Rgb fill = warning ? kWarnFill : kNoteFill;
         const Rgb bar = warning ? kWarnBar : kNoteBar;
-        const std::size_t n = lines_of(l.get()).size();
-        double last_bottom = 0.0;
-        int last_page = 0;
-        flow(
+        const std::size_t n = LinesOf(l.get()).size();
+        double lastBottom = 0.0;
+        int lastPage = 0;
+        Flow(
             l.get(), kLeft + kBoxBar + kBoxPad,
             [&](std::size_t i, double top, double height, double) {
                 // background band of this line, joined to the band above on the same page
-                const bool first_here = i == 0 || last_page != page_;
-                const double band_top = first_here ? top - kBoxPad : last_bottom;
-                const double band_bottom = top + height + (i + 1 == n ? kBoxPad : 0.0);
+                const bool firstHere = i == 0 || lastPage != page_;
+                const double bandTop = firstHere ? top - kBoxPad : lastBottom;
+                const double bandBottom = top + height + (i + 1 == n ? kBoxPad : 0.0);
                 cairo_save(cr_);
-                set_colour(cr_, fill);
-                cairo_rectangle(cr_, kLeft, band_top, kTextW, band_bottom - band_top);
+                SetColour(cr_, fill);
+                cairo_rectangle(cr_, kLeft, bandTop, kTextW, bandBottom - bandTop);
                 cairo_fill(cr_);
-                set_colour(cr_, bar);
-                cairo_rectangle(cr_, kLeft, band_top, kBoxBar, band_bottom - band_top);
+                SetColour(cr_, bar);
+                cairo_rectangle(cr_, kLeft, bandTop, kBoxBar, bandBottom - bandTop);
                 cairo_fill(cr_);
                 cairo_restore(cr_);
-                set_colour(cr_, kInk);
-                last_bottom = top + height;
-                last_page = page_;
+                SetColour(cr_, kInk);
+                lastBottom = top + height;
+                lastPage = page_;
             },
             kBoxPad, kBoxPad);
-        y_ += space_after(b.kind) + 2.0;
+        y_ += SpaceAfter(b.kind) + 2.0;
     }
 
     // ---- tables ----
 
-    double text_width(const std::string& text, const char* font) const
-    {
-        LayoutPtr l = layout("", text, font, -1.0);
-        return width_of(l.get());
+    double TextWidth(const std::string& text, const char* font) const {
+        LayoutPtr l = Layout("", text, font, -1.0);
+        return WidthOf(l.get());
     }
 
-    TableSet table_set(const Block& b) const
-    {
+    TableSet LayOutTable(const Block& b) const {
         TableSet t;
         std::size_t columns = 0;
         for (const auto& row : b.rows) {
@@ -593,13 +560,13 @@ private:
         std::vector<double> natural(columns, 2 * kCellPad);
         std::vector<double> minimum(columns, 2 * kCellPad + 8.0);
         for (std::size_t r = 0; r < b.rows.size(); ++r) {
-            const char* font = (r == 0 && b.header_row) ? kFontTableHead : kFontTable;
+            const char* font = (r == 0 && b.headerRow) ? kFontTableHead : kFontTable;
             for (std::size_t c = 0; c < b.rows[r].size(); ++c) {
                 const std::string& cell = b.rows[r][c];
-                LayoutPtr l = layout(inline_markup(cell), plain_text(cell), font, -1.0);
-                natural[c] = std::max(natural[c], width_of(l.get()) + 2 * kCellPad);
+                LayoutPtr l = Layout(InlineMarkup(cell), PlainText(cell), font, -1.0);
+                natural[c] = std::max(natural[c], WidthOf(l.get()) + 2 * kCellPad);
                 // the longest word decides how narrow the column may become
-                const std::string plain = plain_text(cell);
+                const std::string plain = PlainText(cell);
                 std::size_t start = 0;
                 while (start < plain.size()) {
                     std::size_t end = plain.find(' ', start);
@@ -607,44 +574,44 @@ private:
                         end = plain.size();
                     }
                     if (end > start) {
-                        const double w = text_width(plain.substr(start, end - start), kFontTableHead);
+                        const double w = TextWidth(plain.substr(start, end - start), kFontTableHead);
                         minimum[c] = std::max(minimum[c], w + 2 * kCellPad);
                     }
                     start = end + 1;
                 }
             }
         }
-        double sum_nat = 0.0;
-        double sum_min = 0.0;
+        double sumNat = 0.0;
+        double sumMin = 0.0;
         for (std::size_t c = 0; c < columns; ++c) {
             // one giant word must not starve the other columns
             minimum[c] = std::min({minimum[c], natural[c], 0.45 * kTextW});
-            sum_nat += natural[c];
-            sum_min += minimum[c];
+            sumNat += natural[c];
+            sumMin += minimum[c];
         }
         t.widths.resize(columns);
-        if (sum_nat <= kTextW) {
+        if (sumNat <= kTextW) {
             for (std::size_t c = 0; c < columns; ++c) {
-                t.widths[c] = natural[c] * kTextW / sum_nat;
+                t.widths[c] = natural[c] * kTextW / sumNat;
             }
-        } else if (sum_min >= kTextW) {
+        } else if (sumMin >= kTextW) {
             for (std::size_t c = 0; c < columns; ++c) {
-                t.widths[c] = minimum[c] * kTextW / sum_min;
+                t.widths[c] = minimum[c] * kTextW / sumMin;
             }
         } else {
-            const double stretch = sum_nat - sum_min;
+            const double stretch = sumNat - sumMin;
             for (std::size_t c = 0; c < columns; ++c) {
-                t.widths[c] = minimum[c] + (kTextW - sum_min) * (natural[c] - minimum[c]) / stretch;
+                t.widths[c] = minimum[c] + (kTextW - sumMin) * (natural[c] - minimum[c]) / stretch;
             }
         }
         for (std::size_t r = 0; r < b.rows.size(); ++r) {
-            const char* font = (r == 0 && b.header_row) ? kFontTableHead : kFontTable;
+            const char* font = (r == 0 && b.headerRow) ? kFontTableHead : kFontTable;
             std::vector<LayoutPtr> row;
             double h = 0.0;
             for (std::size_t c = 0; c < columns; ++c) {
                 const std::string cell = c < b.rows[r].size() ? b.rows[r][c] : std::string();
-                LayoutPtr l = inline_layout(cell, font, std::max(1.0, t.widths[c] - 2 * kCellPad), 1.0);
-                h = std::max(h, height_of(l.get()));
+                LayoutPtr l = InlineLayout(cell, font, std::max(1.0, t.widths[c] - 2 * kCellPad), 1.0);
+                h = std::max(h, HeightOf(l.get()));
                 row.push_back(std::move(l));
             }
             t.cells.push_back(std::move(row));
@@ -653,24 +620,23 @@ private:
         return t;
     }
 
-    void table_row(const TableSet& t, std::size_t r, bool header, bool zebra)
-    {
+    void TableRow(const TableSet& t, std::size_t r, bool header, bool zebra) {
         const double h = t.heights[r];
         cairo_save(cr_);
         // a row taller than a whole page is clipped rather than split
         cairo_rectangle(cr_, kLeft - 1.0, y_ - 1.0, kTextW + 2.0, std::min(h, kBottom - y_) + 2.0);
         cairo_clip(cr_);
         if (header || zebra) {
-            set_colour(cr_, header ? kHeadFill : kZebraFill);
+            SetColour(cr_, header ? kHeadFill : kZebraFill);
             cairo_rectangle(cr_, kLeft, y_, kTextW, h);
             cairo_fill(cr_);
         }
         double x = kLeft;
         for (std::size_t c = 0; c < t.widths.size(); ++c) {
-            set_colour(cr_, kInk);
+            SetColour(cr_, kInk);
             cairo_move_to(cr_, x + kCellPad, y_ + kCellPad);
             pango_cairo_show_layout(cr_, t.cells[r][c].get());
-            set_colour(cr_, kRule);
+            SetColour(cr_, kRule);
             cairo_set_line_width(cr_, 0.5);
             cairo_rectangle(cr_, x, y_, t.widths[c], h);
             cairo_stroke(cr_);
@@ -678,45 +644,42 @@ private:
         }
         cairo_restore(cr_);
         y_ += h;
-        page_empty_ = false;
+        pageEmpty_ = false;
     }
 
-    void table(const Block& b)
-    {
-        const TableSet t = table_set(b);
+    void Table(const Block& b) {
+        const TableSet t = LayOutTable(b);
         if (t.heights.empty()) {
             return;
         }
-        const std::size_t first_body = b.header_row ? 1 : 0;
+        const std::size_t firstBody = b.headerRow ? 1 : 0;
         for (std::size_t r = 0; r < t.heights.size(); ++r) {
             double need = t.heights[r];
-            if (r == 0 && b.header_row && t.heights.size() > 1) {
+            if (r == 0 && b.headerRow && t.heights.size() > 1) {
                 need += t.heights[1];  // never a lonely header at the foot of a page
             }
-            if (!fits(need)) {
-                new_page();
-                if (b.header_row && r > 0) {
-                    table_row(t, 0, true, false);
+            if (!Fits(need)) {
+                NewPage();
+                if (b.headerRow && r > 0) {
+                    TableRow(t, 0, true, false);
                 }
             }
-            const bool header = b.header_row && r == 0;
-            table_row(t, r, header, !header && (r - first_body) % 2 == 1);
+            const bool header = b.headerRow && r == 0;
+            TableRow(t, r, header, !header && (r - firstBody) % 2 == 1);
         }
-        y_ += space_after(b.kind) + 2.0;
+        y_ += SpaceAfter(b.kind) + 2.0;
     }
 
     // ---- pictures ----
 
-    cairo_surface_t* image_of(const Block& b) const
-    {
+    cairo_surface_t* ImageOf(const Block& b) const {
         const auto it = images_.find(b.image);
         return it == images_.end() ? nullptr : it->second.get();
     }
 
     // Scale of a picture: fitted to the text width (enlarged at most to twice its
     // size at 96 dpi) and never taller than most of a page.
-    double image_scale(cairo_surface_t* img) const
-    {
+    double ImageScale(cairo_surface_t* img) const {
         const double w = cairo_image_surface_get_width(img);
         const double h = cairo_image_surface_get_height(img);
         double s = std::min(kTextW / w, 2.0 * 0.75);
@@ -724,51 +687,49 @@ private:
         return s;
     }
 
-    double image_height(const Block& b) const
-    {
-        cairo_surface_t* img = image_of(b);
+    double ImageHeight(const Block& b) const {
+        cairo_surface_t* img = ImageOf(b);
         if (img == nullptr) {
             return 14.0;
         }
-        double h = cairo_image_surface_get_height(img) * image_scale(img);
+        double h = cairo_image_surface_get_height(img) * ImageScale(img);
         if (!b.text.empty()) {
-            LayoutPtr cap = inline_layout(b.text, kFontSmall, kTextW, 0.0, PANGO_ALIGN_CENTER);
-            h += 4.0 + height_of(cap.get());
+            LayoutPtr cap = InlineLayout(b.text, kFontSmall, kTextW, 0.0, PANGO_ALIGN_CENTER);
+            h += 4.0 + HeightOf(cap.get());
         }
         return h;
     }
 
-    void image(const Block& b)
-    {
+    void Image(const Block& b) {
         if (b.image.empty()) {
             return;
         }
-        cairo_surface_t* img = image_of(b);
+        cairo_surface_t* img = ImageOf(b);
         if (img == nullptr) {
-            const std::string note = doc_.missing_image_note + " " + b.image;
-            LayoutPtr l = layout("<i>" + inline_markup(note) + "</i>", note, kFontSmall, kTextW);
+            const std::string note = doc_.missingImageNote + " " + b.image;
+            LayoutPtr l = Layout("<i>" + InlineMarkup(note) + "</i>", note, kFontSmall, kTextW);
             cairo_save(cr_);
-            set_colour(cr_, kGrey);
-            flow(l.get(), kLeft);
+            SetColour(cr_, kGrey);
+            Flow(l.get(), kLeft);
             cairo_restore(cr_);
-            y_ += space_after(b.kind);
+            y_ += SpaceAfter(b.kind);
             return;
         }
-        double s = image_scale(img);
-        const double full = image_height(b);
-        if (!fits(full)) {
+        double s = ImageScale(img);
+        const double full = ImageHeight(b);
+        if (!Fits(full)) {
             // shrink a little rather than leave a large gap, else go to the next page
             const double picture = cairo_image_surface_get_height(img) * s;
             const double room = kBottom - y_ - 4.0 - (full - picture);
             if (room >= 0.65 * picture) {
                 s *= room / picture;
             } else {
-                new_page();
+                NewPage();
             }
         }
         const double w = cairo_image_surface_get_width(img) * s;
         const double h = cairo_image_surface_get_height(img) * s;
-        space(4.0);
+        Space(4.0);
         const double x = kLeft + (kTextW - w) / 2.0;
         cairo_save(cr_);
         cairo_translate(cr_, x, y_);
@@ -778,90 +739,89 @@ private:
         cairo_paint(cr_);
         cairo_restore(cr_);
         y_ += h;
-        page_empty_ = false;
+        pageEmpty_ = false;
         if (!b.text.empty()) {
             y_ += 4.0;
-            LayoutPtr cap = inline_layout(b.text, kFontSmall, kTextW, 0.0, PANGO_ALIGN_CENTER);
+            LayoutPtr cap = InlineLayout(b.text, kFontSmall, kTextW, 0.0, PANGO_ALIGN_CENTER);
             cairo_save(cr_);
-            set_colour(cr_, kGrey);
+            SetColour(cr_, kGrey);
             cairo_move_to(cr_, kLeft, y_);
             pango_cairo_show_layout(cr_, cap.get());
             cairo_restore(cr_);
-            y_ += height_of(cap.get());
+            y_ += HeightOf(cap.get());
         }
-        y_ += space_after(b.kind) + 4.0;
+        y_ += SpaceAfter(b.kind) + 4.0;
     }
 
     cairo_t* cr_;
     cairo_surface_t* surface_;
     const Document& doc_;
     const ImageMap& images_;
-    std::string footer_title_;
-    int total_pages_;
+    std::string footerTitle_;
+    int totalPages_;
     bool outline_;
     ContextPtr ctx_;
     int page_ = 1;
     double y_ = kTop;
-    bool page_empty_ = true;
-    int last_outline_ = 0;
+    bool pageEmpty_ = true;
+    int lastOutline_ = 0;
 };
 
-cairo_status_t discard(void*, const unsigned char*, unsigned int) { return CAIRO_STATUS_SUCCESS; }
+cairo_status_t Discard(void*, const unsigned char*, unsigned int) { return CAIRO_STATUS_SUCCESS; }
 
-std::string cairo_error(cairo_status_t status) { return cairo_status_to_string(status); }
+std::string CairoError(cairo_status_t status) { return cairo_status_to_string(status); }
 
 }  // namespace
 
-RenderResult render_pdf(const Document& doc, const RenderOptions& options)
-{
+RenderResult RenderPdf(const Document& doc, const RenderOptions& options) {
     RenderResult result;
-    const ImageMap images = load_images(doc, options.image_dir, result.warnings);
-    const std::string title = doc.title.empty() ? options.footer_title : doc.title;
+    const ImageMap images = LoadImages(doc, options.imageDir, result.warnings);
+    const std::string title = doc.title.empty() ? options.footerTitle : doc.title;
 
     // Pass 1: count the pages.
     int total = 0;
     {
-        SurfacePtr surface(cairo_pdf_surface_create_for_stream(discard, nullptr, kPageW, kPageH));
+        SurfacePtr surface(cairo_pdf_surface_create_for_stream(Discard, nullptr, kPageW, kPageH));
         CairoPtr cr(cairo_create(surface.get()));
         Typesetter counter(cr.get(), surface.get(), doc, images, title, 0, false);
-        total = counter.run();
+        total = counter.Run();
         cairo_surface_finish(surface.get());
         if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {
-            result.error = "typesetting failed: " + cairo_error(cairo_status(cr.get()));
+            result.error = "typesetting failed: " + CairoError(cairo_status(cr.get()));
             return result;
         }
     }
 
     // Pass 2: the real document, into a temporary file renamed when complete.
-    const std::string temp = options.output_path + ".part";
+    const std::string temp = options.outputPath + ".part";
     {
         SurfacePtr surface(cairo_pdf_surface_create(temp.c_str(), kPageW, kPageH));
         if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
-            result.error = "cannot write " + options.output_path + ": "
-                           + cairo_error(cairo_surface_status(surface.get()));
+            result.error =
+                "cannot write " + options.outputPath + ": " + CairoError(cairo_surface_status(surface.get()));
             return result;
         }
         cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, title.c_str());
         cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "torvan-helpdoc");
         CairoPtr cr(cairo_create(surface.get()));
         Typesetter setter(cr.get(), surface.get(), doc, images, title, total, true);
-        result.pages = setter.run();
-        const cairo_status_t draw_status = cairo_status(cr.get());
+        result.pages = setter.Run();
+        const cairo_status_t drawStatus = cairo_status(cr.get());
         cr.reset();
         cairo_surface_finish(surface.get());
         const cairo_status_t status =
-            draw_status != CAIRO_STATUS_SUCCESS ? draw_status : cairo_surface_status(surface.get());
+            drawStatus != CAIRO_STATUS_SUCCESS ? drawStatus : cairo_surface_status(surface.get());
         if (status != CAIRO_STATUS_SUCCESS) {
             std::error_code ec;
             std::filesystem::remove(temp, ec);
-            result.error = "cannot write " + temp + ": " + cairo_error(status);
+            result.error = "cannot write " + temp + ": " + CairoError(status);
             return result;
         }
     }
     std::error_code ec;
-    std::filesystem::rename(temp, options.output_path, ec);
+    std::filesystem::rename(temp, options.outputPath, ec);
     if (ec) {
-        result.error = "cannot write " + options.output_path + ": " + ec.message();
+        result.error = "cannot write " + options.outputPath + ": " + ec.message();
         std::filesystem::remove(temp, ec);
         return result;
     }

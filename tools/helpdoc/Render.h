@@ -1,7 +1,7 @@
 // Typesetting of a parsed help document into an A4 PDF with Cairo and Pango.
 #pragma once
 
-#include "markup.hpp"
+#include "Markup.h"
 
 #include <string>
 #include <vector>
@@ -9,9 +9,9 @@
 namespace helpdoc {
 
 struct RenderOptions {
-    std::string output_path;   // PDF to write (written to a temporary file, then renamed)
-    std::string image_dir;     // folder of the @image files; empty: every picture is missing
-    std::string footer_title;  // used when the document has no "# Title"
+    std::string outputPath;   // PDF to write (written to a temporary file, then renamed)
+    std::string imageDir;     // folder of the @image files; empty: every picture is missing
+    std::string footerTitle;  // used when the document has no "# Title"
 };
 
 struct RenderResult {
@@ -21,6 +21,6 @@ struct RenderResult {
     std::vector<std::string> warnings;  // missing pictures and the like
 };
 
-RenderResult render_pdf(const Document& doc, const RenderOptions& options);
+RenderResult RenderPdf(const Document& doc, const RenderOptions& options);
 
 }  // namespace helpdoc

@@ -1,5 +1,5 @@
-// Parser of the help document markup (see markup.hpp for the syntax).
-#include "markup.hpp"
+// Parser of the help document markup (see Markup.h for the syntax).
+#include "Markup.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -9,26 +9,21 @@ namespace {
 
 constexpr std::size_t kMaxTableColumns = 8;
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::string_view trim(std::string_view s)
-{
-    while (!s.empty() && is_blank(s.front())) {
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front())) {
         s.remove_prefix(1);
     }
-    while (!s.empty() && is_blank(s.back())) {
+    while (!s.empty() && IsBlank(s.back())) {
         s.remove_suffix(1);
     }
     return s;
 }
 
-bool starts_with(std::string_view s, std::string_view prefix)
-{
-    return s.substr(0, prefix.size()) == prefix;
-}
+bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
-void append_utf8(std::string& out, std::uint32_t cp)
-{
+void AppendUtf8(std::string& out, std::uint32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);
     } else if (cp < 0x800) {
@@ -46,28 +41,26 @@ void append_utf8(std::string& out, std::uint32_t cp)
     }
 }
 
-void append_escaped(std::string& out, char c)
-{
+void AppendEscaped(std::string& out, char c) {
     switch (c) {
-    case '&': out += "&amp;"; break;
-    case '<': out += "&lt;"; break;
-    case '>': out += "&gt;"; break;
-    default: out += c; break;
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        default: out += c; break;
     }
 }
 
-bool is_escapable(char c) { return c == '*' || c == '`' || c == '|' || c == '\\'; }
+bool IsEscapable(char c) { return c == '*' || c == '`' || c == '|' || c == '\\'; }
 
 // Position of the closing "**" for an opening at `from` (the text after the
 // opener), or npos. Escaped characters are skipped.
-std::size_t find_bold_close(std::string_view s, std::size_t from)
-{
+std::size_t FindBoldClose(std::string_view s, std::size_t from) {
     for (std::size_t j = from; j + 1 < s.size(); ++j) {
-        if (s[j] == '\\' && j + 1 < s.size() && is_escapable(s[j + 1])) {
+        if (s[j] == '\\' && j + 1 < s.size() && IsEscapable(s[j + 1])) {
             ++j;
             continue;
         }
-        if (s[j] == '*' && s[j + 1] == '*' && j > from && !is_blank(s[j - 1])) {
+        if (s[j] == '*' && s[j + 1] == '*' && j > from && !IsBlank(s[j - 1])) {
             return j;
         }
     }
@@ -75,25 +68,24 @@ std::size_t find_bold_close(std::string_view s, std::size_t from)
 }
 
 // Position of a closing single "*" (not part of "**"), or npos.
-std::size_t find_italic_close(std::string_view s, std::size_t from)
-{
+std::size_t FindItalicClose(std::string_view s, std::size_t from) {
     for (std::size_t j = from; j < s.size(); ++j) {
-        if (s[j] == '\\' && j + 1 < s.size() && is_escapable(s[j + 1])) {
+        if (s[j] == '\\' && j + 1 < s.size() && IsEscapable(s[j + 1])) {
             ++j;
             continue;
         }
         if (s[j] != '*') {
             continue;
         }
-        const bool double_star = (j + 1 < s.size() && s[j + 1] == '*') || s[j - 1] == '*';
-        if (double_star) {
+        const bool doubleStar = (j + 1 < s.size() && s[j + 1] == '*') || s[j - 1] == '*';
+        if (doubleStar) {
             // skip a whole "**" pair so that its second star is not taken either
             if (j + 1 < s.size() && s[j + 1] == '*') {
                 ++j;
             }
             continue;
         }
-        if (j > from && !is_blank(s[j - 1])) {
+        if (j > from && !IsBlank(s[j - 1])) {
             return j;
         }
     }
@@ -102,14 +94,13 @@ std::size_t find_italic_close(std::string_view s, std::size_t from)
 
 // Inline conversion; each marker kind may occur once on the nesting path, so the
 // recursion is at most two levels deep.
-void convert(std::string_view s, bool allow_bold, bool allow_italic, bool markup, std::string& out)
-{
+void Convert(std::string_view s, bool allowBold, bool allowItalic, bool markup, std::string& out) {
     std::size_t i = 0;
     while (i < s.size()) {
         const char c = s[i];
-        if (c == '\\' && i + 1 < s.size() && is_escapable(s[i + 1])) {
+        if (c == '\\' && i + 1 < s.size() && IsEscapable(s[i + 1])) {
             if (markup) {
-                append_escaped(out, s[i + 1]);
+                AppendEscaped(out, s[i + 1]);
             } else {
                 out += s[i + 1];
             }
@@ -123,7 +114,7 @@ void convert(std::string_view s, bool allow_bold, bool allow_italic, bool markup
                 if (markup) {
                     out += "<span font_family=\"DejaVu Sans Mono\">";
                     for (char ch : inner) {
-                        append_escaped(out, ch);
+                        AppendEscaped(out, ch);
                     }
                     out += "</span>";
                 } else {
@@ -133,14 +124,13 @@ void convert(std::string_view s, bool allow_bold, bool allow_italic, bool markup
                 continue;
             }
         }
-        if (allow_bold && c == '*' && i + 1 < s.size() && s[i + 1] == '*' && i + 2 < s.size()
-            && !is_blank(s[i + 2])) {
-            const std::size_t close = find_bold_close(s, i + 2);
+        if (allowBold && c == '*' && i + 1 < s.size() && s[i + 1] == '*' && i + 2 < s.size() && !IsBlank(s[i + 2])) {
+            const std::size_t close = FindBoldClose(s, i + 2);
             if (close != std::string_view::npos) {
                 if (markup) {
                     out += "<b>";
                 }
-                convert(s.substr(i + 2, close - i - 2), false, allow_italic, markup, out);
+                Convert(s.substr(i + 2, close - i - 2), false, allowItalic, markup, out);
                 if (markup) {
                     out += "</b>";
                 }
@@ -148,14 +138,14 @@ void convert(std::string_view s, bool allow_bold, bool allow_italic, bool markup
                 continue;
             }
         }
-        if (allow_italic && c == '*' && i + 1 < s.size() && s[i + 1] != '*' && !is_blank(s[i + 1])
-            && (i == 0 || s[i - 1] != '*')) {
-            const std::size_t close = find_italic_close(s, i + 1);
+        if (allowItalic && c == '*' && i + 1 < s.size() && s[i + 1] != '*' && !IsBlank(s[i + 1]) &&
+            (i == 0 || s[i - 1] != '*')) {
+            const std::size_t close = FindItalicClose(s, i + 1);
             if (close != std::string_view::npos) {
                 if (markup) {
                     out += "<i>";
                 }
-                convert(s.substr(i + 1, close - i - 1), allow_bold, false, markup, out);
+                Convert(s.substr(i + 1, close - i - 1), allowBold, false, markup, out);
                 if (markup) {
                     out += "</i>";
                 }
@@ -164,7 +154,7 @@ void convert(std::string_view s, bool allow_bold, bool allow_italic, bool markup
             }
         }
         if (markup) {
-            append_escaped(out, c);
+            AppendEscaped(out, c);
         } else {
             out += c;
         }
@@ -172,13 +162,12 @@ void convert(std::string_view s, bool allow_bold, bool allow_italic, bool markup
     }
 }
 
-bool is_separator_row(std::string_view line)
-{
+bool IsSeparatorRow(std::string_view line) {
     bool dash = false;
     for (char c : line) {
         if (c == '-') {
             dash = true;
-        } else if (c != '|' && c != ':' && !is_blank(c)) {
+        } else if (c != '|' && c != ':' && !IsBlank(c)) {
             return false;
         }
     }
@@ -186,8 +175,7 @@ bool is_separator_row(std::string_view line)
 }
 
 // "12. text" or "12) text": returns the label length (including the dot) or 0.
-std::size_t numbered_label(std::string_view s)
-{
+std::size_t NumberedLabel(std::string_view s) {
     std::size_t i = 0;
     while (i < s.size() && i < 3 && s[i] >= '0' && s[i] <= '9') {
         ++i;
@@ -195,19 +183,18 @@ std::size_t numbered_label(std::string_view s)
     if (i == 0 || i >= s.size() || (s[i] != '.' && s[i] != ')')) {
         return 0;
     }
-    if (i + 1 >= s.size() || !is_blank(s[i + 1])) {
+    if (i + 1 >= s.size() || !IsBlank(s[i + 1])) {
         return 0;
     }
     return i + 1;
 }
 
-int heading_level(std::string_view s)
-{
+int HeadingLevel(std::string_view s) {
     std::size_t n = 0;
     while (n < s.size() && s[n] == '#') {
         ++n;
     }
-    if (n == 0 || n >= s.size() || !is_blank(s[n])) {
+    if (n == 0 || n >= s.size() || !IsBlank(s[n])) {
         return 0;
     }
     return static_cast<int>(n);
@@ -217,154 +204,147 @@ class Parser {
 public:
     explicit Parser(Document& doc) : doc_(doc) {}
 
-    void line(std::string_view raw, int number)
-    {
-        const bool indented = !raw.empty() && is_blank(raw.front());
-        const std::string_view s = trim(raw);
+    void Line(std::string_view raw, int number) {
+        const bool indented = !raw.empty() && IsBlank(raw.front());
+        const std::string_view s = Trim(raw);
 
         if (s.empty()) {
-            close();
+            Close();
             return;
         }
         if (s.front() == '\\') {
-            text_line(s.substr(1), number, false);
+            TextLine(s.substr(1), number, false);
             return;
         }
-        if (const int level = heading_level(s); level > 0) {
-            close();
+        if (const int level = HeadingLevel(s); level > 0) {
+            Close();
             Block b;
             b.kind = level == 1 ? BlockKind::Title : level == 2 ? BlockKind::Heading : BlockKind::Subheading;
-            b.text = std::string(trim(s.substr(static_cast<std::size_t>(level))));
+            b.text = std::string(Trim(s.substr(static_cast<std::size_t>(level))));
             b.line = number;
             if (b.kind == BlockKind::Title && doc_.title.empty()) {
-                doc_.title = plain_text(b.text);
+                doc_.title = PlainText(b.text);
             }
             doc_.blocks.push_back(std::move(b));
             return;
         }
         if (s.front() == '|') {
-            table_row(s, number);
+            TableRow(s, number);
             return;
         }
         if (s.front() == '@') {
-            if (directive(s, number)) {
+            if (Directive(s, number)) {
                 return;
             }
-            text_line(s, number, indented);
+            TextLine(s, number, indented);
             return;
         }
-        if ((starts_with(s, "- ") || starts_with(s, "* ") || starts_with(s, "\xE2\x80\xA2 "))) {
-            close();
+        if ((StartsWith(s, "- ") || StartsWith(s, "* ") || StartsWith(s, "\xE2\x80\xA2 "))) {
+            Close();
             Block b;
             b.kind = BlockKind::Bullet;
-            b.text = std::string(trim(s.substr(s.find(' ') + 1)));
+            b.text = std::string(Trim(s.substr(s.find(' ') + 1)));
             b.line = number;
-            open(std::move(b));
+            Open(std::move(b));
             return;
         }
-        if (const std::size_t label = numbered_label(s); label > 0) {
-            close();
+        if (const std::size_t label = NumberedLabel(s); label > 0) {
+            Close();
             Block b;
             b.kind = BlockKind::Numbered;
             b.number = std::string(s.substr(0, label - 1)) + ".";
-            b.text = std::string(trim(s.substr(label)));
+            b.text = std::string(Trim(s.substr(label)));
             b.line = number;
-            open(std::move(b));
+            Open(std::move(b));
             return;
         }
-        if (starts_with(s, "> ") || s == ">") {
-            boxed(BlockKind::Note, s.substr(1), number);
+        if (StartsWith(s, "> ") || s == ">") {
+            Boxed(BlockKind::Note, s.substr(1), number);
             return;
         }
-        if (starts_with(s, "! ")) {
-            boxed(BlockKind::Warning, s.substr(1), number);
+        if (StartsWith(s, "! ")) {
+            Boxed(BlockKind::Warning, s.substr(1), number);
             return;
         }
-        text_line(s, number, indented);
+        TextLine(s, number, indented);
     }
 
-    void finish() { close(); }
+    void Finish() { Close(); }
 
 private:
-    void open(Block b)
-    {
+    void Open(Block b) {
         doc_.blocks.push_back(std::move(b));
         open_ = true;
     }
 
-    void close() { open_ = false; }
+    void Close() { open_ = false; }
 
-    Block* current()
-    {
+    Block* Current() {
         if (!open_ || doc_.blocks.empty()) {
             return nullptr;
         }
         return &doc_.blocks.back();
     }
 
-    static void join(std::string& text, std::string_view more)
-    {
+    static void Join(std::string& text, std::string_view more) {
         if (!text.empty() && !more.empty()) {
             text += ' ';
         }
         text += more;
     }
 
-    void text_line(std::string_view s, int number, bool indented)
-    {
-        Block* b = current();
+    void TextLine(std::string_view s, int number, bool indented) {
+        Block* b = Current();
         if (b != nullptr) {
             const bool item = b->kind == BlockKind::Bullet || b->kind == BlockKind::Numbered;
             if (b->kind == BlockKind::Paragraph || (item && indented)) {
-                join(b->text, trim(s));
+                Join(b->text, Trim(s));
                 return;
             }
         }
-        close();
+        Close();
         Block p;
         p.kind = BlockKind::Paragraph;
-        p.text = std::string(trim(s));
+        p.text = std::string(Trim(s));
         p.line = number;
-        open(std::move(p));
+        Open(std::move(p));
     }
 
-    void boxed(BlockKind kind, std::string_view s, int number)
-    {
-        Block* b = current();
+    void Boxed(BlockKind kind, std::string_view s, int number) {
+        Block* b = Current();
         if (b != nullptr && b->kind == kind) {
-            join(b->text, trim(s));
+            Join(b->text, Trim(s));
             return;
         }
-        close();
+        Close();
         Block n;
         n.kind = kind;
-        n.text = std::string(trim(s));
+        n.text = std::string(Trim(s));
         n.line = number;
-        open(std::move(n));
+        Open(std::move(n));
     }
 
-    void table_row(std::string_view s, int number)
-    {
-        Block* b = current();
+    void TableRow(std::string_view s, int number) {
+        Block* b = Current();
         if (b == nullptr || b->kind != BlockKind::Table) {
-            close();
+            Close();
             Block t;
             t.kind = BlockKind::Table;
             t.line = number;
-            open(std::move(t));
-            b = current();
+            Open(std::move(t));
+            b = Current();
         }
-        if (is_separator_row(s)) {
-            if (b->rows.size() == 1 && !b->header_row) {
-                b->header_row = true;
+        if (IsSeparatorRow(s)) {
+            if (b->rows.size() == 1 && !b->headerRow) {
+                b->headerRow = true;
             } else {
-                warn(number, "separator row ignored (only the first row can be a header)");
+                Warn(number, "separator row ignored (only the first row can be a header)");
             }
             return;
         }
-        std::vector<std::string> cells = split_row(s);
+        std::vector<std::string> cells = SplitRow(s);
         if (cells.size() > kMaxTableColumns) {
-            warn(number, "table row has more than 8 cells; the rest is joined into the last cell");
+            Warn(number, "table row has more than 8 cells; the rest is joined into the last cell");
             std::string rest;
             for (std::size_t i = kMaxTableColumns - 1; i < cells.size(); ++i) {
                 if (!rest.empty()) {
@@ -378,33 +358,32 @@ private:
         b->rows.push_back(std::move(cells));
     }
 
-    bool directive(std::string_view s, int number)
-    {
+    bool Directive(std::string_view s, int number) {
         std::string_view word = s.substr(1);
         std::string_view rest;
         if (const std::size_t sp = word.find_first_of(" \t"); sp != std::string_view::npos) {
-            rest = trim(word.substr(sp));
+            rest = Trim(word.substr(sp));
             word = word.substr(0, sp);
         }
         if (word == "image") {
-            close();
+            Close();
             Block b;
             b.kind = BlockKind::Image;
             b.line = number;
             if (rest.empty()) {
-                warn(number, "@image without a file name");
+                Warn(number, "@image without a file name");
                 return true;
             }
             const std::size_t sp = rest.find_first_of(" \t");
             b.image = std::string(rest.substr(0, sp));
             if (sp != std::string_view::npos) {
-                b.text = std::string(trim(rest.substr(sp)));
+                b.text = std::string(Trim(rest.substr(sp)));
             }
             doc_.blocks.push_back(std::move(b));
             return true;
         }
         if (word == "pagebreak") {
-            close();
+            Close();
             Block b;
             b.kind = BlockKind::PageBreak;
             b.line = number;
@@ -412,14 +391,13 @@ private:
             return true;
         }
         if (word == "missing") {
-            doc_.missing_image_note = std::string(rest);
+            doc_.missingImageNote = std::string(rest);
             return true;
         }
         return false;
     }
 
-    void warn(int number, const std::string& what)
-    {
+    void Warn(int number, const std::string& what) {
         doc_.warnings.push_back("line " + std::to_string(number) + ": " + what);
     }
 
@@ -429,12 +407,11 @@ private:
 
 }  // namespace
 
-std::string sanitize_utf8(std::string_view in)
-{
+std::string SanitizeUtf8(std::string_view in) {
     std::string out;
     out.reserve(in.size());
     std::size_t i = 0;
-    if (starts_with(in, "\xEF\xBB\xBF")) {
+    if (StartsWith(in, "\xEF\xBB\xBF")) {
         i = 3;
     }
     while (i < in.size()) {
@@ -487,20 +464,19 @@ std::string sanitize_utf8(std::string_view in)
             continue;
         }
         if (ok) {
-            append_utf8(out, cp);
+            AppendUtf8(out, cp);
             i += len;
         } else {
-            append_utf8(out, 0xFFFD);
+            AppendUtf8(out, 0xFFFD);
             ++i;
         }
     }
     return out;
 }
 
-Document parse(std::string_view source)
-{
+Document Parse(std::string_view source) {
     Document doc;
-    const std::string clean = sanitize_utf8(source);
+    const std::string clean = SanitizeUtf8(source);
     Parser parser(doc);
     std::string_view rest = clean;
     int number = 0;
@@ -508,35 +484,32 @@ Document parse(std::string_view source)
         const std::size_t nl = rest.find('\n');
         const std::string_view line = rest.substr(0, nl);
         ++number;
-        parser.line(line, number);
+        parser.Line(line, number);
         if (nl == std::string_view::npos) {
             break;
         }
         rest.remove_prefix(nl + 1);
     }
-    parser.finish();
+    parser.Finish();
     return doc;
 }
 
-std::string inline_markup(std::string_view text)
-{
+std::string InlineMarkup(std::string_view text) {
     std::string out;
     out.reserve(text.size() + 16);
-    convert(text, true, true, true, out);
+    Convert(text, true, true, true, out);
     return out;
 }
 
-std::string plain_text(std::string_view text)
-{
+std::string PlainText(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    convert(text, true, true, false, out);
+    Convert(text, true, true, false, out);
     return out;
 }
 
-std::vector<std::string> split_row(std::string_view line)
-{
-    std::string_view s = trim(line);
+std::vector<std::string> SplitRow(std::string_view line) {
+    std::string_view s = Trim(line);
     if (!s.empty() && s.front() == '|') {
         s.remove_prefix(1);
     }
@@ -553,13 +526,13 @@ std::vector<std::string> split_row(std::string_view line)
             continue;
         }
         if (s[i] == '|') {
-            cells.emplace_back(trim(cell));
+            cells.emplace_back(Trim(cell));
             cell.clear();
             continue;
         }
         cell += s[i];
     }
-    cells.emplace_back(trim(cell));
+    cells.emplace_back(Trim(cell));
     return cells;
 }
 
