@@ -510,6 +510,25 @@ TEST_F(DiagnosticWindows, AbsResetOnAPortThatCannotHoldABreak) {
     EXPECT_FALSE(FormABS->Reset_Thread.Running());
 }
 
+// A Bluetooth serial port only pulses a break: the reset says so before it
+// starts and drives nothing.
+TEST_F(DiagnosticWindows, AbsResetOnAPortKnownToFakeABreak) {
+    dev.Write("rfcomm0", "");
+    bike.SetAdapter(AdapterType::Basic);
+    bike.SetConnector(Connector::Abs);
+    InstallData();
+    app.Write("config/TORVAN.ini", "[COM]\nPORT=rfcomm0\n");
+    Start();
+    Open(*FormABS);
+    const Millis start = Now();
+    AnswerQuery(&FormAbfrage->Button1);
+    FormABS->BitBtn4Click();
+    EXPECT_EQ(Now(), start);
+    EXPECT_EQ(FormABS->Memo1.Lines(), Lines{diagnostics::kBreakNotHeld});
+    EXPECT_TRUE(PortEvents(start, {Kind::Break, Kind::DTR, Kind::RTS, Kind::Write}).empty());
+    EXPECT_FALSE(FormHint->get_visible());
+}
+
 // The program ending (SIGTERM closes every window) during the hold on the
 // basic adapter ends the break at once; nothing follows on the port.
 TEST_F(DiagnosticWindows, ProgramEndDuringTheAbsHoldEndsTheBreak) {
