@@ -1,0 +1,297 @@
+// torvan-screenshots: pictures of the program's real windows for the README and the help documents.
+//
+// The windows are created exactly as the program creates them, but on the virtual clock, with the
+// virtual motorcycle behind a fake smart adapter and a fake sound output, the way the window tests
+// drive them: buttons pressed with clicked(), a modal window driven by a call posted before it
+// opens. Each window is photographed from its own drawing surface once the toolkit has drawn it,
+// so the program must run on a display (Xvfb will do).
+//
+// Usage: torvan-screenshots OUTDIR [APPDIR]
+// APPDIR is the build tree's run-time tree (catalogues, translations, pictures); it is copied to a
+// temporary program folder first, so its settings file is never touched.
+
+#include <gdk/gdk.h>
+#include <gtk/gtk.h>
+#include <glib.h>
+#include <gtkmm.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "diagnostics/unitABS.h"
+#include "diagnostics/unitMotronic.h"
+#include "diagnostics/unitTPS.h"
+#include "platform/app/Application.h"
+#include "platform/app/Desktop.h"
+#include "platform/app/VirtualLoop.h"
+#include "platform/audio/FakeAudioOutput.h"
+#include "platform/serial/FakeSerialPort.h"
+#include "platform/widgets/Style.h"
+#include "shell/Forms.h"
+#include "shell/unitMain.h"
+#include "simulator/Bike.h"
+#include "speedometer/unitTacho.h"
+
+#ifndef TORVAN_APP_DIR
+#define TORVAN_APP_DIR ""
+#endif
+
+namespace fs = std::filesystem;
+using platform::Millis;
+using simulator::AdapterType;
+using simulator::Connector;
+
+namespace {
+
+// The settings the pictures are taken with: English, a four-valve model (so every module button is
+// available), the virtual adapter's port.
+constexpr int kLanguageEnglish = 1;
+constexpr int kFourValveModel = 3;  // "Solano 1000 RT" (rear 150/70-17) in the shipped catalogue
+constexpr const char* kPort = "ttyUSB0";
+
+// Message boxes go to standard error: nobody is there to answer them.
+class QuietDesktop : public platform::Desktop {
+public:
+    void MessageBox(const std::string& text, const std::string& title) override {
+        std::fprintf(stderr, "torvan-screenshots: message box \"%s\": %s\n", title.c_str(), text.c_str());
+    }
+    bool OpenDocument(const std::string&) override { return true; }
+};
+
+// A folder under /tmp removed again at the end.
+struct ScratchDir {
+    ScratchDir() {
+        std::string pattern = (fs::temp_directory_path() / "torvan-shots-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+        path = pattern;
+    }
+    ~ScratchDir() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    std::string Dir() const { return path.string() + "/"; }
+    fs::path path;
+};
+
+// Lets the toolkit and the X server finish every pending drawing.
+void Settle() {
+    for (int round = 0; round < 6; ++round) {
+        while (Gtk::Main::events_pending()) Gtk::Main::iteration(false);
+        gdk_window_process_all_updates();
+        Gdk::Display::get_default()->sync();
+        g_usleep(20000);
+    }
+    while (Gtk::Main::events_pending()) Gtk::Main::iteration(false);
+}
+
+// Whether a picture shows a window rather than a black (never drawn) surface: most of it must be
+// lighter than near-black, and it must not be one colour.
+bool LooksDrawn(const Glib::RefPtr<Gdk::Pixbuf>& pb) {
+    const int w = pb->get_width(), h = pb->get_height(), n = pb->get_n_channels(), stride = pb->get_rowstride();
+    const guint8* data = pb->get_pixels();
+    long light = 0;
+    bool varied = false;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const guint8* p = data + y * stride + x * n;
+            if (p[0] + p[1] + p[2] > 90) ++light;
+            varied = varied || p[0] != data[0] || p[1] != data[1] || p[2] != data[2];
+        }
+    return varied && light * 2 > static_cast<long>(w) * h;
+}
+
+// Saves the client area of a shown window as OUTDIR/name.
+void Grab(Gtk::Window& window, const std::string& outDir, const std::string& name) {
+    Settle();
+    if (!window.get_visible()) throw std::runtime_error(name + ": the window is not shown");
+    const Glib::RefPtr<Gdk::Window> gw = window.get_window();
+    int w = 0, h = 0;
+    gw->get_size(w, h);
+    const Glib::RefPtr<Gdk::Pixbuf> pb = Gdk::Pixbuf::create(Glib::RefPtr<Gdk::Drawable>(gw), 0, 0, w, h);
+    if (!pb) throw std::runtime_error(name + ": the window could not be read");
+    if (!LooksDrawn(pb)) throw std::runtime_error(name + ": the picture is black or empty");
+    const std::vector<Glib::ustring> keys{"compression"}, values{"9"};
+    pb->save(outDir + "/" + name, "png", keys, values);
+    std::printf("%s/%s  %dx%d\n", outDir.c_str(), name.c_str(), w, h);
+}
+
+class Photographer {
+public:
+    Photographer(const std::string& appTree, std::string outDir) : outDir_(std::move(outDir)) {
+        // The run-time tree without its settings file, and our own settings.
+        for (const auto& entry : fs::directory_iterator(appTree))
+            if (entry.is_directory())
+                fs::copy(entry.path(), app_.path / entry.path().filename(), fs::copy_options::recursive);
+        fs::create_directories(app_.path / "config");
+        fs::remove(app_.path / "config/TORVAN.ini");
+        std::ofstream(app_.path / "config/TORVAN.ini")
+            << "[MAIN]\nLANGUAGE=" << kLanguageEnglish << "\nMODEL=" << kFourValveModel << "\nVOLUME=5\n"
+            << "[COM]\nPORT=" << kPort << "\n";
+        std::ofstream(dev_.path / kPort);  // the setup window finds the adapter's port here
+
+        bike_.SetAdapter(AdapterType::Smart);
+        bike_.SetCodes({"1223", "2341"});
+
+        auto loop = std::make_unique<platform::VirtualLoop>();
+        loop_ = loop.get();
+        loop_->PumpToolkit = [] { return Gtk::Main::events_pending() && !Gtk::Main::iteration(false); };
+        application_ = std::make_unique<platform::TApplication>(std::move(loop), std::make_unique<QuietDesktop>());
+        MakeSerialPort = [this] {
+            auto fake = std::make_unique<platform::FakeSerialPort>(*loop_, bike_);
+            fake->FailOpen("", platform::SerialFailure::Missing);
+            fake->FailOpen("COM1", platform::SerialFailure::Missing);
+            return fake;
+        };
+        MakeAudioOutput = [] { return std::make_unique<platform::FakeAudioOutput>(); };
+    }
+
+    ~Photographer() {
+        if (started_) shell::DestroyForms();
+        application_.reset();
+    }
+
+    void Run() {
+        shell::CreateForms(app_.Dir(), dev_.Dir());
+        started_ = true;
+        Form1->show();
+        RunFor(150);  // the main window's one-shot start-up step
+        Grab(*Form1, outDir_, "main.png");
+
+        EngineUnit();
+        Abs();
+        Throttle();
+        Speedometer();
+    }
+
+private:
+    void RunFor(Millis ms) { loop_->AdvanceBy(ms); }
+    Millis Now() const { return loop_->NowMs(); }
+
+    // Opens a window modally with its button in the main window, as the user does; `during` runs
+    // once the window's start-up tick has passed, then the window is closed.
+    void OpenModal(Gtk::Button& button, platform::TForm& form, const std::function<void()>& during) {
+        if (!button.get_sensitive()) throw std::runtime_error("the main window's button for a window is disabled");
+        bool ran = false;
+        std::exception_ptr failure;
+        loop_->Post([&] {
+            try {
+                RunFor(60);
+                during();
+                ran = true;
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            form.Close();
+        });
+        button.clicked();
+        if (failure) std::rethrow_exception(failure);
+        if (!ran) throw std::runtime_error("a window closed before its picture was taken");
+        RunFor(500);
+    }
+
+    // The ignition off now and on again shortly: each reading first waits for it to go off.
+    void CycleIgnition(Millis onAfter) {
+        bike_.SetIgnition(Now(), false);
+        bike_.SetIgnition(Now() + onAfter, true);
+    }
+
+    // A full blink-code reading: both stored codes in words, the whole 20 s reading on the trace.
+    void EngineUnit() {
+        bike_.SetConnector(Connector::Motronic);
+        OpenModal(Form1->Button2, *FormMotronic, [&] {
+            CycleIgnition(2000);
+            FormMotronic->BitBtn1Click();
+            RunFor(30000);
+            Grab(*FormMotronic, outDir_, "motronic.png");
+        });
+    }
+
+    // The ABS unit's pulse group after the ignition comes on: three pulses, a wheel-sensor fault.
+    void Abs() {
+        bike_.SetConnector(Connector::Abs);
+        bike_.SetAbsCount(3);
+        OpenModal(Form1->Button3, *FormABS, [&] {
+            CycleIgnition(2000);
+            FormABS->BitBtn1Click();
+            RunFor(15000);
+            Grab(*FormABS, outDir_, "abs.png");
+        });
+    }
+
+    // The throttle switch opened and closed every second once the engine runs: a square wave.
+    void Throttle() {
+        bike_.SetConnector(Connector::Tps);
+        OpenModal(Form1->Button4, *FormTPS, [&] {
+            bike_.SetIgnition(Now(), false);
+            bike_.StartEngine(Now() + 2000);
+            FormTPS->ECSwitch1.Click();
+            if (!platform::Application->WaitUntil([] { return !FormTPS->TimerStartTPS.Enabled(); }))
+                throw std::runtime_error("the throttle check did not start");
+            RunFor(14000);
+            Grab(*FormTPS, outDir_, "tps.png");
+            FormTPS->ECSwitch1.Click();
+            platform::Application->WaitUntil([] { return !FormTPS->TimerStartTPS.Enabled(); });
+        });
+    }
+
+    // The workshop at 100 km/h in fifth gear with a new rear tyre entered beside the model's own.
+    void Speedometer() {
+        OpenModal(Form1->Button1, *FormTacho, [&] {
+            FormTacho->MaskEdit1.SetText("140");
+            FormTacho->MaskEdit2.SetText("80");
+            FormTacho->MaskEdit3.SetText("17");
+            for (int gear = 1; gear < 5; ++gear) FormTacho->ECSpinBtns1.Up.clicked();
+            FormTacho->Button6.clicked();  // 100 km/h
+            RunFor(1000);
+            Grab(*FormTacho, outDir_, "speedometer.png");
+        });
+    }
+
+    ScratchDir app_, dev_;
+    std::string outDir_;
+    simulator::Bike bike_;
+    platform::VirtualLoop* loop_ = nullptr;
+    std::unique_ptr<platform::TApplication> application_;
+    bool started_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || argc > 3 || std::string(argv[1]).rfind("-", 0) == 0) {
+        std::fprintf(stderr, "usage: torvan-screenshots OUTDIR [APPDIR]\n"
+                             "Saves main.png, motronic.png, abs.png, tps.png and speedometer.png in OUTDIR.\n"
+                             "APPDIR is the program's run-time tree (default: the build tree's).\n");
+        return 2;
+    }
+    const std::string outDir = argv[1];
+    const std::string appTree = argc == 3 ? argv[2] : TORVAN_APP_DIR;
+    if (appTree.empty() || !fs::is_directory(fs::path(appTree) / "config")) {
+        std::fprintf(stderr, "torvan-screenshots: no run-time tree at \"%s\"\n", appTree.c_str());
+        return 2;
+    }
+    int gtkArgc = 1;
+    char** gtkArgv = argv;
+    if (!gtk_init_check(&gtkArgc, &gtkArgv)) {
+        std::fprintf(stderr, "torvan-screenshots: no display (run it under xvfb-run)\n");
+        return 1;
+    }
+    Gtk::Main kit(gtkArgc, gtkArgv);
+    platform::InstallStyle();
+    try {
+        fs::create_directories(outDir);
+        Photographer(appTree, outDir).Run();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "torvan-screenshots: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
