@@ -3,13 +3,17 @@
 #   make test  builds everything and runs every test
 BUILD      ?= build
 BUILD_ASAN ?= build-asan
+BUILD_TSAN ?= build-tsan
+# The tests that start threads: the simulator's pty threads, the ABS reset
+# worker, the audio callback, the settings savers.
+TSAN_TESTS ?= simulator_test serial_test adapter_test diagnostics_test speedometer_audio_test shell_test
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
 PREFIX     ?= /usr/local
 
 .PHONY: all deps build run test test-unit test-gui test-asan test-locale test-fuzz test-package bench clean \
-        install package demo
+        install package demo screenshots test-tsan
 
 all: build
 
@@ -34,6 +38,10 @@ install: build
 package: build
 	cd $(BUILD) && cpack -G DEB
 
+# The README's and the help documents' pictures, from the real windows under Xvfb.
+screenshots: build
+	cmake --build $(BUILD) --target screenshots
+
 # The virtual motorcycle and the program together, without root.
 demo: build
 	@bash scripts/demo $(BUILD)
@@ -42,7 +50,7 @@ demo: build
 # decimal-comma locale, a short run of each fuzz target, then everything
 # again with ASan + UBSan.
 test: build
-	$(MAKE) --no-print-directory test-unit test-gui test-locale test-package test-fuzz test-asan
+	$(MAKE) --no-print-directory test-unit test-gui test-locale test-package test-fuzz test-asan test-tsan
 
 test-unit:
 	cd $(BUILD) && ctest -L unit --output-on-failure -j $(JOBS)
@@ -57,12 +65,24 @@ test-asan: deps
 	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DTORVAN_WERROR=ON -DTORVAN_SANITIZE=ON -DTORVAN_BENCH=OFF $(CMAKE_FLAGS)
 	# the build runs our generators, themselves sanitized; fontconfig's caches are not leaks of ours
 	ASAN_OPTIONS=detect_leaks=0 cmake --build $(BUILD_ASAN) -j $(JOBS)
-	cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest -L unit --output-on-failure -j $(JOBS)
-	cd $(BUILD_ASAN) && env -u GTK_MODULES ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan-toolkit.supp \
+	  UBSAN_OPTIONS=print_stacktrace=1 ctest -L unit --output-on-failure -j $(JOBS)
+	cd $(BUILD_ASAN) && env -u GTK_MODULES ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan-toolkit.supp \
+	  UBSAN_OPTIONS=print_stacktrace=1 \
 	  xvfb-run -a -s "-screen 0 1280x1024x24" ctest -L gui --output-on-failure
 
 test-package:
 	bash tests/package/check-package $(BUILD)
+
+# ThreadSanitizer over the tests that start threads; no suppressions.
+test-tsan: deps
+	cmake -S . -B $(BUILD_TSAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVAN_WERROR=ON -DTORVAN_TSAN=ON -DTORVAN_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build $(BUILD_TSAN) -j $(JOBS) --target $(TSAN_TESTS)
+	cd $(BUILD_TSAN) && for t in $(TSAN_TESTS); do \
+	  exe=$$(find tests -name "$$t" -type f -perm -u+x | head -n 1); \
+	  echo "== ThreadSanitizer: $$t"; \
+	  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" "$$exe" --gtest_brief=1 || exit 1; \
+	done
 
 test-fuzz:
 	bash tests/fuzz/run-all $(FUZZ_SECONDS)
