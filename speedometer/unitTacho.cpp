@@ -409,6 +409,7 @@ void TFormTacho::ShowModel(const shell::TModel* m, const Cairo::RefPtr<Cairo::Im
     }
     ECSpinBtns1.SetMax(Label_Name_GANG[6].get_visible() ? 6 : 5);
     ECSpinBtns1.SetValue(1);
+    LEDNumber5.SetCaption("1");  // also when the gear was 1 already and no change is reported
 
     if (!finalDriveTexts_.empty()) {
         ComboBox1.set_active(0);

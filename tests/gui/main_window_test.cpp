@@ -62,6 +62,7 @@ TEST_F(MainWindow, ModelFillsTheSpeedometerControls) {
     EXPECT_FALSE(FormTacho->Label_Name_GANG[5].get_visible());
     EXPECT_FALSE(FormTacho->Label_Name_GANG[6].get_visible());
     EXPECT_EQ(FormTacho->ECSpinBtns1.Max(), 5);
+    EXPECT_EQ(FormTacho->LEDNumber5.Caption(), "1");  // the gear display shows the chosen first gear
     // "2,750" appears only in the bracketed ratio of one entry
     const int j = FormTacho->SelectedFinalDrive();
     ASSERT_GE(j, 0);
