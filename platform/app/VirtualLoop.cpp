@@ -1,5 +1,7 @@
 #include "platform/app/VirtualLoop.h"
 
+#include <algorithm>
+
 #include "platform/app/TTimer.h"
 
 namespace platform {
@@ -88,7 +90,8 @@ void VirtualLoop::AdvanceBy(Millis ms) {
     const Millis end = now_ + ms;
     while (FireNextDue(end)) {
     }
-    now_ = end;
+    // A handler's own waits may have run past the end: time never goes back.
+    now_ = std::max(now_, end);
     RunPosted();
     Pump();
 }

@@ -136,3 +136,16 @@ TEST(GLibLoopFaults, ThrowingTimerAndPostedCallAreShownAndTheLoopGoesOn) {
     EXPECT_NE(both.find("posted boom"), std::string::npos);
     EXPECT_NE(both.find("timer boom"), std::string::npos);
 }
+
+// A handler that waits on its own (a hold inside a timer tick) may carry the
+// clock past the end of an AdvanceBy; the clock must not jump back after it.
+TEST_F(VirtualTime, AdvanceNeverSetsTheClockBack) {
+    TTimer outer{100};
+    outer.OnTimer = [&](TTimer& t) {
+        t.SetEnabled(false);
+        vloop->Sleep(500);  // a wait inside the handler
+    };
+    outer.SetEnabled(true);
+    vloop->AdvanceBy(200);
+    EXPECT_EQ(vloop->NowMs(), 600);
+}
