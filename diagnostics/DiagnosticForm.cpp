@@ -1,6 +1,7 @@
 #include "diagnostics/DiagnosticForm.h"
 
 #include "adapter/unitHint.h"
+#include "i18n/ResourceStrings.h"
 #include "platform/app/Application.h"
 #include "platform/widgets/Controls.h"
 #include "setup/unitSetup.h"
@@ -88,6 +89,17 @@ void TDiagnosticForm::RunClosing(const std::function<void()>& release) {
 
 bool TDiagnosticForm::WaitIgnition(int pin, bool awaitInactive) {
     return WAIT_PIN_STATE(pin, awaitInactive, TimeoutIgnition, &cancel_);
+}
+
+bool TDiagnosticForm::AwaitIgnition(int pin, bool awaitInactive, const char* timeoutTextId,
+                                    const std::function<void()>& onTimeout) {
+    if (WaitIgnition(pin, awaitInactive)) return true;
+    if (Ending()) return false;
+    if (onTimeout) onTimeout();
+    SHOW_HINT(0);
+    Memo1.Clear();
+    Memo1.Add(i18n::Text(timeoutTextId));
+    return false;
 }
 
 bool TDiagnosticForm::RunHold(const int& elapsed, const int& limit) {

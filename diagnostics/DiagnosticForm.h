@@ -96,6 +96,13 @@ protected:
 
     // WAIT_PIN_STATE on `pin` with this window's ignition time-out and cancellation.
     bool WaitIgnition(int pin, bool awaitInactive);
+    // WaitIgnition, and on a failed wait what every sequence does then, unless
+    // the window is ending (nothing may be touched then): `onTimeout` (the
+    // sequence's own clean-up, e.g. releasing a line it drove), the pop-up
+    // closed, the memo showing the text `timeoutTextId` alone. False when the
+    // wait failed; the sequence then returns.
+    bool AwaitIgnition(int pin, bool awaitInactive, const char* timeoutTextId,
+                       const std::function<void()>& onTimeout = {});
     // Shows the progress bar for a hold of `limitMs` (maximum limitMs / 100)
     // and dispatches events until `elapsed`, counted by the caller's 100 ms
     // timer, reaches `limit`; the bar's position follows elapsed / 100. Hides

@@ -89,24 +89,11 @@ void TFormABS::BitBtn1Click() {
     Memo1.Add(T("unitmain.abs_me_1") + "...");
 
     SHOW_HINT(1);
-    if (!WaitIgnition(1, false)) {
-        if (Ending()) return;
-        SHOW_HINT(0);
-        Memo1.Clear();
-        Memo1.Add(T("unitmain.mot_me_8"));
-        BitBtn1.set_sensitive(true);
-        return;
-    }
+    const auto enableRead = [this] { BitBtn1.set_sensitive(true); };
+    if (!AwaitIgnition(1, false, "unitmain.mot_me_8", enableRead)) return;
     SHOW_HINT(2);
     platform::Application->ProcessMessages();
-    if (!WaitIgnition(1, true)) {
-        if (Ending()) return;
-        SHOW_HINT(0);
-        Memo1.Clear();
-        Memo1.Add(T("unitmain.mot_me_9"));
-        BitBtn1.set_sensitive(true);
-        return;
-    }
+    if (!AwaitIgnition(1, true, "unitmain.mot_me_9", enableRead)) return;
     SHOW_HINT(0);
     Memo1.Clear();
     Memo1.Add(T("unitmain.abs_me_1"));
@@ -157,13 +144,7 @@ void TFormABS::BitBtn4Click() {
     }
 
     SHOW_HINT(1);
-    if (!WaitIgnition(1, false)) {
-        if (Ending()) return;
-        SHOW_HINT(0);
-        Memo1.Clear();
-        Memo1.Add(T("unitmain.mot_me_8"));
-        return;
-    }
+    if (!AwaitIgnition(1, false, "unitmain.mot_me_8")) return;
     SHOW_HINT(0);
     SHOW_HINT(2);
 
@@ -195,15 +176,8 @@ void TFormABS::BitBtn4Click() {
         return;
     }
 
-    if (!WaitIgnition(1, true)) {
-        if (Ending()) return;
-        // The reset line is not left driven after a failed reset.
-        ReleaseLine(true);
-        SHOW_HINT(0);
-        Memo1.Clear();
-        Memo1.Add(T("unitmain.mot_me_9"));
-        return;
-    }
+    // The reset line is not left driven after a failed reset.
+    if (!AwaitIgnition(1, true, "unitmain.mot_me_9", [this] { ReleaseLine(true); })) return;
     SHOW_HINT(0);
     ResetElapsed = 0;
     ResetLimit = H;

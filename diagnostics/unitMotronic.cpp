@@ -70,24 +70,11 @@ void TFormMotronic::BitBtn1Click() {
     Memo1.Add(T("unitmain.mot_me_4") + "...");
 
     SHOW_HINT(1);
-    if (!WaitIgnition(2, false)) {
-        if (Ending()) return;
-        SHOW_HINT(0);
-        Memo1.Clear();
-        Memo1.Add(T("unitmain.mot_me_8"));
-        BitBtn1.set_sensitive(true);
-        return;
-    }
+    const auto enableRead = [this] { BitBtn1.set_sensitive(true); };
+    if (!AwaitIgnition(2, false, "unitmain.mot_me_8", enableRead)) return;
     SHOW_HINT(0);
     SHOW_HINT(3);
-    if (!WaitIgnition(2, true)) {
-        if (Ending()) return;
-        SHOW_HINT(0);
-        Memo1.Clear();
-        Memo1.Add(T("unitmain.mot_me_9"));
-        BitBtn1.set_sensitive(true);
-        return;
-    }
+    if (!AwaitIgnition(2, true, "unitmain.mot_me_9", enableRead)) return;
     SHOW_HINT(0);
     Memo1.Clear();
     Memo1.Add(T("unitmain.mot_me_5"));
@@ -156,27 +143,17 @@ void TFormMotronic::BitBtn4Click() {
     Memo1.Add(T("unitmain.mot_me_6"));
 
     SHOW_HINT(1);
-    if (!WaitIgnition(2, false)) {
-        if (Ending()) return;
-        SHOW_HINT(0);
-        Memo1.Clear();
-        Memo1.Add(T("unitmain.mot_me_8"));
-        return;
-    }
+    if (!AwaitIgnition(2, false, "unitmain.mot_me_8")) return;
     SHOW_HINT(0);
     output1On_ = true;
     SwitchOutput(1, true);
     SHOW_HINT(2);
-    if (!WaitIgnition(2, true)) {
-        if (Ending()) return;
-        // The line is not left driven after a failed reset.
-        SwitchOutput(1, false);
-        output1On_ = false;
-        SHOW_HINT(0);
-        Memo1.Clear();
-        Memo1.Add(T("unitmain.mot_me_9"));
+    // The line is not left driven after a failed reset.
+    if (!AwaitIgnition(2, true, "unitmain.mot_me_9", [this] {
+            SwitchOutput(1, false);
+            output1On_ = false;
+        }))
         return;
-    }
     SHOW_HINT(0);
     if (!RESET_PIN_1(ResetTime)) return;
     Memo1.Clear();

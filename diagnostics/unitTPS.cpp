@@ -67,26 +67,13 @@ void TFormTPS::SwitchOn() {
     RESET_GRID();
     Memo1.Clear();
     SHOW_HINT(1);
-    if (!WaitIgnition(1, false)) {
-        if (Ending()) return;
-        SHOW_HINT(0);
-        Memo1.Clear();
-        Memo1.Add(T("unitmain.mot_me_8"));
-        ECSwitch1.SetChecked(false);
-        return;
-    }
+    const auto switchOff = [this] { ECSwitch1.SetChecked(false); };
+    if (!AwaitIgnition(1, false, "unitmain.mot_me_8", switchOff)) return;
     SwitchOutput(3, true);
     SHOW_HINT(0);
     SHOW_HINT(3);
     platform::Application->ProcessMessages();
-    if (!WaitIgnition(1, true)) {
-        if (Ending()) return;
-        SHOW_HINT(0);
-        Memo1.Clear();
-        Memo1.Add(T("unitmain.mot_me_9"));
-        ECSwitch1.SetChecked(false);
-        return;
-    }
+    if (!AwaitIgnition(1, true, "unitmain.mot_me_9", switchOff)) return;
     SHOW_HINT(0);
     Memo1.Clear();
     Memo1.Add(T("unitmain.k_tps_read"));
