@@ -20,6 +20,8 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/ChildProcess.h"
+
 namespace {
 
 using platform::PosixSerialPort;
@@ -79,20 +81,6 @@ bool WaitFor(const std::function<bool()>& done) {
         std::this_thread::sleep_for(1ms);
     }
     return done();
-}
-
-// Runs `body` in a child process as uid/gid 65534 when we are root (root
-// walks through TIOCEXCL and file modes); returns its exit status.
-int RunAsNobody(const std::function<int()>& body) {
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(99);
-        ::_exit(body());
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
 }
 
 int ReasonCode(const std::string& device) {
