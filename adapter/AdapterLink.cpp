@@ -175,13 +175,10 @@ std::string SerialErrorReason(const SerialError& e) {
     switch (e.reason) {
         case SerialFailure::PermissionDenied:
             return "Permission denied: add your user to the dialout group and log in again.";
-        case SerialFailure::Busy:
-            return "The port is in use by another program.";
+        case SerialFailure::Busy: return "The port is in use by another program.";
         case SerialFailure::Missing:
-        case SerialFailure::Unplugged:
-            return "The device is not there (unplugged?).";
-        case SerialFailure::Other:
-            break;
+        case SerialFailure::Unplugged: return "The device is not there (unplugged?).";
+        case SerialFailure::Other: break;
     }
     return e.what();
 }

@@ -7,8 +7,8 @@
 #include "i18n/ResourceStrings.h"
 #include "platform/widgets/Controls.h"
 #include "setup/unitSetup.h"
-#include "shell/Forms.h"
 #include "shell/AdapterHub.h"
+#include "shell/Forms.h"
 
 TFormHint::TFormHint(const std::string& appDir) : platform::TForm("", 320, 240) {
     ApplyCaptions();
@@ -57,16 +57,15 @@ void SHOW_HINT(int Step) {
 }
 
 bool WAIT_PIN_STATE(int Pin, bool AwaitInactive, int TimeoutMs, const platform::Cancellation* cancel) {
-    adapter::PinWatch watch{
-        shell::IgnitionTimer(),
-        shell::DebounceTimer(),
-        [](int pin) { return adapter::READ_PIN(shell::AdapterPort(), pin); },
-        [] { return static_cast<int>(std::trunc(FormSetup->SpinEdit_Engine_ON.Value())); },
-        [] { return static_cast<int>(std::trunc(FormSetup->SpinEdit_Engine_OFF.Value())); },
-        [](bool on) {
-            FormHint->LED_BLINK.set_visible(on);
-            FormHint->LED_BLINK.SetBlink(on);
-        },
-        cancel};
+    adapter::PinWatch watch{shell::IgnitionTimer(),
+                            shell::DebounceTimer(),
+                            [](int pin) { return adapter::READ_PIN(shell::AdapterPort(), pin); },
+                            [] { return static_cast<int>(std::trunc(FormSetup->SpinEdit_Engine_ON.Value())); },
+                            [] { return static_cast<int>(std::trunc(FormSetup->SpinEdit_Engine_OFF.Value())); },
+                            [](bool on) {
+                                FormHint->LED_BLINK.set_visible(on);
+                                FormHint->LED_BLINK.SetBlink(on);
+                            },
+                            cancel};
     return adapter::WAIT_PIN_STATE(watch, Pin, AwaitInactive, TimeoutMs);
 }

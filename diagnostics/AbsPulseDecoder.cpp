@@ -21,37 +21,36 @@ bool AbsPulseDecoder::Step(bool lineActive) {
     if (!Reading()) return false;
     ++TickCount;
     switch (ReadState) {
-    case kWaitFirstPulse:
-        if (TickCount > TimeoutSignal) {
-            // An empty fault memory sends nothing at all.
-            ErrorLines.push_back(i18n::Text("unitmain.mot_12"));
-            Finish();
-        } else if (lineActive) {
-            ++PulseCount;
-            TickCount = 0;
-            ReadState = kInPulse;
-        }
-        break;
-    case kInPulse:
-        if (TickCount > TimeoutPulseABS) {
-            ErrorLines.emplace_back(kTimeout);
-            Finish();
-        } else if (!lineActive) {
-            TickCount = 0;
-            ReadState = kInPause;
-        }
-        break;
-    case kInPause:
-        if (TickCount > TimeoutPulseABS) {
-            Finish();
-        } else if (lineActive) {
-            ++PulseCount;
-            TickCount = 0;
-            ReadState = kInPulse;
-        }
-        break;
-    default:
-        break;
+        case kWaitFirstPulse:
+            if (TickCount > TimeoutSignal) {
+                // An empty fault memory sends nothing at all.
+                ErrorLines.push_back(i18n::Text("unitmain.mot_12"));
+                Finish();
+            } else if (lineActive) {
+                ++PulseCount;
+                TickCount = 0;
+                ReadState = kInPulse;
+            }
+            break;
+        case kInPulse:
+            if (TickCount > TimeoutPulseABS) {
+                ErrorLines.emplace_back(kTimeout);
+                Finish();
+            } else if (!lineActive) {
+                TickCount = 0;
+                ReadState = kInPause;
+            }
+            break;
+        case kInPause:
+            if (TickCount > TimeoutPulseABS) {
+                Finish();
+            } else if (lineActive) {
+                ++PulseCount;
+                TickCount = 0;
+                ReadState = kInPulse;
+            }
+            break;
+        default: break;
     }
     return Finished();
 }

@@ -22,47 +22,46 @@ bool BlinkCodeDecoder::Step(bool lineActive) {
     if (!Reading()) return false;
     ++TickCount;
     switch (ReadState) {
-    case kWaitFirstPulse:
-        if (TickCount > TimeoutSignal) {
-            ErrorLines.emplace_back(kTimeoutNoSignal);
-            Finish();
-        } else if (lineActive) {
-            CodeIndex = 0;
-            DigitIndex = 0;
-            CountPulse();
-            TickCount = 0;
-            ReadState = kInPulse;
-        }
-        break;
-    case kInPulse:
-        if (TickCount > TimeoutPulse) {
-            ErrorLines.emplace_back(kTimeout);
-            Finish();
-        } else if (!lineActive) {
-            TickCount = 0;
-            ReadState = kInPause;
-        }
-        break;
-    case kWaitNextCode:
-        if (TickCount > TimeoutGroup) {
-            Finish();
-        } else if (lineActive) {
-            CountPulse();
-            TickCount = 0;
-            ReadState = kInPulse;
-        }
-        break;
-    case kInPause:
-        if (TickCount > TimeoutPulse) {
-            EndOfDigit();
-        } else if (lineActive) {
-            CountPulse();
-            TickCount = 0;
-            ReadState = kInPulse;
-        }
-        break;
-    default:
-        break;
+        case kWaitFirstPulse:
+            if (TickCount > TimeoutSignal) {
+                ErrorLines.emplace_back(kTimeoutNoSignal);
+                Finish();
+            } else if (lineActive) {
+                CodeIndex = 0;
+                DigitIndex = 0;
+                CountPulse();
+                TickCount = 0;
+                ReadState = kInPulse;
+            }
+            break;
+        case kInPulse:
+            if (TickCount > TimeoutPulse) {
+                ErrorLines.emplace_back(kTimeout);
+                Finish();
+            } else if (!lineActive) {
+                TickCount = 0;
+                ReadState = kInPause;
+            }
+            break;
+        case kWaitNextCode:
+            if (TickCount > TimeoutGroup) {
+                Finish();
+            } else if (lineActive) {
+                CountPulse();
+                TickCount = 0;
+                ReadState = kInPulse;
+            }
+            break;
+        case kInPause:
+            if (TickCount > TimeoutPulse) {
+                EndOfDigit();
+            } else if (lineActive) {
+                CountPulse();
+                TickCount = 0;
+                ReadState = kInPulse;
+            }
+            break;
+        default: break;
     }
     return Finished();
 }

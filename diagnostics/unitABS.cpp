@@ -26,8 +26,7 @@ constexpr std::chrono::milliseconds kWorkerMeet{2000};
 }  // namespace
 
 TFormABS::TFormABS()
-    : TDiagnosticForm("ABS 1/2", 943, 513),
-      Reset_Thread([](std::function<void()> call) {
+    : TDiagnosticForm("ABS 1/2", 943, 513), Reset_Thread([](std::function<void()> call) {
           if (platform::Application) platform::Application->Loop().Post(std::move(call));
       }) {
     Place(Memo1, 8, 8, 526, 81);

@@ -58,7 +58,7 @@ private:
     // (the window is closing).
     void ReleaseLine(bool reopen);
     bool inTick_ = false;
-    bool lineHeld_ = false;       // the reset line is driven and not yet released
+    bool lineHeld_ = false;        // the reset line is driven and not yet released
     bool resetCompleted_ = false;  // the last hold ran to its end
     // Written by the worker before it signals the user-interface thread.
     bool breakRefused_ = false;

@@ -29,9 +29,7 @@ TFormTPS::TFormTPS() : TDiagnosticForm("TPS", 943, 513) {
     ApplyCaptions();
 }
 
-void TFormTPS::ApplyCaptions() {
-    BitBtn3.set_label(i18n::CurrentHelp(i18n::kHelpTps).caption);
-}
+void TFormTPS::ApplyCaptions() { BitBtn3.set_label(i18n::CurrentHelp(i18n::kHelpTps).caption); }
 
 void TFormTPS::FormShow() { Timer1.SetEnabled(true); }
 

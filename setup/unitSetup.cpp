@@ -7,8 +7,8 @@
 #include "platform/widgets/Controls.h"
 #include "setup/PortHolder.h"
 #include "setup/PortScan.h"
-#include "shell/Forms.h"
 #include "shell/AdapterHub.h"
+#include "shell/Forms.h"
 #include "shell/SettingsReport.h"
 
 setup::StandardColor GridColor = setup::kStandardColors[shell::kDefaultGridColor];
@@ -28,10 +28,10 @@ TimingEditor::TimingEditor(std::size_t index)
 }
 
 std::array<TimingEditor*, shell::kTimingCount> TFormSetup::Editors() {
-    return {&SpinEdit_Max_Points,        &SpinEdit_Timeout_Puls,   &SpinEdit_Timeout_Group,
-            &SpinEdit_Timeout_Signal,    &SpinEdit_Activate_Motronic, &SpinEdit_Reset_Motronic,
-            &SpinEdit_Timeout_Ignition,  &SpinEdit_Timeout_Puls_ABS, &SpinEdit_Engine_ON,
-            &SpinEdit_Engine_OFF,        &Spinedit_RESET_ABS_SHORT, &Spinedit_RESET_ABS_LONG};
+    return {&SpinEdit_Max_Points,       &SpinEdit_Timeout_Puls,      &SpinEdit_Timeout_Group,
+            &SpinEdit_Timeout_Signal,   &SpinEdit_Activate_Motronic, &SpinEdit_Reset_Motronic,
+            &SpinEdit_Timeout_Ignition, &SpinEdit_Timeout_Puls_ABS,  &SpinEdit_Engine_ON,
+            &SpinEdit_Engine_OFF,       &Spinedit_RESET_ABS_SHORT,   &Spinedit_RESET_ABS_LONG};
 }
 
 TFormSetup::TFormSetup(const std::string& appDir, std::string devDir)
@@ -240,8 +240,8 @@ void TFormSetup::SAVE_SETUP() {
     auto editors = Editors();
     for (std::size_t i = 0; i < editors.size(); ++i) timing[i] = editors[i]->Value();
     shell::SettingsFile file(shell::SettingsPath(appDir_));
-    shell::WriteSetupSettings(file, Expert_Mode.get_active(), PortText(), ColorBox1.ItemIndex(),
-                              ColorBox2.ItemIndex(), timing);
+    shell::WriteSetupSettings(file, Expert_Mode.get_active(), PortText(), ColorBox1.ItemIndex(), ColorBox2.ItemIndex(),
+                              timing);
     shell::SaveAndReport(file);
 }
 
@@ -286,8 +286,8 @@ void TFormSetup::Timer1Timer() {
 }
 
 void TFormSetup::Button2Click() {
-    static constexpr std::array<int, shell::kTimingCount> kDefaults = {600,  12,   40,   200,  5000, 5000,
-                                                                       5000, 25,   1000, 1000, 8000, 80000};
+    static constexpr std::array<int, shell::kTimingCount> kDefaults = {600,  12, 40,   200,  5000, 5000,
+                                                                       5000, 25, 1000, 1000, 8000, 80000};
     auto editors = Editors();
     for (std::size_t i = 0; i < editors.size(); ++i) editors[i]->SetValue(kDefaults[i]);
 }

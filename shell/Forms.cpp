@@ -46,8 +46,8 @@ void Destroy(T*& form) {
 }  // namespace
 
 void CloseAllForms() {
-    platform::TForm* modules[] = {FormAbfrage, FormAbout, FormSetup, FormTPS, FormABS,
-                                  FormHint, FormMotronic, FormTripCounter, FormTacho};
+    platform::TForm* modules[] = {FormAbfrage, FormAbout,    FormSetup,       FormTPS,  FormABS,
+                                  FormHint,    FormMotronic, FormTripCounter, FormTacho};
     for (platform::TForm* form : modules)
         if (form) form->Close();
     if (Form1) Form1->Close();

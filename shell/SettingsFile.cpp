@@ -2,14 +2,14 @@
 
 #include "platform/util/Ini.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/util/Numbers.h"
 
@@ -43,8 +43,7 @@ SettingsFile::SettingsFile(std::string path) : path_(std::move(path)), impl_(std
 
 SettingsFile::~SettingsFile() = default;
 
-std::string SettingsFile::ReadString(const std::string& section, const std::string& key,
-                                     const std::string& def) const {
+std::string SettingsFile::ReadString(const std::string& section, const std::string& key, const std::string& def) const {
     const char* v = impl_->ini.GetValue(section.c_str(), key.c_str(), nullptr);
     return v ? std::string(v) : def;
 }

@@ -1,7 +1,7 @@
 #include "shell/SettingsSchema.h"
 
-#include <algorithm>
 #include <unistd.h>
+#include <algorithm>
 
 #include <cmath>
 #include <cstdlib>
@@ -88,8 +88,8 @@ std::string PortForSaving(const std::string& portText) {
     return platform::Trim(std::string_view(portText).substr(0, eq));
 }
 
-void WriteSetupSettings(SettingsFile& file, bool expert, const std::string& portText, int gridColor,
-                        int lineColor, const std::array<double, kTimingCount>& timing) {
+void WriteSetupSettings(SettingsFile& file, bool expert, const std::string& portText, int gridColor, int lineColor,
+                        const std::array<double, kTimingCount>& timing) {
     file.WriteBool("SYSTEM", "EXPERT", expert);
     file.WriteString("COM", "PORT", PortForSaving(portText));
     file.WriteInteger("COLOR", "1", gridColor);
@@ -100,4 +100,3 @@ void WriteSetupSettings(SettingsFile& file, bool expert, const std::string& port
 }
 
 }  // namespace shell
-

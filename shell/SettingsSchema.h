@@ -37,8 +37,18 @@ struct TimingKey {
 };
 inline constexpr std::size_t kTimingCount = 12;
 enum TimingIndex {
-    kChart, kPuls, kGroup, kSignal, kActivateMotronic, kResetMotronic,
-    kIgnition, kPulsAbs, kEngineOn, kEngineOff, kAbsShort, kAbsLong
+    kChart,
+    kPuls,
+    kGroup,
+    kSignal,
+    kActivateMotronic,
+    kResetMotronic,
+    kIgnition,
+    kPulsAbs,
+    kEngineOn,
+    kEngineOff,
+    kAbsShort,
+    kAbsLong
 };
 extern const std::array<TimingKey, kTimingCount> kTimingKeys;
 int ClampTiming(std::size_t index, long long value);
@@ -59,8 +69,8 @@ SetupSettings DefaultSetupSettings();
 SetupSettings ReadSetupSettings(const SettingsFile& file);
 // Writes everything but the two ABS reset lengths; the port text is cut at the
 // first "=" and trimmed when it holds one. Timing values are truncated.
-void WriteSetupSettings(SettingsFile& file, bool expert, const std::string& portText, int gridColor,
-                        int lineColor, const std::array<double, kTimingCount>& timing);
+void WriteSetupSettings(SettingsFile& file, bool expert, const std::string& portText, int gridColor, int lineColor,
+                        const std::array<double, kTimingCount>& timing);
 std::string PortForSaving(const std::string& portText);
 
 }  // namespace shell

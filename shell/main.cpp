@@ -6,9 +6,9 @@
 
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
-#include <memory>
 
 #include "adapter/CrashRelease.h"
 #include "platform/app/Application.h"

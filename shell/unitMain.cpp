@@ -4,15 +4,17 @@
 
 #include "adapter/OutputRelease.h"
 #include "adapter/unitHint.h"
-#include "platform/serial/PosixSerialPort.h"
+#include "diagnostics/unitABS.h"
+#include "diagnostics/unitMotronic.h"
+#include "diagnostics/unitTPS.h"
 #include "i18n/HelpDocuments.h"
 #include "i18n/Languages.h"
 #include "i18n/PoReader.h"
 #include "i18n/ResourceStrings.h"
 #include "platform/app/Application.h"
+#include "platform/serial/PosixSerialPort.h"
 #include "platform/util/AppDir.h"
 #include "platform/util/Numbers.h"
-#include "speedometer/unitWegstrecke.h"
 #include "platform/widgets/Controls.h"
 #include "setup/unitAbout.h"
 #include "setup/unitSetup.h"
@@ -20,10 +22,8 @@
 #include "shell/Forms.h"
 #include "shell/SettingsReport.h"
 #include "shell/SettingsSchema.h"
-#include "diagnostics/unitABS.h"
-#include "diagnostics/unitMotronic.h"
-#include "diagnostics/unitTPS.h"
 #include "speedometer/unitTacho.h"
+#include "speedometer/unitWegstrecke.h"
 
 using i18n::Text;
 
@@ -93,8 +93,9 @@ TForm1::TForm1(std::string appDir)
         const char* caption;
         int left, top;
     };
-    for (const ModuleButton& b : {ModuleButton{Button1, "Tachometer", 8, 342}, ModuleButton{Button2, "Motronic", 270, 342},
-                                  ModuleButton{Button3, "ABS 1 / 2", 8, 406}, ModuleButton{Button4, "TPS", 270, 406}}) {
+    for (const ModuleButton& b :
+         {ModuleButton{Button1, "Tachometer", 8, 342}, ModuleButton{Button2, "Motronic", 270, 342},
+          ModuleButton{Button3, "ABS 1 / 2", 8, 406}, ModuleButton{Button4, "TPS", 270, 406}}) {
         SetModuleCaption(b.button, b.caption);
         Place(b.button, b.left, b.top, 244, 49);
     }
@@ -108,7 +109,8 @@ TForm1::TForm1(std::string appDir)
     Button3.signal_clicked().connect(sigc::mem_fun(*this, &TForm1::Button3Click));
     Button4.signal_clicked().connect(sigc::mem_fun(*this, &TForm1::Button4Click));
 
-    for (int i = 0; i < i18n::kLanguageCount; ++i) ImageList1.Add(AppDir + "images/flags/flag_" + TwoDigits(i) + ".png");
+    for (int i = 0; i < i18n::kLanguageCount; ++i)
+        ImageList1.Add(AppDir + "images/flags/flag_" + TwoDigits(i) + ".png");
     for (int i = 0; i < 15; ++i) ImageList2.Add(AppDir + "images/models/model_" + TwoDigits(i) + ".png");
     for (int i = 0; i < 3; ++i) ImageList3.Add(AppDir + "images/heads/head_" + std::to_string(i) + ".png");
     ModelPlaceholder = platform::LoadPng(AppDir + "images/models/model_placeholder.png", 174, 131);
@@ -211,7 +213,7 @@ void TForm1::ShowModel(int k) {
         return;
     }
     const auto picture = static_cast<std::size_t>(k) < ImageList2.Count() ? ImageList2.Get(static_cast<std::size_t>(k))
-                                                                           : ModelPlaceholder;
+                                                                          : ModelPlaceholder;
     Image1.SetPicture(picture);
 
     const bool fourValve = shell::IsFourValve(*m);

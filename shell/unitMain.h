@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "adapter/AdapterLink.h"
 #include "platform/app/TTimer.h"
 #include "platform/widgets/DrawnComboBox.h"
 #include "platform/widgets/Picture.h"
 #include "platform/widgets/TForm.h"
-#include "adapter/AdapterLink.h"
 #include "shell/ModelCatalogue.h"
 
 // The main window: language and model choice, and the doors to every module.

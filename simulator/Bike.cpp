@@ -209,12 +209,9 @@ Inputs Bike::InputsAt(Millis now) {
     AdvanceTo(now);
     const bool ignitionSense = !ignition_;
     switch (config_.connector) {
-        case Connector::Motronic:
-            return {!(outputs_[1] || Within(ecuPulses_, now)), ignitionSense, false};
-        case Connector::Abs:
-            return {ignitionSense, ignition_ && Within(absPulses_, now), false};
-        case Connector::Tps:
-            return {ignitionSense || TpsLevel(now), false, false};
+        case Connector::Motronic: return {!(outputs_[1] || Within(ecuPulses_, now)), ignitionSense, false};
+        case Connector::Abs: return {ignitionSense, ignition_ && Within(absPulses_, now), false};
+        case Connector::Tps: return {ignitionSense || TpsLevel(now), false, false};
     }
     return {};
 }
@@ -257,11 +254,8 @@ std::vector<platform::PeerReply> Bike::OnWrite(Millis now, std::string_view byte
             case SmartCommand::Kind::AllOff:
                 for (int n = 0; n <= 9; ++n) ApplyOutput(now, n, false);
                 break;
-            case SmartCommand::Kind::SetOutput:
-                ApplyOutput(now, cmd.output, cmd.on);
-                break;
-            case SmartCommand::Kind::Unknown:
-                break;
+            case SmartCommand::Kind::SetOutput: ApplyOutput(now, cmd.output, cmd.on); break;
+            case SmartCommand::Kind::Unknown: break;
         }
         commands_.push_back({now, std::move(cmd)});
     }

@@ -157,8 +157,7 @@ void PtySimulator::Run() {
         }
         if (fds[0].revents & POLLIN) {
             char drain[64];
-            while (::read(wake_[0], drain, sizeof drain) > 0) {
-            }
+            while (::read(wake_[0], drain, sizeof drain) > 0) {}
         }
         if (count < 2) continue;
 

@@ -58,8 +58,8 @@ void Usage() {
 std::string Describe(Bike& bike, Millis now) {
     std::ostringstream s;
     s << "ignition " << (bike.IgnitionOn(now) ? "on" : "off") << ", engine "
-      << (bike.EngineRunning(now) ? "running" : "stopped") << ", socket " << simulator::ToString(bike.Config().connector)
-      << ", codes";
+      << (bike.EngineRunning(now) ? "running" : "stopped") << ", socket "
+      << simulator::ToString(bike.Config().connector) << ", codes";
     for (const auto& c : bike.StoredCodes()) s << ' ' << c;
     s << ", ABS pulses " << bike.StoredAbsCount();
     return s.str();
@@ -81,8 +81,8 @@ bool LoadScript(simulator::PtySimulator& sim, const std::string& path) {
         sim.WithBike([&line](Bike& bike, Millis) {
             bike.At(line.at, [line](Bike& b) {
                 const std::string error = simulator::ApplyBikeCommand(b, line.at, line.command, line.args);
-                Say(line.at, "script: " + line.command + line.args +
-                                 (error.empty() ? "" : "  (ignored: " + error + ")"));
+                Say(line.at,
+                    "script: " + line.command + line.args + (error.empty() ? "" : "  (ignored: " + error + ")"));
             });
         });
     }
@@ -142,14 +142,20 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-        if (arg == "--script") script = value();
-        else if (arg == "--id") id = value();
-        else if (arg == "--delay") delay = std::atoll(value().c_str());
+        if (arg == "--script")
+            script = value();
+        else if (arg == "--id")
+            id = value();
+        else if (arg == "--delay")
+            delay = std::atoll(value().c_str());
         else if (arg == "--socket") {
             if (!simulator::ParseConnector(value(), socket)) return Usage(), 2;
-        } else if (arg == "-h" || arg == "--help") return Usage(), 0;
-        else if (!arg.empty() && arg[0] != '-' && link.empty()) link = arg;
-        else return Usage(), 2;
+        } else if (arg == "-h" || arg == "--help")
+            return Usage(), 0;
+        else if (!arg.empty() && arg[0] != '-' && link.empty())
+            link = arg;
+        else
+            return Usage(), 2;
     }
     if (link.empty()) return Usage(), 2;
 
@@ -158,7 +164,7 @@ int main(int argc, char** argv) {
     if (!id.empty()) config.identifyText = id;
     if (delay >= 0) config.replyLatencyMs = delay;
 
-    struct sigaction sa{};
+    struct sigaction sa {};
     sa.sa_handler = OnSignal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = 0;  // no SA_RESTART: a blocked read returns so we can leave
@@ -173,7 +179,7 @@ int main(int argc, char** argv) {
         };
         if (!script.empty() && !LoadScript(sim, script)) return 2;
 
-        struct stat st{};
+        struct stat st {};
         if (::lstat(link.c_str(), &st) == 0) {
             if (!S_ISLNK(st.st_mode)) {
                 std::fprintf(stderr, "%s exists and is not a symlink; not touching it\n", link.c_str());
@@ -215,21 +221,21 @@ int main(int argc, char** argv) {
                     std::printf("%s\n", kHelp);
                     break;
                 }
-                case 'i':
-                    sim.WithBike([](Bike& b, Millis now) { b.SetIgnition(now, !b.IgnitionOn(now)); });
-                    break;
+                case 'i': sim.WithBike([](Bike& b, Millis now) { b.SetIgnition(now, !b.IgnitionOn(now)); }); break;
                 case 's':
                     sim.WithBike([](Bike& b, Millis now) {
-                        if (b.EngineRunning(now)) b.StopEngine(now);
-                        else b.StartEngine(now);
+                        if (b.EngineRunning(now))
+                            b.StopEngine(now);
+                        else
+                            b.StartEngine(now);
                     });
                     break;
                 case 'p':
                     sim.WithBike([](Bike& b, Millis) {
                         const auto c = b.Config().connector;
                         b.SetConnector(c == Connector::Motronic ? Connector::Abs
-                                       : c == Connector::Abs   ? Connector::Tps
-                                                               : Connector::Motronic);
+                                       : c == Connector::Abs    ? Connector::Tps
+                                                                : Connector::Motronic);
                     });
                     break;
                 case 'c': answer = Prompt(keys, "blink codes (e.g. 1223 4444): "); break;

@@ -65,10 +65,10 @@ ChangeView SetChange(const ChangeInput& in) {
 
     const ReadEntries fresh = Read(in.fresh);
     switch (fresh.state) {
-    case EntriesState::Empty: out.newTyre = NewTyreOutcome::Reset; return out;
-    case EntriesState::NotPositive: out.newTyre = NewTyreOutcome::ResetToStock; return out;
-    case EntriesState::NotANumber: out.newTyre = NewTyreOutcome::Unchanged; return out;
-    case EntriesState::Valid: break;
+        case EntriesState::Empty: out.newTyre = NewTyreOutcome::Reset; return out;
+        case EntriesState::NotPositive: out.newTyre = NewTyreOutcome::ResetToStock; return out;
+        case EntriesState::NotANumber: out.newTyre = NewTyreOutcome::Unchanged; return out;
+        case EntriesState::Valid: break;
     }
 
     const TyreSize size = ComputeTyre(fresh.width, fresh.aspect, fresh.rim);

@@ -7,8 +7,8 @@ namespace speedometer {
 
 // How far the speedometer is off with the new tyre, given R = C(stock) / C(new) > 0.
 struct DeviationView {
-    std::string text;  // "+ 2.44 %" (new tyre larger), "- 2.44 %" (smaller), "0.00 %" (the same)
-    Colour colour;     // green, dark red, black
+    std::string text;       // "+ 2.44 %" (new tyre larger), "- 2.44 %" (smaller), "0.00 %" (the same)
+    Colour colour;          // green, dark red, black
     std::string kilometre;  // "1:0.9756": R or 1 / R, whichever is 1 or less
     std::string mile;       // the same divided by 1.60934: "1:0.6062"
 };

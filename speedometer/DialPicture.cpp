@@ -21,8 +21,9 @@ void TextOut(const Cairo::RefPtr<Cairo::Context>& cr, double x, double y, const 
 
 }  // namespace
 
-Cairo::RefPtr<Cairo::ImageSurface> DrawDial(const Cairo::RefPtr<Cairo::ImageSurface>& face, const std::string& speedUnit,
-                                            const std::string& distanceUnit, int angleDegrees) {
+Cairo::RefPtr<Cairo::ImageSurface> DrawDial(const Cairo::RefPtr<Cairo::ImageSurface>& face,
+                                            const std::string& speedUnit, const std::string& distanceUnit,
+                                            int angleDegrees) {
     const int width = face ? face->get_width() : 250, height = face ? face->get_height() : 250;
     auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_RGB24, width, height);
     auto cr = Cairo::Context::create(surface);

@@ -8,13 +8,13 @@ namespace speedometer {
 
 // Everything the engine speed for a road speed depends on.
 struct EngineSpeedInput {
-    int speed = 0;                    // v, whole km/h or mph as the slider stands
-    double circumference = 0;         // cm, the chosen model's stock tyre
-    bool newTyre = false;             // the tyre selector is on the new tyre
-    double ratio = 1.0;               // CircumferenceRatio, C(stock) / C(new)
-    bool mph = false;                 // v is in miles per hour
-    std::optional<double> gearRatio;  // the selected gear's ratio when the gear is 1 to 6, else none (no factor)
-    std::optional<double> finalDrive; // the selected final drive's ratio; none with an empty list or no selection
+    int speed = 0;                     // v, whole km/h or mph as the slider stands
+    double circumference = 0;          // cm, the chosen model's stock tyre
+    bool newTyre = false;              // the tyre selector is on the new tyre
+    double ratio = 1.0;                // CircumferenceRatio, C(stock) / C(new)
+    bool mph = false;                  // v is in miles per hour
+    std::optional<double> gearRatio;   // the selected gear's ratio when the gear is 1 to 6, else none (no factor)
+    std::optional<double> finalDrive;  // the selected final drive's ratio; none with an empty list or no selection
 };
 
 struct EngineSpeedView {

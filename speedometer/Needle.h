@@ -3,10 +3,10 @@
 
 namespace speedometer {
 
-inline constexpr int kSpeedMax = 240;     // the speed slider's maximum
-inline constexpr int kNeedleRest = 57;    // degrees, the needle at 0
-inline constexpr int kNeedleEnd = 304;    // degrees, the needle at the end of the scale
-inline constexpr int kNeedleLength = 110; // pixels from the hub
+inline constexpr int kSpeedMax = 240;      // the speed slider's maximum
+inline constexpr int kNeedleRest = 57;     // degrees, the needle at 0
+inline constexpr int kNeedleEnd = 304;     // degrees, the needle at the end of the scale
+inline constexpr int kNeedleLength = 110;  // pixels from the hub
 
 // The needle's angle in whole degrees for a speed, measured from straight down and growing clockwise on the
 // screen. The scale is compressed above 180 (one less for 181 to 199, two less from 200) and the result is

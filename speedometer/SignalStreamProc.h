@@ -5,9 +5,9 @@
 
 namespace speedometer {
 
-inline constexpr int kSampleRate = 44100;      // stereo frames per second
-inline constexpr double kFullScale = 32767;    // the amplitude every stream starts with
-inline constexpr double kHzPerKmh = 0.8;       // the speed signal's frequency law
+inline constexpr int kSampleRate = 44100;    // stereo frames per second
+inline constexpr double kFullScale = 32767;  // the amplitude every stream starts with
+inline constexpr double kHzPerKmh = 0.8;     // the speed signal's frequency law
 
 // The generator's three values, shared between the user-interface thread (which sets them) and the audio
 // thread (which reads them and advances the phase). Each is one lock-free atomic, so neither side ever sees
@@ -31,9 +31,9 @@ double SignalFrequencyFor(int speed, bool newTyre, double ratio, bool mph);
 
 // What a speed request does to the tone: start (or retune) it with a new stream from phase 0, or stop it.
 struct SignalPlan {
-    bool run = false;       // start a new stream, light the lamp and start the trip tick; else stop, lamp out
-    double frequency = 0;   // stored in SignalFrequency whether or not the tone runs
-    double tripStep = 0;    // the trip counter's step per tick while it runs
+    bool run = false;      // start a new stream, light the lamp and start the trip tick; else stop, lamp out
+    double frequency = 0;  // stored in SignalFrequency whether or not the tone runs
+    double tripStep = 0;   // the trip counter's step per tick while it runs
 };
 SignalPlan PlanSignal(int speed, bool newTyre, double ratio, bool mph);
 

@@ -51,10 +51,10 @@ bool SizeMaskEdit::on_key_press_event(GdkEventKey* event) {
     if (!get_selection_bounds(start, end)) start = end = get_position();
     SizeMask next = mask_;
     switch (event->keyval) {
-    case GDK_KEY_BackSpace: Apply(next, next.Backspace(get_position(), start, end)); return true;
-    case GDK_KEY_Delete:
-    case GDK_KEY_KP_Delete: Apply(next, next.Delete(get_position(), start, end)); return true;
-    default: break;
+        case GDK_KEY_BackSpace: Apply(next, next.Backspace(get_position(), start, end)); return true;
+        case GDK_KEY_Delete:
+        case GDK_KEY_KP_Delete: Apply(next, next.Delete(get_position(), start, end)); return true;
+        default: break;
     }
     const gunichar c = gdk_keyval_to_unicode(event->keyval);
     if (c >= '0' && c <= '9') {

@@ -362,8 +362,8 @@ void TFormTacho::ApplyCaptions() {
     BitBtn1.set_label(i18n::CurrentHelp(i18n::kHelpSpeedo).caption);
     BitBtn1.set_visible(i18n::HelpAvailable(i18n::kHelpSpeedo));
     ShowTyreTexts();
-    Image2.SetPicture(speedometer::DrawDial(Tacho_Bild, SpeedUnitText(), DistanceUnitText(),
-                                            speedometer::NeedleAngle(needleSpeed_)));
+    Image2.SetPicture(
+        speedometer::DrawDial(Tacho_Bild, SpeedUnitText(), DistanceUnitText(), speedometer::NeedleAngle(needleSpeed_)));
     queue_draw();
 }
 
@@ -456,20 +456,20 @@ void TFormTacho::SET_CHANGE() {
     }
 
     switch (v.newTyre) {
-    case NewTyreOutcome::Unchanged: return;
-    case NewTyreOutcome::Reset: ResetNewTyre(); return;
-    case NewTyreOutcome::ResetToStock:
-        ECRadioGroup1.SetItemIndex(0);
-        ResetNewTyre();
-        return;
-    case NewTyreOutcome::NoDeviation:
-        // No stock circumference to compare with: the new tyre's own lengths, and no ratio.
-        ECRadioGroup1.SetItemIndex(0);
-        ResetNewTyre();
-        Edit9.set_text(v.newDiameter);
-        Edit10.set_text(v.newCircumference);
-        return;
-    case NewTyreOutcome::Computed: break;
+        case NewTyreOutcome::Unchanged: return;
+        case NewTyreOutcome::Reset: ResetNewTyre(); return;
+        case NewTyreOutcome::ResetToStock:
+            ECRadioGroup1.SetItemIndex(0);
+            ResetNewTyre();
+            return;
+        case NewTyreOutcome::NoDeviation:
+            // No stock circumference to compare with: the new tyre's own lengths, and no ratio.
+            ECRadioGroup1.SetItemIndex(0);
+            ResetNewTyre();
+            Edit9.set_text(v.newDiameter);
+            Edit10.set_text(v.newCircumference);
+            return;
+        case NewTyreOutcome::Computed: break;
     }
     Edit9.set_text(v.newDiameter);
     Edit10.set_text(v.newCircumference);

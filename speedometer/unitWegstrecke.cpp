@@ -63,4 +63,6 @@ void TFormTripCounter::ApplyCaptions(bool metric) {
     ShowUnit(metric);
 }
 
-void TFormTripCounter::ShowUnit(bool metric) { Label3.set_text(i18n::Text(metric ? "unitmain.k_km" : "unitmain.k_miles")); }
+void TFormTripCounter::ShowUnit(bool metric) {
+    Label3.set_text(i18n::Text(metric ? "unitmain.k_km" : "unitmain.k_miles"));
+}

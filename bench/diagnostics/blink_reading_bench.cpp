@@ -6,11 +6,11 @@
 // machine and once with every core kept busy by spinning child processes.
 //
 // usage: bench_blink_reading PATH/TO/torvan-bikesim   (under a display)
+#include <fcntl.h>
 #include <gtkmm.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -145,9 +145,10 @@ Figures OneReading(const Simulator& sim) {
 }
 
 void Print(const char* label, const Figures& f) {
-    std::printf("%-22s reading %.1f s, %zu ticks, CPU %.2f %% of a core, tick interval p50 %.1f ms, p99 %.1f ms, "
-                "max %.1f ms; memo:",
-                label, f.seconds, f.ticks, f.cpuPercent, f.p50, f.p99, f.max);
+    std::printf(
+        "%-22s reading %.1f s, %zu ticks, CPU %.2f %% of a core, tick interval p50 %.1f ms, p99 %.1f ms, "
+        "max %.1f ms; memo:",
+        label, f.seconds, f.ticks, f.cpuPercent, f.p50, f.p99, f.max);
     for (const auto& l : f.memo) std::printf(" [%s]", l.c_str());
     std::printf("\n");
 }
@@ -168,7 +169,8 @@ int main(int argc, char** argv) {
     std::ofstream(dir / "app/config/TORVAN.ini") << "[COM]\nPORT=ttyUSB0\n";
     std::ofstream(dir / "script") << "0 codes 8787 8788\n";
     const Simulator sim(argv[1], (dir / "dev/ttyUSB0").string(), (dir / "script").string());
-    for (int i = 0; i < 50 && !fs::exists(dir / "dev/ttyUSB0"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int i = 0; i < 50 && !fs::exists(dir / "dev/ttyUSB0"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
 
     Gtk::Main kit(argc, argv);
     platform::InstallStyle();

@@ -39,8 +39,8 @@ double CpuMs() {
 void Report(const char* what, std::vector<double> samples) {
     std::sort(samples.begin(), samples.end());
     const auto at = [&](double q) { return samples[static_cast<std::size_t>(q * (samples.size() - 1))]; };
-    std::printf("%-44s n=%zu  median %7.3f ms  p99 %7.3f ms  max %7.3f ms\n", what, samples.size(), at(0.5),
-                at(0.99), samples.back());
+    std::printf("%-44s n=%zu  median %7.3f ms  p99 %7.3f ms  max %7.3f ms\n", what, samples.size(), at(0.5), at(0.99),
+                samples.back());
 }
 
 std::vector<double> Time(int n, const std::function<void()>& once) {
@@ -81,8 +81,7 @@ int main() {
         // until the reply line is in.
         Report("raw exchange (write, poll until the line)", Time(kReads, [&] {
                    line.Write(adapter::kCmdReadInputs);
-                   while (line.ReadLine().empty()) {
-                   }
+                   while (line.ReadLine().empty()) {}
                }));
 
         // READ_PIN as the program does it: its looks are 10 ms apart, so a
@@ -93,11 +92,13 @@ int main() {
         Report("READ_PINS (looks at most 10 ms apart)", Time(kReads, [&] {
                    if (line.DataWaiting()) ++behind;
                    bool pins[3] = {};
-                   if (!adapter::READ_PINS(port, pins[0], pins[1], pins[2])) ++unanswered;
-                   else if (!pins[0] && !pins[1] && !pins[2]) ++partial;
+                   if (!adapter::READ_PINS(port, pins[0], pins[1], pins[2]))
+                       ++unanswered;
+                   else if (!pins[0] && !pins[1] && !pins[2])
+                       ++partial;
                }));
-        std::printf("  unanswered %d, half-line replies %d, reads that found an older reply waiting %d\n",
-                    unanswered, partial, behind);
+        std::printf("  unanswered %d, half-line replies %d, reads that found an older reply waiting %d\n", unanswered,
+                    partial, behind);
         adapter::SET_PORT_ACTIVE(port, false);
     }
 

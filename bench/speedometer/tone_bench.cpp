@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -61,8 +61,10 @@ struct Case {
 int main() {
     const double larger = ComputeTyre(130, 80, 17).circumference / ComputeTyre(140, 80, 17).circumference;
     const Case cases[] = {
-        {"25 km/h", 25, false, false},   {"100 km/h", 100, false, false},
-        {"240 km/h", 240, false, false}, {"100 mph", 100, false, true},
+        {"25 km/h", 25, false, false},
+        {"100 km/h", 100, false, false},
+        {"240 km/h", 240, false, false},
+        {"100 mph", 100, false, true},
         {"100 km/h, new tyre R 0.97560", 100, true, false},
     };
 
@@ -111,14 +113,15 @@ int main() {
         StartSignal(lawState, plan.frequency);
         std::vector<std::int16_t> law(length);
         SignalStreamProc(lawState, law);
-        const auto differing = std::inner_product(tone.begin(), tone.end(), law.begin(), std::size_t{0},
-                                                  std::plus<>(), std::not_equal_to<>());
-        const double error = std::max(std::abs(left.frequency - plan.frequency),
-                                      std::abs(right.frequency - plan.frequency)) / plan.frequency;
-        std::printf("  %-30s law %9.4f Hz  measured %11.6f / %11.6f Hz  error %.1e %%  peak %+d/%+d  "
-                    "values unlike the law %zu of %zu\n",
-                    c.name, plan.frequency, left.frequency, right.frequency, 100 * error, *high, *low, differing,
-                    length);
+        const auto differing = std::inner_product(tone.begin(), tone.end(), law.begin(), std::size_t{0}, std::plus<>(),
+                                                  std::not_equal_to<>());
+        const double error =
+            std::max(std::abs(left.frequency - plan.frequency), std::abs(right.frequency - plan.frequency)) /
+            plan.frequency;
+        std::printf(
+            "  %-30s law %9.4f Hz  measured %11.6f / %11.6f Hz  error %.1e %%  peak %+d/%+d  "
+            "values unlike the law %zu of %zu\n",
+            c.name, plan.frequency, left.frequency, right.frequency, 100 * error, *high, *low, differing, length);
     }
     std::filesystem::remove(file);
     return 0;

@@ -35,7 +35,6 @@ int main() {
     timer.SetEnabled(false);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
     const double cpu = CpuSeconds() - cpu0;
-    std::printf("5 s HandleMessage wait: wall %.3f s, CPU %.4f s = %.3f %% of a core\n", wall, cpu,
-                100.0 * cpu / wall);
+    std::printf("5 s HandleMessage wait: wall %.3f s, CPU %.4f s = %.3f %% of a core\n", wall, cpu, 100.0 * cpu / wall);
     return 0;
 }

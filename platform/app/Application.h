@@ -23,9 +23,7 @@ public:
     void HandleMessage() { loop_->HandleMessage(); }
     void Sleep(Millis ms) { loop_->Sleep(ms); }
     Millis NowMs() const { return loop_->NowMs(); }
-    void MessageBox(const std::string& text, const std::string& title = "TORVAN") {
-        desktop_->MessageBox(text, title);
-    }
+    void MessageBox(const std::string& text, const std::string& title = "TORVAN") { desktop_->MessageBox(text, title); }
     bool OpenDocument(const std::string& uri) { return desktop_->OpenDocument(uri); }
 
     // Asks the running main loop to end (the main window closed or a signal came).

@@ -36,9 +36,8 @@ Millis GLibLoop::NowMs() const { return g_get_monotonic_time() / 1000; }
 void GLibLoop::Arm(TTimer& timer, Millis intervalMs) {
     Disarm(timer);
     auto* data = new TimeoutData{this, &timer};
-    const unsigned id = g_timeout_add_full(
-        G_PRIORITY_DEFAULT, static_cast<guint>(intervalMs), &GLibLoop::OnTimeout, data,
-        [](gpointer p) { delete static_cast<TimeoutData*>(p); });
+    const unsigned id = g_timeout_add_full(G_PRIORITY_DEFAULT, static_cast<guint>(intervalMs), &GLibLoop::OnTimeout,
+                                           data, [](gpointer p) { delete static_cast<TimeoutData*>(p); });
     sources_[&timer] = id;
 }
 
@@ -73,8 +72,7 @@ void GLibLoop::Post(std::function<void()> call) {
 
 void GLibLoop::ProcessMessages() {
     // Bounded, so a source that is always ready cannot trap the caller here.
-    for (int i = 0; i < 10000 && g_main_context_iteration(nullptr, FALSE); ++i) {
-    }
+    for (int i = 0; i < 10000 && g_main_context_iteration(nullptr, FALSE); ++i) {}
 }
 
 void GLibLoop::HandleMessage() { g_main_context_iteration(nullptr, TRUE); }

@@ -6,9 +6,7 @@
 
 namespace platform {
 
-void VirtualLoop::Arm(TTimer& timer, Millis intervalMs) {
-    armed_[&timer] = Due{now_ + intervalMs, seq_++, intervalMs};
-}
+void VirtualLoop::Arm(TTimer& timer, Millis intervalMs) { armed_[&timer] = Due{now_ + intervalMs, seq_++, intervalMs}; }
 
 void VirtualLoop::Disarm(TTimer& timer) { armed_.erase(&timer); }
 
@@ -28,8 +26,7 @@ bool VirtualLoop::RunPosted() {
 
 void VirtualLoop::Pump() {
     if (!PumpToolkit) return;
-    for (int i = 0; i < 1000 && PumpToolkit(); ++i) {
-    }
+    for (int i = 0; i < 1000 && PumpToolkit(); ++i) {}
 }
 
 // Fires the earliest timer due at or before `limit`; false when there is none.
@@ -88,8 +85,7 @@ void VirtualLoop::Sleep(Millis ms) {
 
 void VirtualLoop::AdvanceBy(Millis ms) {
     const Millis end = now_ + ms;
-    while (FireNextDue(end)) {
-    }
+    while (FireNextDue(end)) {}
     // A handler's own waits may have run past the end: time never goes back.
     now_ = std::max(now_, end);
     RunPosted();

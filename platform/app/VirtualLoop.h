@@ -11,7 +11,8 @@ namespace platform {
 // Thrown when a wait would block forever: nothing is posted and no timer is armed.
 class NoTimerArmed : public std::logic_error {
 public:
-    NoTimerArmed() : std::logic_error("HandleMessage with no timer armed and nothing posted: the wait would never end") {}
+    NoTimerArmed()
+        : std::logic_error("HandleMessage with no timer armed and nothing posted: the wait would never end") {}
 };
 
 // An event loop on virtual time for tests. HandleMessage jumps straight to the

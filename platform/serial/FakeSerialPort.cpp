@@ -26,9 +26,18 @@ void FakeSerialPort::Record(Millis at, Event::Kind kind, std::string bytes, bool
 
 void FakeSerialPort::SetLine(Millis at, ControlLine line, bool on) {
     switch (line) {
-        case ControlLine::DTR: dtr_ = on; Record(at, Event::Kind::DTR, {}, on); break;
-        case ControlLine::RTS: rts_ = on; Record(at, Event::Kind::RTS, {}, on); break;
-        case ControlLine::Break: break_ = on; Record(at, Event::Kind::Break, {}, on); break;
+        case ControlLine::DTR:
+            dtr_ = on;
+            Record(at, Event::Kind::DTR, {}, on);
+            break;
+        case ControlLine::RTS:
+            rts_ = on;
+            Record(at, Event::Kind::RTS, {}, on);
+            break;
+        case ControlLine::Break:
+            break_ = on;
+            Record(at, Event::Kind::Break, {}, on);
+            break;
     }
     peer_.OnControlLine(at, line, on);
 }

@@ -19,8 +19,7 @@ public:
     static constexpr std::size_t kDefaultMaxLineBytes = 4096;
     static constexpr std::size_t kDefaultMaxLines = 256;
 
-    explicit LineReader(std::size_t maxLineBytes = kDefaultMaxLineBytes,
-                        std::size_t maxLines = kDefaultMaxLines);
+    explicit LineReader(std::size_t maxLineBytes = kDefaultMaxLineBytes, std::size_t maxLines = kDefaultMaxLines);
 
     void Append(std::string_view bytes);
 

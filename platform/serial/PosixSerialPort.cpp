@@ -20,16 +20,12 @@ std::string ErrnoText(int err) { return std::strerror(err); }
 SerialFailure OpenFailure(int err) {
     switch (err) {
         case EACCES:
-        case EPERM:
-            return SerialFailure::PermissionDenied;
-        case EBUSY:
-            return SerialFailure::Busy;
+        case EPERM: return SerialFailure::PermissionDenied;
+        case EBUSY: return SerialFailure::Busy;
         case ENOENT:
         case ENODEV:
-        case ENXIO:
-            return SerialFailure::Missing;
-        default:
-            return SerialFailure::Other;
+        case ENXIO: return SerialFailure::Missing;
+        default: return SerialFailure::Other;
     }
 }
 
@@ -164,8 +160,7 @@ void PosixSerialPort::Write(std::string_view bytes) {
         const int err = n < 0 ? errno : EAGAIN;
         if (err == EINTR) continue;
         if (err == EAGAIN || err == EWOULDBLOCK) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Steady::now()).count();
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Steady::now()).count();
             if (left <= 0) throw SerialError(SerialFailure::Other, device_ + ": write timed out");
             pollfd p{fd_, POLLOUT, 0};
             const int r = ::poll(&p, 1, static_cast<int>(left));
@@ -221,7 +216,8 @@ void PosixSerialPort::WaitForLine(int ms) {
             if (reader_.HasLine() || fd_ < 0) return;
             fd = fd_;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return;
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, static_cast<int>(left.count())) == 0) return;  // time is up

@@ -107,8 +107,7 @@ private:
     }
     bool Motion(GdkEventMotion* e) {
         const int row = RowAt(e->y);
-        if (row >= first_ && row < first_ + visible_ && row < static_cast<int>(owner_.items_.size()) &&
-            row != hot_) {
+        if (row >= first_ && row < first_ + visible_ && row < static_cast<int>(owner_.items_.size()) && row != hot_) {
             hot_ = row;
             area_.queue_draw();
         }
@@ -233,12 +232,16 @@ bool DrawnComboBox::on_key_press_event(GdkEventKey* e) {
     const int n = static_cast<int>(items_.size());
     switch (e->keyval) {
         case GDK_KEY_Up:
-            if (popup_) popup_->MoveHot(-1);
-            else if (n) SelectByUser(std::max(0, index_ - 1));
+            if (popup_)
+                popup_->MoveHot(-1);
+            else if (n)
+                SelectByUser(std::max(0, index_ - 1));
             return true;
         case GDK_KEY_Down:
-            if (popup_) popup_->MoveHot(1);
-            else if (n) SelectByUser(std::min(n - 1, index_ + 1));
+            if (popup_)
+                popup_->MoveHot(1);
+            else if (n)
+                SelectByUser(std::min(n - 1, index_ + 1));
             return true;
         case GDK_KEY_Return:
         case GDK_KEY_KP_Enter:
@@ -257,8 +260,7 @@ bool DrawnComboBox::on_key_press_event(GdkEventKey* e) {
                 return true;
             }
             return false;
-        default:
-            return Gtk::DrawingArea::on_key_press_event(e);
+        default: return Gtk::DrawingArea::on_key_press_event(e);
     }
 }
 

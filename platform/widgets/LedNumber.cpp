@@ -34,55 +34,70 @@ constexpr std::uint32_t kSeven = A | B | C | D | E | F | G;  // drawn dimmed whe
 
 std::uint32_t LedNumber::Segments(char c) {
     switch (c) {
-    case '0': case 'O': return A | B | C | D | E | F;
-    case '1': return B | C;
-    case '2': return A | B | G | E | D;
-    case '3': return A | B | G | C | D;
-    case '4': return F | G | B | C;
-    case '5': case 'S': case 's': return A | F | G | C | D;
-    case '6': return A | F | E | D | C | G;
-    case '7': return A | B | C;
-    case '8': return kSeven;
-    case '9': case 'g': return A | B | C | D | F | G;
-    case '-': return G;
-    case '.': return DP;
-    case ',': return CM;
-    case '/': return SL;
-    case 'A': case 'a': return A | B | C | E | F | G;
-    case 'b': return F | E | D | C | G;
-    case 'B': return A | B | C | D | I | L | G2;
-    case 'C': return A | F | E | D;
-    case 'c': return G | E | D;
-    case 'd': return B | C | D | E | G;
-    case 'E': case 'e': return A | F | G1 | E | D;
-    case 'F': case 'f': return A | F | G1 | E;
-    case 'G': return A | F | E | D | C | G2;
-    case 'H': return F | E | B | C | G;
-    case 'h': return F | E | G | C;
-    case 'I': return A | I | L | D;
-    case 'i': return L | ID;
-    case 'J': case 'j': return B | C | D | E;
-    case 'K': case 'k': return F | E | G1 | J | M;
-    case 'L': return F | E | D;
-    case 'l': return F | E;
-    case 'M': return F | E | B | C | H | J;
-    case 'm': return E | G | C | L;
-    case 'N': return F | E | B | C | H | M;
-    case 'n': return E | G | C;
-    case 'o': return E | G | C | D;
-    case 'P': case 'p': return A | B | F | E | G;
-    case 'R': return A | B | F | E | G | M;
-    case 'r': return E | G;
-    case 'T': return A | I | L;
-    case 't': return F | E | D | G;
-    case 'U': return F | E | D | C | B;
-    case 'u': return E | D | C;
-    case 'V': case 'v': return F | E | K | J;
-    case 'W': case 'w': return F | E | B | C | K | M;
-    case 'X': case 'x': return H | J | K | M;
-    case 'Y': case 'y': return F | B | G | C | D;
-    case 'Z': case 'z': return A | J | K | D;
-    default: return 0;
+        case '0':
+        case 'O': return A | B | C | D | E | F;
+        case '1': return B | C;
+        case '2': return A | B | G | E | D;
+        case '3': return A | B | G | C | D;
+        case '4': return F | G | B | C;
+        case '5':
+        case 'S':
+        case 's': return A | F | G | C | D;
+        case '6': return A | F | E | D | C | G;
+        case '7': return A | B | C;
+        case '8': return kSeven;
+        case '9':
+        case 'g': return A | B | C | D | F | G;
+        case '-': return G;
+        case '.': return DP;
+        case ',': return CM;
+        case '/': return SL;
+        case 'A':
+        case 'a': return A | B | C | E | F | G;
+        case 'b': return F | E | D | C | G;
+        case 'B': return A | B | C | D | I | L | G2;
+        case 'C': return A | F | E | D;
+        case 'c': return G | E | D;
+        case 'd': return B | C | D | E | G;
+        case 'E':
+        case 'e': return A | F | G1 | E | D;
+        case 'F':
+        case 'f': return A | F | G1 | E;
+        case 'G': return A | F | E | D | C | G2;
+        case 'H': return F | E | B | C | G;
+        case 'h': return F | E | G | C;
+        case 'I': return A | I | L | D;
+        case 'i': return L | ID;
+        case 'J':
+        case 'j': return B | C | D | E;
+        case 'K':
+        case 'k': return F | E | G1 | J | M;
+        case 'L': return F | E | D;
+        case 'l': return F | E;
+        case 'M': return F | E | B | C | H | J;
+        case 'm': return E | G | C | L;
+        case 'N': return F | E | B | C | H | M;
+        case 'n': return E | G | C;
+        case 'o': return E | G | C | D;
+        case 'P':
+        case 'p': return A | B | F | E | G;
+        case 'R': return A | B | F | E | G | M;
+        case 'r': return E | G;
+        case 'T': return A | I | L;
+        case 't': return F | E | D | G;
+        case 'U': return F | E | D | C | B;
+        case 'u': return E | D | C;
+        case 'V':
+        case 'v': return F | E | K | J;
+        case 'W':
+        case 'w': return F | E | B | C | K | M;
+        case 'X':
+        case 'x': return H | J | K | M;
+        case 'Y':
+        case 'y': return F | B | G | C | D;
+        case 'Z':
+        case 'z': return A | J | K | D;
+        default: return 0;
     }
 }
 

@@ -24,8 +24,8 @@ double ProgressBar::Fraction() const {
     return std::clamp(position_ / max_, 0.0, 1.0);
 }
 
-void ProgressBar::SetColors(unsigned char r, unsigned char g, unsigned char b, unsigned char barR,
-                            unsigned char barG, unsigned char barB) {
+void ProgressBar::SetColors(unsigned char r, unsigned char g, unsigned char b, unsigned char barR, unsigned char barG,
+                            unsigned char barB) {
     back_[0] = r / 255.0, back_[1] = g / 255.0, back_[2] = b / 255.0;
     bar_[0] = barR / 255.0, bar_[1] = barG / 255.0, bar_[2] = barB / 255.0;
     queue_draw();

@@ -48,8 +48,7 @@ void TForm::PlaceCloseButton(Gtk::Button& button, int left, int top, int width, 
     button.signal_clicked().connect(sigc::mem_fun(*this, &TForm::Close));
 }
 
-void TForm::PlaceHelpButton(Gtk::Button& button, int left, int top, int width, int height,
-                            std::function<void()> open) {
+void TForm::PlaceHelpButton(Gtk::Button& button, int left, int top, int width, int height, std::function<void()> open) {
     button.set_label("Help");
     SetButtonIcon(button, Gtk::Stock::HELP);
     Place(button, left, top, width, height);

@@ -9,9 +9,9 @@
 
 #include "platform/app/Application.h"
 #include "platform/app/VirtualLoop.h"
-#include "tests/support/VirtualApp.h"
 #include "platform/serial/FakeSerialPort.h"
 #include "simulator/Bike.h"
+#include "tests/support/VirtualApp.h"
 
 namespace {
 
@@ -86,20 +86,19 @@ TEST_P(Identify, NameAndKindFromTheOneLook) {
     EXPECT_EQ(fake->Written(), "=0\r");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Identify,
-    ::testing::Values(IdentifyCase{"one_space", 5, "TVN TORVAN\r\n", "TORVAN", 1},
-                      IdentifyCase{"two_spaces", 5, "TVN TORVAN Smart\r\n", "TORVAN Smart", 1},
-                      IdentifyCase{"space_after_space", 5, "TVN  Smart\r\n", " Smart", 1},
-                      IdentifyCase{"no_space", 5, "TORVAN\r\n", "TORVAN", 1},
-                      IdentifyCase{"empty_line", 5, "\r\n", "", 1},
-                      // Something arrived but no whole line: an empty reply, still smart.
-                      IdentifyCase{"half_line", 5, "TVN TOR", "", 1},
-                      IdentifyCase{"answer_at_the_look", 100, "TVN Edge\r\n", "Edge", 1},
-                      IdentifyCase{"answer_just_late", 101, "TVN Late\r\n", "TORVAN Basic", 0},
-                      IdentifyCase{"answer_much_later", 400, "TVN Late\r\n", "TORVAN Basic", 0},
-                      IdentifyCase{"silent", -1, "", "TORVAN Basic", 0}),
-    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Identify,
+                         ::testing::Values(IdentifyCase{"one_space", 5, "TVN TORVAN\r\n", "TORVAN", 1},
+                                           IdentifyCase{"two_spaces", 5, "TVN TORVAN Smart\r\n", "TORVAN Smart", 1},
+                                           IdentifyCase{"space_after_space", 5, "TVN  Smart\r\n", " Smart", 1},
+                                           IdentifyCase{"no_space", 5, "TORVAN\r\n", "TORVAN", 1},
+                                           IdentifyCase{"empty_line", 5, "\r\n", "", 1},
+                                           // Something arrived but no whole line: an empty reply, still smart.
+                                           IdentifyCase{"half_line", 5, "TVN TOR", "", 1},
+                                           IdentifyCase{"answer_at_the_look", 100, "TVN Edge\r\n", "Edge", 1},
+                                           IdentifyCase{"answer_just_late", 101, "TVN Late\r\n", "TORVAN Basic", 0},
+                                           IdentifyCase{"answer_much_later", 400, "TVN Late\r\n", "TORVAN Basic", 0},
+                                           IdentifyCase{"silent", -1, "", "TORVAN Basic", 0}),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(AdapterTest, DetectReopensAndDropsADrivenOutput) {
     simulator::Bike bike({.adapter = simulator::AdapterType::Basic});

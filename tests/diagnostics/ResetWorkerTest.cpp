@@ -105,7 +105,8 @@ TEST(FakedBreak, TheTableByNameAndDriver) {
     const auto addTty = [&](const std::string& name, const std::string& driver) {
         fs::create_directories(root / "class/tty" / name / "device");
         fs::create_directories(root / "bus/usb-serial/drivers" / driver);
-        fs::create_directory_symlink(root / "bus/usb-serial/drivers" / driver, root / "class/tty" / name / "device/driver");
+        fs::create_directory_symlink(root / "bus/usb-serial/drivers" / driver,
+                                     root / "class/tty" / name / "device/driver");
     };
     addTty("ttyUSB0", "ch341-uart");
     addTty("ttyUSB1", "ftdi_sio");
@@ -118,11 +119,15 @@ TEST(FakedBreak, TheTableByNameAndDriver) {
         std::string device;
         bool faked;
     } cases[] = {
-        {"/dev/ttyUSB0", true},                  {(root / "dev/adapter").string(), true},
-        {"/dev/ttyUSB1", false},                 {"/dev/ttyUSB2", false},
-        {"/dev/rfcomm0", true},                  {"/dev/ttyUSB7", false},  // not in sysfs
+        {"/dev/ttyUSB0", true},
+        {(root / "dev/adapter").string(), true},
+        {"/dev/ttyUSB1", false},
+        {"/dev/ttyUSB2", false},
+        {"/dev/rfcomm0", true},
+        {"/dev/ttyUSB7", false},  // not in sysfs
         {"", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(diagnostics::FakedBreakReason(c.device, sys).has_value(), c.faked) << c.device;
+    for (const auto& c : cases)
+        EXPECT_EQ(diagnostics::FakedBreakReason(c.device, sys).has_value(), c.faked) << c.device;
     fs::remove_all(root);
 }

@@ -12,8 +12,8 @@
 #include <glib.h>
 
 #include "adapter/AdapterLink.h"
-#include "platform/util/SafeText.h"
 #include "platform/serial/LineReader.h"
+#include "platform/util/SafeText.h"
 #include "simulator/SmartProtocol.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "shell/Forms.h"
 #include "platform/serial/PosixSerialPort.h"
+#include "shell/Forms.h"
 #include "shell/unitMain.h"
 
 void WriteSolidPng(const std::string& path, int width, int height, double r, double g, double b) {
@@ -56,7 +56,8 @@ void GuiFixture::InstallLanguagesAndDocs() {
     fs::copy(data + "/languages", app.File("languages"), fs::copy_options::recursive);
     fs::create_directories(app.File("docs"));
     for (const auto& entry : fs::directory_iterator(built + "/docs"))
-        if (entry.path().extension() == ".pdf") fs::copy_file(entry.path(), app.File("docs/" + entry.path().filename().string()));
+        if (entry.path().extension() == ".pdf")
+            fs::copy_file(entry.path(), app.File("docs/" + entry.path().filename().string()));
 }
 
 void GuiFixture::Start() {

@@ -8,8 +8,8 @@
 #include "platform/app/VirtualLoop.h"
 #include "platform/serial/FakeSerialPort.h"
 #include "simulator/Bike.h"
-#include "tests/support/VirtualApp.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/VirtualApp.h"
 
 // The real windows on virtual time: a temporary program directory with the
 // catalogue files, the ten windows created as the program creates them, and a
@@ -29,8 +29,8 @@ protected:
     void RunFor(platform::Millis ms) { loop->AdvanceBy(ms); }
 
     TempDir app;
-    TempDir dev;                     // where the setup window looks for serial devices
-    simulator::Bike bike;            // what sits behind the adapter
+    TempDir dev;                               // where the setup window looks for serial devices
+    simulator::Bike bike;                      // what sits behind the adapter
     platform::FakeSerialPort* port = nullptr;  // the main window's port
     VirtualApp virtualApp;
     platform::VirtualLoop* loop = virtualApp.loop;

@@ -38,8 +38,13 @@ BikeConfig QuickBike(Connector connector) {
     BikeConfig c;
     c.connector = connector;
     c.codes = {"1111"};
-    c.blink = {.activateMs = 300, .firstPulseDelayMs = 500, .pulseMs = 150, .pauseMs = 150, .digitGapMs = 1000,
-               .zeroDigitMs = 650, .codeGapMs = 1000};
+    c.blink = {.activateMs = 300,
+               .firstPulseDelayMs = 500,
+               .pulseMs = 150,
+               .pauseMs = 150,
+               .digitGapMs = 1000,
+               .zeroDigitMs = 650,
+               .codeGapMs = 1000};
     c.absCount = 2;
     c.abs = {.firstPulseDelayMs = 500, .pulseMs = 200, .pauseMs = 200};
     c.tpsSettleMs = 600;
@@ -116,7 +121,8 @@ TEST_P(PtyWindows, OneReading) {
             ASSERT_TRUE(Run(2s, [] { return !FormMotronic->TimerStart.Enabled(); }));
             IgnitionOnIn(800);
             FormMotronic->BitBtn1Click();
-            ASSERT_TRUE(FormMotronic->TimerReadMotronic.Enabled()) << ::testing::PrintToString(FormMotronic->Memo1.Lines());
+            ASSERT_TRUE(FormMotronic->TimerReadMotronic.Enabled())
+                << ::testing::PrintToString(FormMotronic->Memo1.Lines());
             ASSERT_TRUE(Run(15s, [] { return FormMotronic->Decoder.Finished(); }));
             EXPECT_EQ(FormMotronic->Memo1.Lines(), Lines{"CO Potentiometer (nicht bei KAT-Modellen)"});
             Run(1s, [&] { return Outputs().size() >= 2; });

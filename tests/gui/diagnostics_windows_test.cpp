@@ -99,8 +99,10 @@ protected:
         for (const auto& e : port->Log) {
             if (e.at < since || std::find(kinds.begin(), kinds.end(), e.kind) == kinds.end()) continue;
             std::string what = platform::ToString(e.kind);
-            if (e.kind == Kind::Write) what = "W" + e.bytes;
-            else if (e.kind != Kind::Open && e.kind != Kind::Close) what += e.on ? "+" : "-";
+            if (e.kind == Kind::Write)
+                what = "W" + e.bytes;
+            else if (e.kind != Kind::Open && e.kind != Kind::Close)
+                what += e.on ? "+" : "-";
             out.push_back({e.at, what});
         }
         return out;
@@ -176,12 +178,12 @@ TEST_P(MotronicReading, WakesTheUnitAndShowsBothCodes) {
     EXPECT_FALSE(port->IsOpen());
 }
 
-INSTANTIATE_TEST_SUITE_P(Adapters, MotronicReading,
-                         ::testing::Values(ReadingCase{AdapterType::Basic, 0,
-                                                       {"Temperaturfühler Kühlwasser", "Lambdasonde Regelgrenze"}},
-                                           ReadingCase{AdapterType::Smart, 1,
-                                                       {"Coolant temperature sensor", "Lambda sensor control limit"}}),
-                         [](const auto& p) { return AdapterName(p.param.adapter); });
+INSTANTIATE_TEST_SUITE_P(
+    Adapters, MotronicReading,
+    ::testing::Values(ReadingCase{AdapterType::Basic, 0, {"Temperaturfühler Kühlwasser", "Lambdasonde Regelgrenze"}},
+                      ReadingCase{
+                          AdapterType::Smart, 1, {"Coolant temperature sensor", "Lambda sensor control limit"}}),
+    [](const auto& p) { return AdapterName(p.param.adapter); });
 
 using MotronicReset = DiagnosticTable<AdapterType>;
 
@@ -209,7 +211,8 @@ TEST_P(MotronicReset, HoldsTheLineAndTheNextReadingFindsNoFault) {
     if (GetParam() == AdapterType::Smart) {
         EXPECT_EQ(SmartOutputs(start), (std::vector<Timed>{{off, "=11"}, {on, "=11"}, {on + 2000, "=10"}}));
     } else {
-        EXPECT_EQ(PortEvents(start, {Kind::DTR}), (std::vector<Timed>{{off, "DTR+"}, {on, "DTR+"}, {on + 2000, "DTR-"}}));
+        EXPECT_EQ(PortEvents(start, {Kind::DTR}),
+                  (std::vector<Timed>{{off, "DTR+"}, {on, "DTR+"}, {on + 2000, "DTR-"}}));
     }
     std::vector<double> positions;
     for (const auto& [tick, s] : bar.samples) {
@@ -424,8 +427,9 @@ TEST_P(AbsReset, HoldsTheLineAndTheNextReadingFindsNoFault) {
     if (smart) {
         EXPECT_EQ(SmartOutputs(start), (std::vector<Timed>{{off, "=11"}, {on + 8000, "=10"}}));
     } else {
-        EXPECT_EQ(PortEvents(start, {Kind::Break, Kind::Open, Kind::Close, Kind::Write}),
-                  (std::vector<Timed>{{off, "Break+"}, {on + 8000, "Break-"}, {on + 8000, "Close"}, {on + 8000, "Open"}}));
+        EXPECT_EQ(
+            PortEvents(start, {Kind::Break, Kind::Open, Kind::Close, Kind::Write}),
+            (std::vector<Timed>{{off, "Break+"}, {on + 8000, "Break-"}, {on + 8000, "Close"}, {on + 8000, "Open"}}));
     }
     std::vector<double> positions;
     for (const auto& [tick, s] : bar.samples) {

@@ -2,10 +2,10 @@
 
 #include "adapter/unitHint.h"
 #include "i18n/ResourceStrings.h"
+#include "platform/app/TTimer.h"
 #include "setup/unitSetup.h"
 #include "shell/Forms.h"
 #include "shell/unitMain.h"
-#include "platform/app/TTimer.h"
 #include "tests/gui/GuiFixture.h"
 
 using Hint = GuiFixture;
@@ -33,7 +33,6 @@ TEST_F(Hint, StepsShowPictureAndTextAndOtherValuesChangeNothing) {
 }
 
 TEST_F(Hint, WaitBlinksTheLampDuringTheDebounceOnly) {
-
     dev.Write("ttyUSB0", "");
     bike.SetAdapter(simulator::AdapterType::Basic);
     bike.SetConnector(simulator::Connector::Abs);  // input #1 active while the ignition is off

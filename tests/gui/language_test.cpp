@@ -7,10 +7,10 @@
 #include "diagnostics/unitABS.h"
 #include "diagnostics/unitMotronic.h"
 #include "diagnostics/unitTPS.h"
+#include "i18n/HelpDocuments.h"
 #include "i18n/Languages.h"
 #include "i18n/ResourceStrings.h"
 #include "shell/Forms.h"
-#include "i18n/HelpDocuments.h"
 #include "shell/unitMain.h"
 #include "speedometer/unitTacho.h"
 #include "speedometer/unitWegstrecke.h"
@@ -23,14 +23,22 @@ protected:
 
     // The captions a language change writes, read back from the windows.
     static std::vector<std::string> Captions() {
-        return {Form1->Label12.get_text(),          Form1->Label6.get_text(),
-                Form1->Label13.get_text(),          Form1->Button1.get_label(),
-                Form1->Button3.get_label(),         FormTacho->get_title(),
-                FormTacho->Label3.get_text(),       FormTacho->Label4.get_text(),
-                FormTacho->TabLabel2.get_text(),    FormTacho->Label_Name_GANG[1].get_text(),
-                FormTacho->Label22.get_text(),      FormTacho->Label49.get_text(),
-                FormTripCounter->Label2.get_text(), FormMotronic->BitBtn1.get_label(),
-                FormMotronic->CodeTable[11].Text,   FormABS->AbsTexts[8],
+        return {Form1->Label12.get_text(),
+                Form1->Label6.get_text(),
+                Form1->Label13.get_text(),
+                Form1->Button1.get_label(),
+                Form1->Button3.get_label(),
+                FormTacho->get_title(),
+                FormTacho->Label3.get_text(),
+                FormTacho->Label4.get_text(),
+                FormTacho->TabLabel2.get_text(),
+                FormTacho->Label_Name_GANG[1].get_text(),
+                FormTacho->Label22.get_text(),
+                FormTacho->Label49.get_text(),
+                FormTripCounter->Label2.get_text(),
+                FormMotronic->BitBtn1.get_label(),
+                FormMotronic->CodeTable[11].Text,
+                FormABS->AbsTexts[8],
                 FormHint->get_title()};
     }
 };
@@ -65,7 +73,7 @@ TEST_F(Languages, EachLanguageOpensItsOwnHelpDocuments) {
         int index;
         const char* suffix;
         const char* caption;
-    } cases[] = {{0, "de_DE", "DE"}, {1, "en_EN", "EN"}, {2, "fr_FR", "FR"},
+    } cases[] = {{0, "de_DE", "DE"}, {1, "en_EN", "EN"},    {2, "fr_FR", "FR"},
                  {7, "pl_PL", "PL"}, {9, "che_CHE", "CHE"}, {-1, "en_EN", "EN"}};
     for (const auto& c : cases) {
         Form1->SET_LANGUAGE(c.index);

@@ -5,9 +5,9 @@
 #include "shell/Forms.h"
 #include "shell/SettingsFile.h"
 #include "shell/unitMain.h"
-#include "tests/support/ChildProcess.h"
 #include "speedometer/unitTacho.h"
 #include "tests/gui/GuiFixture.h"
+#include "tests/support/ChildProcess.h"
 
 using MainWindow = GuiFixture;
 

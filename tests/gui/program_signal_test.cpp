@@ -47,7 +47,8 @@ protected:
                 const rlimit none{0, RLIM_INFINITY};
                 setrlimit(RLIMIT_FSIZE, &none);
             }
-            execl(app.File("torvan").c_str(), "torvan", "--devices", devices.Dir().c_str(), static_cast<char*>(nullptr));
+            execl(app.File("torvan").c_str(), "torvan", "--devices", devices.Dir().c_str(),
+                  static_cast<char*>(nullptr));
             _exit(127);
         }
     }

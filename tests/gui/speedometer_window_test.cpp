@@ -126,9 +126,8 @@ protected:
     }
 
     int Count(const std::string& prefix) const {
-        return static_cast<int>(std::count_if(audio->Calls().begin(), audio->Calls().end(), [&](const std::string& c) {
-            return c.rfind(prefix, 0) == 0;
-        }));
+        return static_cast<int>(std::count_if(audio->Calls().begin(), audio->Calls().end(),
+                                              [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
     }
 
     platform::FakeAudioOutput* audio = nullptr;
@@ -234,8 +233,8 @@ TEST_F(SpeedometerWindow, UnitSwitchRetunesARunningToneAndLeavesAStoppedOneOff) 
         EXPECT_EQ(Lit(FormTacho->LEDNumber3), speedometer::kOrange);
         EXPECT_EQ(FormTacho->ECSlider2.get_value(), 100);  // the number stays, read in the other unit
 
-        FormTacho->Button1.clicked();  // "25" mph
-        FormTacho->Button15.clicked(); // off
+        FormTacho->Button1.clicked();   // "25" mph
+        FormTacho->Button15.clicked();  // off
         const int before = Count("CreateStream");
         FormTacho->kmh.set_active(true);
         EXPECT_EQ(Count("CreateStream"), before);
@@ -300,8 +299,8 @@ TEST_F(SpeedometerWindow, NewTyreDeviationSelectorAndTone) {
 TEST_F(SpeedometerWindow, FreeTabStockTyreUnitsAndEngineSpeedVisibility) {
     Open([&] {
         FormTacho->Button6.clicked();
-        for (auto [e, t] : {std::pair{&FormTacho->MaskEdit1, "130"}, {&FormTacho->MaskEdit2, "80"},
-                            {&FormTacho->MaskEdit3, "17"}})
+        for (auto [e, t] :
+             {std::pair{&FormTacho->MaskEdit1, "130"}, {&FormTacho->MaskEdit2, "80"}, {&FormTacho->MaskEdit3, "17"}})
             e->SetText(t);
         EXPECT_EQ(FormTacho->Label37.get_text(), "0.00 %");
         EXPECT_EQ(Fg(FormTacho->Label37), speedometer::kBlack);
@@ -346,8 +345,7 @@ TEST_F(SpeedometerWindow, SizeEntriesTakeThreeDigitPlacesAndSelectAllOnRelease) 
         speedometer::SizeMaskEdit& e = FormTacho->MaskEdit1;
         SendFocus(e, true);
         EXPECT_EQ(e.get_text(), "___");
-        for (guint key : {GDK_KEY_1, GDK_KEY_a, GDK_KEY_4, GDK_KEY_slash, GDK_KEY_0, GDK_KEY_9})
-            SendKey(e, key);
+        for (guint key : {GDK_KEY_1, GDK_KEY_a, GDK_KEY_4, GDK_KEY_slash, GDK_KEY_0, GDK_KEY_9}) SendKey(e, key);
         EXPECT_EQ(e.Text(), "140");  // letters and signs have no place; a fourth digit none either
         SendKey(e, GDK_KEY_BackSpace);
         EXPECT_EQ(e.get_text(), "14_");
@@ -477,8 +475,8 @@ TEST_F(SpeedometerWindow, NoEngineSpeedWithoutCircumferenceOrFinalDrive) {
         FormTacho->Button6.clicked();
         EXPECT_EQ(FormTacho->LEDNumber3.Caption(), "");
         EXPECT_NEAR(Hear().left, 80, 1e-3);  // the tone does not need the tyre
-        for (auto [e, t] : {std::pair{&FormTacho->MaskEdit1, "140"}, {&FormTacho->MaskEdit2, "80"},
-                            {&FormTacho->MaskEdit3, "17"}})
+        for (auto [e, t] :
+             {std::pair{&FormTacho->MaskEdit1, "140"}, {&FormTacho->MaskEdit2, "80"}, {&FormTacho->MaskEdit3, "17"}})
             e->SetText(t);
         EXPECT_EQ(FormTacho->Edit9.get_text(), "65.58 cm");
         EXPECT_EQ(FormTacho->Label37.get_text(), "");

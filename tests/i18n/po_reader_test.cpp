@@ -43,11 +43,11 @@ TEST(PoParser, StringsEscapesReferencesAndFlags) {
 TEST(PoParser, BrokenFilesAreRejectedWhole) {
     const char* broken[] = {
         "msgid \"a\"\nmsgstr \"unterminated\n",
-        "msgid \"a\"\n",                                  // no msgstr
+        "msgid \"a\"\n",  // no msgstr
         "msgstr \"no id\"\n",
         "msgid \"a\"\nmsgstr \"b\"\nnonsense here\n",
         "msgid \"a\"\nmsgstr \"bad \\q escape\"\n",
-        "msgid \"a\"\nmsgstr \"\xC3\x28\"\n",               // not UTF-8
+        "msgid \"a\"\nmsgstr \"\xC3\x28\"\n",  // not UTF-8
         "msgid \"a\"\nmsgid \"b\"\nmsgstr \"c\"\n",
     };
     for (const char* text : broken) EXPECT_FALSE(ParsePo(text)) << text;
@@ -55,10 +55,10 @@ TEST(PoParser, BrokenFilesAreRejectedWhole) {
 }
 
 TEST_F(Translations, ReferenceBeatsMsgidAndCaseIsIgnored) {
-    ASSERT_TRUE(Apply(
-        "#: UNITMAIN.K_TACHOMETER\nmsgid \"something else\"\nmsgstr \"Speedometer\"\n\n"
-        "msgid \"Tachometer\"\nmsgstr \"by msgid\"\n\n"
-        "msgid \"Sprache\"\nmsgstr \"Language\"\n"));
+    ASSERT_TRUE(
+        Apply("#: UNITMAIN.K_TACHOMETER\nmsgid \"something else\"\nmsgstr \"Speedometer\"\n\n"
+              "msgid \"Tachometer\"\nmsgstr \"by msgid\"\n\n"
+              "msgid \"Sprache\"\nmsgstr \"Language\"\n"));
     EXPECT_EQ(Text("unitmain.k_tachometer"), "Speedometer");
     EXPECT_EQ(Text("unitmain.k_sprache"), "Language");
     EXPECT_EQ(Text("unitmain.k_tps"), "TPS");  // untouched: German default
@@ -72,10 +72,10 @@ TEST_F(Translations, HugeTranslationIsCutForTheWindows) {
 }
 
 TEST_F(Translations, FuzzyBadformatAndEmptyNeverApply) {
-    ASSERT_TRUE(Apply(
-        "#: unitmain.k_sprache\n#, fuzzy\nmsgid \"Sprache\"\nmsgstr \"Language\"\n\n"
-        "#, badformat\nmsgid \"Hinterrad\"\nmsgstr \"Rear wheel\"\n\n"
-        "#: unitmain.k_or\nmsgid \"oder\"\nmsgstr \"\"\n"));
+    ASSERT_TRUE(
+        Apply("#: unitmain.k_sprache\n#, fuzzy\nmsgid \"Sprache\"\nmsgstr \"Language\"\n\n"
+              "#, badformat\nmsgid \"Hinterrad\"\nmsgstr \"Rear wheel\"\n\n"
+              "#: unitmain.k_or\nmsgid \"oder\"\nmsgstr \"\"\n"));
     EXPECT_EQ(Text("unitmain.k_sprache"), "Sprache");
     EXPECT_EQ(Text("unitmain.k_hinterrad"), "Hinterrad");
     EXPECT_EQ(Text("unitmain.k_or"), "oder");
@@ -98,7 +98,7 @@ TEST(LanguageTable, CodesFallbacksAndSuffixes) {
         const char* code;
         const char* fallback;
         const char* suffix;
-    } cases[] = {{0, "de_DE", "de", "DE"},    {8, "dk_DK", "dk", "DK"}, {9, "che_CHE", "che", "CHE"},
+    } cases[] = {{0, "de_DE", "de", "DE"},      {8, "dk_DK", "dk", "DK"},  {9, "che_CHE", "che", "CHE"},
                  {10, "nor_NOR", "nor", "NOR"}, {-1, "en_EN", "en", "EN"}, {11, "en_EN", "en", "EN"}};
     for (const auto& c : cases) {
         EXPECT_EQ(LanguageCode(c.index), c.code);
@@ -123,6 +123,7 @@ TEST(HelpDocuments, EachTopicFallsBackToEnglishOnItsOwn) {
 }
 
 TEST(OrReplacement, EveryOccurrence) {
-    EXPECT_EQ(ReplaceAll("130/80-17 oder 140/80-17 oder 150/70-17", "oder", "or"), "130/80-17 or 140/80-17 or 150/70-17");
+    EXPECT_EQ(ReplaceAll("130/80-17 oder 140/80-17 oder 150/70-17", "oder", "or"),
+              "130/80-17 or 140/80-17 or 150/70-17");
     EXPECT_EQ(ReplaceAll("a oder b", "oder", "oder oder"), "a oder oder b");
 }

@@ -11,9 +11,7 @@
 using namespace i18n;
 
 namespace {
-std::string LanguagesDir() {
-    return std::string(TORVAN_TEST_DATA) + "/languages/";
-}
+std::string LanguagesDir() { return std::string(TORVAN_TEST_DATA) + "/languages/"; }
 }  // namespace
 
 // Every language's file: valid for msgfmt, all identifiers, nothing fuzzy, and

@@ -14,8 +14,15 @@ TEST(Numbers, StrictIntegers) {
         const char* text;
         std::optional<int> value;
     } cases[] = {
-        {"12", 12},    {" 42 ", 42},          {"-100", -100},         {"+7", 7},           {"", std::nullopt},
-        {"12abc", std::nullopt}, {"abc", std::nullopt}, {"1.5", std::nullopt}, {"99999999999", std::nullopt},
+        {"12", 12},
+        {" 42 ", 42},
+        {"-100", -100},
+        {"+7", 7},
+        {"", std::nullopt},
+        {"12abc", std::nullopt},
+        {"abc", std::nullopt},
+        {"1.5", std::nullopt},
+        {"99999999999", std::nullopt},
         {"-", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(ParseInt(c.text), c.value) << '"' << c.text << '"';
@@ -26,7 +33,7 @@ TEST(Numbers, CommaDecimalsAndPointRejected) {
         const char* text;
         std::optional<double> value;
     } cases[] = {
-        {"2,1", 2.1}, {"3", 3.0}, {"0,84", 0.84}, {"-0,5", -0.5}, {"2.1", std::nullopt},
+        {"2,1", 2.1},    {"3", 3.0},         {"0,84", 0.84},      {"-0,5", -0.5},          {"2.1", std::nullopt},
         {"2,750", 2.75}, {"", std::nullopt}, {"x", std::nullopt}, {"1,2,3", std::nullopt}, {"inf", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(ParseCommaDecimal(c.text), c.value) << '"' << c.text << '"';

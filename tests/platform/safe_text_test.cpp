@@ -14,10 +14,13 @@ TEST(SafeText, InvalidBytesBecomeReplacementCharacters) {
     const struct {
         std::string in, out;
     } cases[] = {
-        {"a\xff" "b", "a\xEF\xBF\xBD" "b"},
-        {"\xC3", "\xEF\xBF\xBD"},                // a cut-off two-byte character
+        {"a\xff"
+         "b",
+         "a\xEF\xBF\xBD"
+         "b"},
+        {"\xC3", "\xEF\xBF\xBD"},                    // a cut-off two-byte character
         {"x\xE2\x82", "x\xEF\xBF\xBD\xEF\xBF\xBD"},  // a cut-off three-byte character: one mark per byte
-        {std::string("n\0l", 3), "n\xEF\xBF\xBDl"},        // a NUL would end the text early
+        {std::string("n\0l", 3), "n\xEF\xBF\xBDl"},  // a NUL would end the text early
     };
     for (const auto& c : cases) EXPECT_EQ(SafeText(c.in), c.out) << c.in;
 }

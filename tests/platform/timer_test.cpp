@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/app/Application.h"
-#include "platform/app/TTimer.h"
 #include "platform/app/GLibLoop.h"
+#include "platform/app/TTimer.h"
 #include "platform/app/VirtualLoop.h"
 #include "tests/support/VirtualApp.h"
 

@@ -48,21 +48,19 @@ TEST_P(LineReaderSplit, ByteByByte) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LineReaderSplit,
-    ::testing::Values(
-        SplitCase{"one_line", {"=5101\r\n"}, {"=5101"}, 0},
-        SplitCase{"two_lines_one_read", {"TVN TORVAN\r\n=5000\r\n"}, {"TVN TORVAN", "=5000"}, 0},
-        SplitCase{"pair_split_across_reads", {"AB\r", "\nC"}, {"AB"}, 1},
-        SplitCase{"line_in_three_reads", {"=5", "10", "1\r\n"}, {"=5101"}, 0},
-        SplitCase{"lone_cr_is_a_byte", {"A\rB\r\n"}, {"A\rB"}, 0},
-        SplitCase{"lone_lf_is_a_byte", {"A\nB\r\n"}, {"A\nB"}, 0},
-        SplitCase{"lf_cr_is_not_the_pair", {"A\n\rB\r\n"}, {"A\n\rB"}, 0},
-        SplitCase{"cr_then_other_byte", {"A\r", "B\r\n"}, {"A\rB"}, 0},
-        SplitCase{"double_cr", {"A\r\r\n"}, {"A\r"}, 0},
-        SplitCase{"empty_line", {"\r\n"}, {""}, 0},
-        SplitCase{"leading_lf_alone", {"\n\r\n"}, {"\n"}, 0},
-        SplitCase{"only_partial", {"=51"}, {}, 3},
-        SplitCase{"trailing_cr_waits", {"X\r"}, {}, 2},
-        SplitCase{"nul_and_high_bytes", {std::string("a\0\xff", 3) + "\r\n"}, {std::string("a\0\xff", 3)}, 0}),
+    ::testing::Values(SplitCase{"one_line", {"=5101\r\n"}, {"=5101"}, 0},
+                      SplitCase{"two_lines_one_read", {"TVN TORVAN\r\n=5000\r\n"}, {"TVN TORVAN", "=5000"}, 0},
+                      SplitCase{"pair_split_across_reads", {"AB\r", "\nC"}, {"AB"}, 1},
+                      SplitCase{"line_in_three_reads", {"=5", "10", "1\r\n"}, {"=5101"}, 0},
+                      SplitCase{"lone_cr_is_a_byte", {"A\rB\r\n"}, {"A\rB"}, 0},
+                      SplitCase{"lone_lf_is_a_byte", {"A\nB\r\n"}, {"A\nB"}, 0},
+                      SplitCase{"lf_cr_is_not_the_pair", {"A\n\rB\r\n"}, {"A\n\rB"}, 0},
+                      SplitCase{"cr_then_other_byte", {"A\r", "B\r\n"}, {"A\rB"}, 0},
+                      SplitCase{"double_cr", {"A\r\r\n"}, {"A\r"}, 0}, SplitCase{"empty_line", {"\r\n"}, {""}, 0},
+                      SplitCase{"leading_lf_alone", {"\n\r\n"}, {"\n"}, 0}, SplitCase{"only_partial", {"=51"}, {}, 3},
+                      SplitCase{"trailing_cr_waits", {"X\r"}, {}, 2},
+                      SplitCase{
+                          "nul_and_high_bytes", {std::string("a\0\xff", 3) + "\r\n"}, {std::string("a\0\xff", 3)}, 0}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(LineReaderBounds, FloodWithoutPairKeepsNewestBytes) {

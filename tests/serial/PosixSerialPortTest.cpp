@@ -276,7 +276,8 @@ TEST_P(PosixOpenFailure, ReportsWhy) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PosixOpenFailure,
-                         ::testing::Values(OpenFailureCase{"missing", "/dev/ttyUSB_torvan_none", SerialFailure::Missing},
+                         ::testing::Values(OpenFailureCase{"missing", "/dev/ttyUSB_torvan_none",
+                                                           SerialFailure::Missing},
                                            OpenFailureCase{"not_a_tty", "/dev/null", SerialFailure::Other},
                                            OpenFailureCase{"directory", "/tmp", SerialFailure::Other}),
                          [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
@@ -288,8 +289,7 @@ TEST(PosixOpenPermission, ForeignDeviceIsPermissionDenied) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand the device to another user";
     ASSERT_EQ(::chown(pty.Path().c_str(), 0, 0), 0);
     const std::string path = pty.Path();
-    EXPECT_EQ(RunAsNobody([&] { return ReasonCode(path); }),
-              10 + static_cast<int>(SerialFailure::PermissionDenied));
+    EXPECT_EQ(RunAsNobody([&] { return ReasonCode(path); }), 10 + static_cast<int>(SerialFailure::PermissionDenied));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "shell/ModelCatalogue.h"
 #include "platform/util/SafeText.h"
+#include "shell/ModelCatalogue.h"
 #include "tests/support/TempDir.h"
 
 using namespace shell;
@@ -29,8 +29,8 @@ TEST_F(Catalogue, SectionsInNumberOrderWithGapsOnlyOneToFifty) {
 // Names go straight into lists and labels: a runaway or broken one arrives
 // bounded and as valid UTF-8.
 TEST_F(Catalogue, HugeOrBrokenNamesArriveBoundedAndValid) {
-    const auto models = Models("[1]\nName=" + std::string(10'000'000, 'N') + "\nRear_Text=130\xff/80\nFinal_Drive=" +
-                               std::string(1'000'000, 'F') + "\n");
+    const auto models = Models("[1]\nName=" + std::string(10'000'000, 'N') +
+                               "\nRear_Text=130\xff/80\nFinal_Drive=" + std::string(1'000'000, 'F') + "\n");
     ASSERT_EQ(models.size(), 1u);
     EXPECT_EQ(models[0].Name, std::string(platform::kMaxShownChars, 'N'));
     EXPECT_EQ(models[0].Rear_Text, "130\xEF\xBF\xBD/80");
@@ -67,8 +67,8 @@ TEST(ModelPictures, ValvesAndSeventyFive) {
         int head;
         bool fourValve;
     } cases[] = {
-        {"R 1100 RS", 4, 1, true},   {"K 75 S", 2, 2, false},     {"R 1075", 2, 2, false},
-        {"Classic 750", 3, 2, false}, {"Tourer", 0, 0, false},     {"Model 75", 4, 1, true},
+        {"R 1100 RS", 4, 1, true},    {"K 75 S", 2, 2, false}, {"R 1075", 2, 2, false},
+        {"Classic 750", 3, 2, false}, {"Tourer", 0, 0, false}, {"Model 75", 4, 1, true},
     };
     for (const auto& c : cases) {
         TModel m;

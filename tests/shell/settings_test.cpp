@@ -31,9 +31,9 @@ TEST_F(Settings, TypedReadsFallBackToDefaults) {
         const char* key;
         int expected;
     } ints[] = {
-        {"MAIN", "LANGUAGE", 3},   // names ignore case
-        {"MAIN", "VOLUME", 5},     // not an integer
-        {"MAIN", "MODEL", 0},      // empty
+        {"MAIN", "LANGUAGE", 3},  // names ignore case
+        {"MAIN", "VOLUME", 5},    // not an integer
+        {"MAIN", "MODEL", 0},     // empty
         {"MAIN", "MISSING", 0},
     };
     for (const auto& c : ints)
@@ -44,12 +44,11 @@ TEST_F(Settings, TypedReadsFallBackToDefaults) {
         bool def;
         bool expected;
     } bools[] = {
-        {"A", false, true},   // starts with "1"
-        {"B", false, false},  // the word true is not "1"
-        {"C", false, true},   // surrounding blanks are not part of the value
-        {"D", true, false},
-        {"E", true, true},    // empty: the default
-        {"F", true, true},    // missing: the default
+        {"A", false, true},                      // starts with "1"
+        {"B", false, false},                     // the word true is not "1"
+        {"C", false, true},                      // surrounding blanks are not part of the value
+        {"D", true, false},  {"E", true, true},  // empty: the default
+        {"F", true, true},                       // missing: the default
     };
     for (const auto& c : bools) EXPECT_EQ(f.ReadBool("Other", c.key, c.def), c.expected) << c.key;
     EXPECT_FALSE(f.ReadBool("SYSTEM", "EXPERT", false));
@@ -148,8 +147,8 @@ TEST_F(Settings, ReadOnlyFolderIsReportedNotIgnored) {
     tmp.Write("config/TORVAN.ini", "[MAIN]\nLANGUAGE=4\n");
     namespace fs = std::filesystem;
     fs::permissions(tmp.Dir(), fs::perms::all);  // the child (nobody) may look inside
-    fs::permissions(tmp.File("config"), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
-                                            fs::perms::others_exec);
+    fs::permissions(tmp.File("config"),
+                    fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read | fs::perms::others_exec);
     fs::permissions(tmp.File("config/TORVAN.ini"), fs::perms::owner_read | fs::perms::others_read);
     EXPECT_EQ(RunAsNobody([&] { return WriteFailsAndKeepsOldFile(tmp, Path()); }), 0);
     fs::permissions(tmp.File("config"), fs::perms::owner_all);
@@ -250,8 +249,8 @@ TEST_F(Settings, SettingsLiveBesideTheProgramOrInTheUsersConfigFolder) {
     tmp.Write("config/TORVAN_MODELS.ini", "");
     EXPECT_EQ(shell::SettingsPath(tmp.Dir()), tmp.File("config/TORVAN.ini"));
     fs::permissions(tmp.Dir(), fs::perms::all);
-    fs::permissions(tmp.File("config"), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
-                                            fs::perms::others_exec);
+    fs::permissions(tmp.File("config"),
+                    fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read | fs::perms::others_exec);
     const int status = RunAsNobody([&] {
         ::setenv("XDG_CONFIG_HOME", "/home/rider/.cfg", 1);
         if (shell::SettingsPath(tmp.Dir()) != "/home/rider/.cfg/torvan/TORVAN.ini") return 1;

@@ -37,11 +37,11 @@ TEST(BikeScript, CommandsChangeTheBikeOrSayWhatIsWrong) {
         const char* args;
         bool ok;
     } cases[] = {
-        {"ignition", "on", true},         {"ignition", "maybe", false},    {"engine", "start", true},
-        {"engine", "", false},            {"codes", "1223 2341", true},    {"codes", "0123", false},
-        {"abs", "3", true},               {"abs", "16", false},            {"abs", "x", false},
-        {"socket", "tps", true},          {"socket", "dash", false},       {"id", "  TORVAN Test", true},
-        {"delay", "40", true},            {"delay", "-1", false},          {"horn", "", false},
+        {"ignition", "on", true}, {"ignition", "maybe", false}, {"engine", "start", true},
+        {"engine", "", false},    {"codes", "1223 2341", true}, {"codes", "0123", false},
+        {"abs", "3", true},       {"abs", "16", false},         {"abs", "x", false},
+        {"socket", "tps", true},  {"socket", "dash", false},    {"id", "  TORVAN Test", true},
+        {"delay", "40", true},    {"delay", "-1", false},       {"horn", "", false},
     };
     for (const auto& c : cases) {
         const std::string error = ApplyBikeCommand(bike, 0, c.command, c.args);

@@ -95,11 +95,10 @@ BikeConfig Basic(Connector c) {
 
 TEST(BlinkTrain, DigitsArePulseGroups) {
     const auto train = Bike::BlinkTrain(1000, {"1223"}, simulator::BlinkTiming{});
-    const std::vector<Pulse> expected = {
-        {1000, 1400},                                // 1
-        {2400, 2800}, {3200, 3600},                  // 2 after a 1000 ms digit gap
-        {4600, 5000}, {5400, 5800},                  // 2
-        {6800, 7200}, {7600, 8000}, {8400, 8800}};   // 3
+    const std::vector<Pulse> expected = {{1000, 1400},                               // 1
+                                         {2400, 2800}, {3200, 3600},                 // 2 after a 1000 ms digit gap
+                                         {4600, 5000}, {5400, 5800},                 // 2
+                                         {6800, 7200}, {7600, 8000}, {8400, 8800}};  // 3
     EXPECT_EQ(train, expected);
 }
 
@@ -135,17 +134,17 @@ TEST_P(BlinkCodes, ReadBackWithDefaultTimeouts) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BlinkCodes,
-    ::testing::Values(CodesCase{"default_pair", {"1223", "4444"}, {"1223", "4444"}},
-                      CodesCase{"two_faults", {"1223", "2341"}, {"1223", "2341"}},
-                      CodesCase{"no_fault_ends_at_once", {"4444", "1223"}, {"4444"}},
-                      CodesCase{"one_code_then_silence", {"2345"}, {"2345"}},
-                      CodesCase{"nines", {"9999", "1111"}, {"9999", "1111"}},
-                      CodesCase{"inner_zero", {"1020", "1133"}, {"1020", "1133"}},
-                      CodesCase{"trailing_zeros", {"1200", "1215"}, {"1200", "1215"}},
-                      CodesCase{"three_stored_two_read", {"1111", "1122", "1133"}, {"1111", "1122"}}),
-    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, BlinkCodes,
+                         ::testing::Values(CodesCase{"default_pair", {"1223", "4444"}, {"1223", "4444"}},
+                                           CodesCase{"two_faults", {"1223", "2341"}, {"1223", "2341"}},
+                                           CodesCase{"no_fault_ends_at_once", {"4444", "1223"}, {"4444"}},
+                                           CodesCase{"one_code_then_silence", {"2345"}, {"2345"}},
+                                           CodesCase{"nines", {"9999", "1111"}, {"9999", "1111"}},
+                                           CodesCase{"inner_zero", {"1020", "1133"}, {"1020", "1133"}},
+                                           CodesCase{"trailing_zeros", {"1200", "1215"}, {"1200", "1215"}},
+                                           CodesCase{
+                                               "three_stored_two_read", {"1111", "1122", "1133"}, {"1111", "1122"}}),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(EngineUnit, DefaultCodesAreTheDocumentedOnes) {
     EXPECT_EQ(Bike().StoredCodes(), (std::vector<std::string>{"1223", "4444"}));
@@ -344,8 +343,8 @@ TEST(ThrottleSwitch, PatternIsConfigurable) {
 TEST(AdapterViews, BasicShowsModemLinesAndIgnoresBytes) {
     Bike bike(Basic(Connector::Motronic));
     const auto status = bike.StatusAt(0);
-    EXPECT_TRUE(status.cts);   // diagnosis line idle
-    EXPECT_TRUE(status.dsr);   // ignition off
+    EXPECT_TRUE(status.cts);  // diagnosis line idle
+    EXPECT_TRUE(status.dsr);  // ignition off
     EXPECT_FALSE(status.dcd);
     EXPECT_TRUE(bike.OnWrite(0, "=0\r=5\r").empty());
     bike.OnWrite(0, "=11");

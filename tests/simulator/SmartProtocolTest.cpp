@@ -59,22 +59,16 @@ TEST_P(SmartParse, ByteByByte) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SmartParse,
-    ::testing::Values(ParseCase{"identify", "=0\r", "id", 0}, ParseCase{"inputs", "=5\r", "in", 0},
-                      ParseCase{"all_off", "=X\r", "off", 0},
-                      ParseCase{"outputs_back_to_back", "=11=10=31=30", "o1+ o1- o3+ o3-", 0},
-                      ParseCase{"mixed", "=X\r=11=5\r=10", "off o1+ in o1-", 0},
-                      ParseCase{"noise_before", "xx=0\r", "id", 2},
-                      ParseCase{"line_end_after_output", "=11\r\n", "o1+", 2},
-                      ParseCase{"restart_inside_command", "=5=0\r", "id", 2},
-                      ParseCase{"double_equals", "==5\r", "in", 1},
-                      ParseCase{"equals_cr", "=\r=0\r", "id", 2},
-                      ParseCase{"unknown_letter", "=Q\r", "?=Q<CR>", 0},
-                      ParseCase{"output_bad_state", "=12", "?=12", 0},
-                      ParseCase{"letter_output", "=A1", "?=A1", 0},
-                      ParseCase{"lf_instead_of_cr", "=5\n=5\r", "?=5<LF> in", 0},
-                      ParseCase{"lowercase_x", "=x\r", "?=x<CR>", 0},
-                      ParseCase{"unfinished_at_end", "=5", "", 0},
-                      ParseCase{"binary_noise", std::string("\0\xff\r\n", 4) + "=31", "o3+", 4}),
+    ::testing::Values(
+        ParseCase{"identify", "=0\r", "id", 0}, ParseCase{"inputs", "=5\r", "in", 0},
+        ParseCase{"all_off", "=X\r", "off", 0}, ParseCase{"outputs_back_to_back", "=11=10=31=30", "o1+ o1- o3+ o3-", 0},
+        ParseCase{"mixed", "=X\r=11=5\r=10", "off o1+ in o1-", 0}, ParseCase{"noise_before", "xx=0\r", "id", 2},
+        ParseCase{"line_end_after_output", "=11\r\n", "o1+", 2}, ParseCase{"restart_inside_command", "=5=0\r", "id", 2},
+        ParseCase{"double_equals", "==5\r", "in", 1}, ParseCase{"equals_cr", "=\r=0\r", "id", 2},
+        ParseCase{"unknown_letter", "=Q\r", "?=Q<CR>", 0}, ParseCase{"output_bad_state", "=12", "?=12", 0},
+        ParseCase{"letter_output", "=A1", "?=A1", 0}, ParseCase{"lf_instead_of_cr", "=5\n=5\r", "?=5<LF> in", 0},
+        ParseCase{"lowercase_x", "=x\r", "?=x<CR>", 0}, ParseCase{"unfinished_at_end", "=5", "", 0},
+        ParseCase{"binary_noise", std::string("\0\xff\r\n", 4) + "=31", "o3+", 4}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(SmartProtocol, InputsReply) {

@@ -26,8 +26,8 @@ TEST(EngineSpeed, ValuesAndColourThresholds) {
         Colour colour;
     };
     const Case cases[] = {
-        {0, false, "    0", kLime},   {100, false, " 4975", kLime}, {170, false, " 8457", kOrange},
-        {180, false, " 8955", kRed},  {100, true, " 8006", kOrange},
+        {0, false, "    0", kLime},  {100, false, " 4975", kLime},  {170, false, " 8457", kOrange},
+        {180, false, " 8955", kRed}, {100, true, " 8006", kOrange},
     };
     for (const Case& c : cases) {
         EngineSpeedInput in = Bike(c.speed);

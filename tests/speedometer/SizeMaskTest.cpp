@@ -13,14 +13,10 @@ TEST(SizeMask, TextsBecomeThreePlaces) {
         const char* places;  // as shown while editing
         const char* read;    // as the calculator reads it
     } cases[] = {
-        {"", "___", ""},
-        {"140", "140", "140"},
-        {"80", "80_", "80"},
-        {" 8", "_8_", " 8"},
-        {"1_7", "1_7", "1 7"},
-        {"12345", "123", "123"},     // no fourth place
-        {"-1a2.b3", "123", "123"},   // signs and letters have no place
-        {"9\xc3\xa4", "9__", "9"},   // nor has anything outside the digits
+        {"", "___", ""},           {"140", "140", "140"}, {"80", "80_", "80"},
+        {" 8", "_8_", " 8"},       {"1_7", "1_7", "1 7"}, {"12345", "123", "123"},  // no fourth place
+        {"-1a2.b3", "123", "123"},                                                  // signs and letters have no place
+        {"9\xc3\xa4", "9__", "9"},  // nor has anything outside the digits
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -56,9 +52,9 @@ TEST(SizeMask, KeysOverwriteAndBlankInPlace) {
         SizeMask m = SizeMask::FromText(c.before);
         int cursor = 0;
         switch (c.key) {
-        case Digit: cursor = m.TypeDigit(c.digit, c.cursor, c.selStart, c.selEnd); break;
-        case Backspace: cursor = m.Backspace(c.cursor, c.selStart, c.selEnd); break;
-        case Delete: cursor = m.Delete(c.cursor, c.selStart, c.selEnd); break;
+            case Digit: cursor = m.TypeDigit(c.digit, c.cursor, c.selStart, c.selEnd); break;
+            case Backspace: cursor = m.Backspace(c.cursor, c.selStart, c.selEnd); break;
+            case Delete: cursor = m.Delete(c.cursor, c.selStart, c.selEnd); break;
         }
         EXPECT_EQ(m.Display('_'), c.after);
         EXPECT_EQ(cursor, c.cursorAfter);

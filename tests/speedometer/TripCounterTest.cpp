@@ -36,11 +36,9 @@ TEST(TripCounter, Texts) {
         const char* total_text;
     };
     const Case cases[] = {
-        {0, "0 0 0 . 0", "9 9 9 9 9"},        {0.99, "0 0 1 . 0", "9 9 9 9 9"},
-        {1.0, "0 0 1 . 0", "0 0 0 0 0"},      {12.34, "0 1 2 . 3", "0 0 0 1 1"},
-        {45.6, "0 4 5 . 6", "0 0 0 4 4"},     {999.96, "1 0 0 0 .", "0 0 9 9 8"},
-        {1000.04, "1 0 0 0 .", "0 0 9 9 9"},  {100000.5, "1 0 0 0 0", "9 9 9 9 9"},
-        {123456.7, "1 2 3 4 5", "2 3 4 5 5"},
+        {0, "0 0 0 . 0", "9 9 9 9 9"},       {0.99, "0 0 1 . 0", "9 9 9 9 9"},     {1.0, "0 0 1 . 0", "0 0 0 0 0"},
+        {12.34, "0 1 2 . 3", "0 0 0 1 1"},   {45.6, "0 4 5 . 6", "0 0 0 4 4"},     {999.96, "1 0 0 0 .", "0 0 9 9 8"},
+        {1000.04, "1 0 0 0 .", "0 0 9 9 9"}, {100000.5, "1 0 0 0 0", "9 9 9 9 9"}, {123456.7, "1 2 3 4 5", "2 3 4 5 5"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TripText(c.trip), c.trip_text) << c.trip;
@@ -55,9 +53,9 @@ TEST(TripCounter, SetDialogRoundsTheTenthsHalfToEven) {
         int whole, tenths;
     };
     const Case cases[] = {
-        {12.34, 12, 3}, {12.97, 12, 10}, {12.25, 12, 2},  // 2.5 tenths → the even 2
-        {12.75, 12, 8},                                   // 7.5 tenths → the even 8
-        {0, 0, 0},      {1000.04, 999, 0},               // the entry holds at most 999
+        {12.34, 12, 3}, {12.97, 12, 10},   {12.25, 12, 2},  // 2.5 tenths → the even 2
+        {12.75, 12, 8},                                     // 7.5 tenths → the even 8
+        {0, 0, 0},      {1000.04, 999, 0},                  // the entry holds at most 999
     };
     for (const Case& c : cases) {
         const TripDialogValues v = TripDialogStart(c.trip);

@@ -33,8 +33,8 @@ TEST(TyreGeometry, SizeEntriesDropBlanksAndPlaceholders) {
         std::optional<int> value;
     };
     const Case cases[] = {
-        {"", true, {}}, {"   ", true, {}}, {"___", true, {}}, {"140", false, 140}, {" 80", false, 80},
-        {"1_7", false, 17}, {"000", false, 0}, {"1x", false, {}},
+        {"", true, {}},     {"   ", true, {}},  {"___", true, {}}, {"140", false, 140},
+        {" 80", false, 80}, {"1_7", false, 17}, {"000", false, 0}, {"1x", false, {}},
     };
     for (const Case& c : cases) {
         const SizeEntry e = ReadSizeEntry(c.text);

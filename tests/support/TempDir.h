@@ -1,9 +1,9 @@
 #pragma once
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
-#include <cstdlib>
 
 // A fresh folder below the system temp folder, removed again afterwards.
 class TempDir {

@@ -11,22 +11,20 @@ namespace artwork {
 inline constexpr double kPi = std::numbers::pi;
 
 struct Rgb {
-  double r = 0, g = 0, b = 0;
+    double r = 0, g = 0, b = 0;
 
-  constexpr Rgb Mix(Rgb other, double t) const {
-    return {r + (other.r - r) * t, g + (other.g - g) * t, b + (other.b - b) * t};
-  }
-  constexpr Rgb Lighter(double t) const { return Mix({1, 1, 1}, t); }
-  constexpr Rgb Darker(double t) const { return Mix({0, 0, 0}, t); }
+    constexpr Rgb Mix(Rgb other, double t) const {
+        return {r + (other.r - r) * t, g + (other.g - g) * t, b + (other.b - b) * t};
+    }
+    constexpr Rgb Lighter(double t) const { return Mix({1, 1, 1}, t); }
+    constexpr Rgb Darker(double t) const { return Mix({0, 0, 0}, t); }
 };
 
 // 0xRRGGBB -> Rgb
-constexpr Rgb Hex(unsigned v) {
-  return {((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0};
-}
+constexpr Rgb Hex(unsigned v) { return {((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0}; }
 
 struct Point {
-  double x = 0, y = 0;
+    double x = 0, y = 0;
 };
 constexpr Point operator+(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
 constexpr Point operator-(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
@@ -37,24 +35,24 @@ Point Normal(Point v);  // unit vector rotated +90 degrees
 
 // An ARGB32 image surface with its context; written out as PNG.
 class Canvas {
- public:
-  Canvas(int width, int height);
-  ~Canvas();
-  Canvas(const Canvas&) = delete;
-  Canvas& operator=(const Canvas&) = delete;
+public:
+    Canvas(int width, int height);
+    ~Canvas();
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
 
-  cairo_t* Cr() const { return cr_; }
-  int Width() const { return width_; }
-  int Height() const { return height_; }
+    cairo_t* Cr() const { return cr_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
 
-  // Throws std::runtime_error when drawing or writing failed.
-  void Save(const std::filesystem::path& file) const;
+    // Throws std::runtime_error when drawing or writing failed.
+    void Save(const std::filesystem::path& file) const;
 
- private:
-  int width_;
-  int height_;
-  cairo_surface_t* surface_ = nullptr;
-  cairo_t* cr_ = nullptr;
+private:
+    int width_;
+    int height_;
+    cairo_surface_t* surface_ = nullptr;
+    cairo_t* cr_ = nullptr;
 };
 
 // Creates the folder (and parents); throws std::runtime_error on failure.

@@ -17,35 +17,35 @@ enum class SeatKind { Dual, Solo, Stepped };
 enum class TankKind { Round, Angular, Long };
 
 struct Motorcycle {
-  Rgb body;             // tank, fairing, side panels
-  Rgb accent;           // stripes, second colour
-  Rgb frame;
-  Rgb seat = Hex(0x202020);
-  Rgb rim = Hex(0xB8BCC2);
+    Rgb body;    // tank, fairing, side panels
+    Rgb accent;  // stripes, second colour
+    Rgb frame;
+    Rgb seat = Hex(0x202020);
+    Rgb rim = Hex(0xB8BCC2);
 
-  EngineKind engine = EngineKind::Boxer;
-  FairingKind fairing = FairingKind::None;
-  BarsKind bars = BarsKind::Flat;
-  ExhaustKind exhaust = ExhaustKind::Low;
-  SeatKind seatKind = SeatKind::Dual;
-  TankKind tank = TankKind::Round;
+    EngineKind engine = EngineKind::Boxer;
+    FairingKind fairing = FairingKind::None;
+    BarsKind bars = BarsKind::Flat;
+    ExhaustKind exhaust = ExhaustKind::Low;
+    SeatKind seatKind = SeatKind::Dual;
+    TankKind tank = TankKind::Round;
 
-  bool spokes = false;        // wire-spoked rims instead of cast ones
-  bool knobby = false;        // off-road tyres
-  bool highFender = false;    // enduro mudguard under the steering head
-  bool cases = false;         // side cases
-  bool topCase = false;
-  bool stripes = false;       // pin stripes on the tank
-  bool beak = false;          // adventure-style beak above the front mudguard
-  bool rearFender = false;    // classic rear mudguard instead of a tail unit
-  bool gaiters = false;       // rubber fork boots
+    bool spokes = false;      // wire-spoked rims instead of cast ones
+    bool knobby = false;      // off-road tyres
+    bool highFender = false;  // enduro mudguard under the steering head
+    bool cases = false;       // side cases
+    bool topCase = false;
+    bool stripes = false;     // pin stripes on the tank
+    bool beak = false;        // adventure-style beak above the front mudguard
+    bool rearFender = false;  // classic rear mudguard instead of a tail unit
+    bool gaiters = false;     // rubber fork boots
 
-  double wheelbase = 148;
-  double frontR = 31;         // wheel radii including the tyre
-  double rearR = 31;
-  double rakeDeg = 27;
-  double seatHeight = 82;
-  double tankTop = 102;       // height of the tank's highest point
+    double wheelbase = 148;
+    double frontR = 31;  // wheel radii including the tyre
+    double rearR = 31;
+    double rakeDeg = 27;
+    double seatHeight = 82;
+    double tankTop = 102;  // height of the tank's highest point
 };
 
 // Paints the whole picture (background, shadow, motorcycle) on a canvas.

@@ -5,12 +5,12 @@
 
 namespace artwork {
 
-void WriteFlags(const std::filesystem::path& outDir);     // images/flags/flag_NN.png
-void WriteModels(const std::filesystem::path& outDir);    // images/models/model_NN.png
-void WriteHeads(const std::filesystem::path& outDir);     // images/heads/head_N.png
-void WriteHints(const std::filesystem::path& outDir);     // images/hint/hint_N.png
-void WriteSchema(const std::filesystem::path& outDir);    // docs/Schema.png
-void WriteDial(const std::filesystem::path& outDir);      // images/tacho/dial.png
-void WriteIcon(const std::filesystem::path& outDir);      // images/icons/torvan-NN.png
+void WriteFlags(const std::filesystem::path& outDir);   // images/flags/flag_NN.png
+void WriteModels(const std::filesystem::path& outDir);  // images/models/model_NN.png
+void WriteHeads(const std::filesystem::path& outDir);   // images/heads/head_N.png
+void WriteHints(const std::filesystem::path& outDir);   // images/hint/hint_N.png
+void WriteSchema(const std::filesystem::path& outDir);  // docs/Schema.png
+void WriteDial(const std::filesystem::path& outDir);    // images/tacho/dial.png
+void WriteIcon(const std::filesystem::path& outDir);    // images/icons/torvan-NN.png
 
 }  // namespace artwork

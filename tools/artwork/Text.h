@@ -11,12 +11,12 @@ namespace artwork {
 enum class Align { Left, Centre, Right };
 
 struct TextStyle {
-  double pixelSize = 12;
-  bool bold = false;
-  Rgb colour = Hex(0x202020);
-  Align align = Align::Left;
-  double wrapWidth = -1;  // pixels; negative = no wrapping
-  const char* family = "DejaVu Sans";
+    double pixelSize = 12;
+    bool bold = false;
+    Rgb colour = Hex(0x202020);
+    Align align = Align::Left;
+    double wrapWidth = -1;  // pixels; negative = no wrapping
+    const char* family = "DejaVu Sans";
 };
 
 // Draws Pango markup with its top edge at y; x is the left edge, centre or

@@ -483,9 +483,7 @@ private:
         LayoutPtr marker = Layout("", mark, kFontBody, -1.0);
         const std::vector<LineInfo> markerLines = LinesOf(marker.get());
         // the last item of a list does not go alone onto a new page
-        const auto sameKind = [&](std::size_t i) {
-            return i < doc_.blocks.size() && doc_.blocks[i].kind == b.kind;
-        };
+        const auto sameKind = [&](std::size_t i) { return i < doc_.blocks.size() && doc_.blocks[i].kind == b.kind; };
         if (sameKind(index + 1) && !sameKind(index + 2)) {
             LayoutPtr last = TextBlockLayout(doc_.blocks[index + 1]);
             const double both = HeightOf(l.get()) + 3.5 + HeightOf(last.get());

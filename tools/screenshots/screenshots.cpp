@@ -11,8 +11,8 @@
 // temporary program folder first, so its settings file is never touched.
 
 #include <gdk/gdk.h>
-#include <gtk/gtk.h>
 #include <glib.h>
+#include <gtk/gtk.h>
 #include <gtkmm.h>
 #include <stdlib.h>
 
@@ -267,9 +267,10 @@ private:
 
 int main(int argc, char** argv) {
     if (argc < 2 || argc > 3 || std::string(argv[1]).rfind("-", 0) == 0) {
-        std::fprintf(stderr, "usage: torvan-screenshots OUTDIR [APPDIR]\n"
-                             "Saves main.png, motronic.png, abs.png, tps.png and speedometer.png in OUTDIR.\n"
-                             "APPDIR is the program's run-time tree (default: the build tree's).\n");
+        std::fprintf(stderr,
+                     "usage: torvan-screenshots OUTDIR [APPDIR]\n"
+                     "Saves main.png, motronic.png, abs.png, tps.png and speedometer.png in OUTDIR.\n"
+                     "APPDIR is the program's run-time tree (default: the build tree's).\n");
         return 2;
     }
     const std::string outDir = argv[1];
