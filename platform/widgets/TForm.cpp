@@ -11,6 +11,10 @@ Gdk::Color RgbColor(int r, int g, int b) {
     return c;
 }
 
+namespace {
+Gdk::Color FormColour() { return RgbColor(255, 255, 255); }
+}  // namespace
+
 TForm::TForm(const std::string& caption, int clientWidth, int clientHeight)
     : width_(clientWidth), height_(clientHeight) {
     set_title(caption);
@@ -18,7 +22,7 @@ TForm::TForm(const std::string& caption, int clientWidth, int clientHeight)
     set_deletable(false);
     set_position(Gtk::WIN_POS_CENTER);
     set_type_hint(Gdk::WINDOW_TYPE_HINT_DIALOG);
-    modify_bg(Gtk::STATE_NORMAL, RgbColor(255, 255, 255));
+    modify_bg(Gtk::STATE_NORMAL, FormColour());
     client_.set_size_request(clientWidth, clientHeight);
     set_default_size(clientWidth, clientHeight);
     add(client_);
@@ -35,6 +39,9 @@ void TForm::SetClientSize(int width, int height) {
 }
 
 void TForm::Place(Gtk::Widget& widget, int left, int top, int width, int height) {
+    // Drawn controls (lamps, switches) show the window's colour around what
+    // they draw, not the theme's grey.
+    if (dynamic_cast<Gtk::DrawingArea*>(&widget)) widget.modify_bg(Gtk::STATE_NORMAL, FormColour());
     client_.put(widget, left, top);
     widget.set_size_request(width, height);
     widget.show();
