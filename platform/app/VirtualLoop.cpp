@@ -10,14 +10,29 @@ void VirtualLoop::Arm(TTimer& timer, Millis intervalMs) { armed_[&timer] = Due{n
 
 void VirtualLoop::Disarm(TTimer& timer) { armed_.erase(&timer); }
 
-void VirtualLoop::Post(std::function<void()> call) { posted_.push_back(std::move(call)); }
+void VirtualLoop::Post(std::function<void()> call) {
+    const std::lock_guard lock(postedMutex_);
+    posted_.push_back(std::move(call));
+}
 
 bool VirtualLoop::RunPosted() {
+    // Calls posted while running wait for the next dispatch, like a real loop;
+    // the ones already queued stay queued while one runs, so a nested loop
+    // inside it (a modal window) takes them.
+    std::size_t pending = 0;
+    {
+        const std::lock_guard lock(postedMutex_);
+        pending = posted_.size();
+    }
     bool ran = false;
-    // Calls posted while running wait for the next dispatch, like a real loop.
-    for (auto pending = posted_.size(); pending > 0 && !posted_.empty(); --pending) {
-        auto call = std::move(posted_.front());
-        posted_.pop_front();
+    for (; pending > 0; --pending) {
+        std::function<void()> call;
+        {
+            const std::lock_guard lock(postedMutex_);
+            if (posted_.empty()) break;
+            call = std::move(posted_.front());
+            posted_.pop_front();
+        }
         call();
         ran = true;
     }

@@ -2,6 +2,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <stdexcept>
 
 #include "platform/app/EventLoop.h"
@@ -48,6 +49,9 @@ private:
     Millis now_ = 0;
     unsigned long long seq_ = 0;
     std::map<const TTimer*, Due> armed_;
+    // Post may come from another thread (a worker handing back its end), as
+    // with the real loop; everything else runs on the loop's thread.
+    std::mutex postedMutex_;
     std::deque<std::function<void()>> posted_;
 };
 
