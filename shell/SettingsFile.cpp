@@ -72,6 +72,18 @@ void SettingsFile::WriteBool(const std::string& section, const std::string& key,
     WriteString(section, key, value ? "1" : "0");
 }
 
+namespace {
+// The process's umask, read without setting it: umask(2) can only be read by
+// changing it, which would race with files other threads create meanwhile.
+mode_t ProcessUmask() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+    return 022;
+}
+}  // namespace
+
 std::string UnreadableSettingsText(const std::string& path, const std::string& reason) {
     return "The settings file " + path + " could not be read (" + reason +
            "). The program uses default settings and leaves the file as it is.";
@@ -110,9 +122,7 @@ void SettingsFile::Save() const {
         done += static_cast<std::size_t>(n);
     }
     // mkstemp makes the file private; the settings file is as readable as any.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (::fchmod(fd, 0666 & ~mask) != 0 || ::fsync(fd) != 0) {
+    if (::fchmod(fd, 0666 & ~ProcessUmask()) != 0 || ::fsync(fd) != 0) {
         const int e = errno;
         ::close(fd);
         throw fail(e);

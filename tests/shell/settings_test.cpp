@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -263,4 +264,19 @@ TEST_F(Settings, SettingsLiveBesideTheProgramOrInTheUsersConfigFolder) {
     });
     EXPECT_EQ(status, 0);
     fs::permissions(tmp.File("config"), fs::perms::owner_all);
+}
+
+// The saved file is as readable as files of this user are meant to be (the
+// umask), not private as a temporary file starts out, nor open to everyone.
+TEST_F(Settings, SavedFileFollowsTheUmask) {
+    for (const mode_t mask : {mode_t{022}, mode_t{077}}) {
+        const mode_t old = ::umask(mask);
+        SettingsFile f(Path());
+        shell::WriteMainSettings(f, 1, 1, 1);
+        f.Save();
+        ::umask(old);
+        struct stat st {};
+        ASSERT_EQ(::stat(Path().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask) << std::oct << mask;
+    }
 }
