@@ -4,6 +4,7 @@
 
 #include "shell/Forms.h"
 #include "shell/SettingsFile.h"
+#include "setup/unitSetup.h"
 #include "shell/unitMain.h"
 #include "speedometer/unitTacho.h"
 #include "tests/gui/GuiFixture.h"
@@ -210,4 +211,21 @@ TEST_F(MainWindow, CloseBeforeTheStartUpStepLeavesMainUnchanged) {
     EXPECT_EQ(f.ReadInteger("MAIN", "MODEL", -5), 2);
     EXPECT_EQ(f.ReadInteger("MAIN", "VOLUME", -5), 7);
     EXPECT_TRUE(desktop->messages.empty());
+}
+
+// A settings file that is there but cannot be read (here a folder in its
+// place, which even root cannot read as a file) is reported once, at start,
+// and neither window's save replaces it.
+TEST_F(MainWindow, UnreadableSettingsAreReportedOnceAndLeftAsTheyAre) {
+    InstallData();
+    std::filesystem::create_directories(app.File("config/TORVAN.ini/keep"));
+    Start();
+    ASSERT_EQ(desktop->messages.size(), 1u);
+    EXPECT_NE(desktop->messages[0].find(app.File("config/TORVAN.ini")), std::string::npos) << desktop->messages[0];
+    loop->Post([] { FormSetup->Close(); });
+    Form1->BitBtn6.clicked();
+    Form1->SpeedButton1.clicked();
+    EXPECT_TRUE(platform::Application->Terminated());
+    EXPECT_EQ(desktop->messages.size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_directory(app.File("config/TORVAN.ini/keep")));
 }
