@@ -355,7 +355,7 @@ void TFormTacho::ApplyCaptions() {
         {&Label52, "unitmain.k_originalbereifung"},
         {&Label51, kmh.get_active() ? "unitmain.k_kmh" : "unitmain.k_mph"},
     };
-    for (const auto& [label, id] : captions) label->set_text(Text(id));
+    for (const auto& [label, id] : captions) platform::SetFittedText(*label, Text(id));
     Label38.set_text(Text("unitmain.k_abweichung") + " %");
     for (int g = 1; g <= 6; ++g) Label_Name_GANG[g].set_text(Text("unitmain.k_gang_" + std::to_string(g)));
     LEDNumber4.SetCaption(Text("unitmain.k_upm"));

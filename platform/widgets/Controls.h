@@ -12,6 +12,10 @@ void SetTextColor(Gtk::Widget& widget, int r, int g, int b);
 void InitLabel(Gtk::Label& label, const std::string& text);
 // A button whose label font is `pangoDescription`.
 void SetButtonFont(Gtk::Button& button, const std::string& pangoDescription);
+// Sets `text` on a label of fixed width (its size request) in its design
+// font, then makes the font smaller, down to 6 points, until the text fits:
+// a longer translation stays whole instead of being cut off.
+void SetFittedText(Gtk::Label& label, const std::string& text);
 // A button with a stock icon beside its caption.
 void SetButtonIcon(Gtk::Button& button, const Gtk::StockID& stock);
 

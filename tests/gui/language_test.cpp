@@ -128,3 +128,34 @@ TEST_F(Languages, OrInTheRearTyreTextFollowsTheLanguage) {
     EXPECT_TRUE(FormTacho->mm.get_active());
     EXPECT_TRUE(FormTacho->kmh.get_active());
 }
+
+// Translations longer than the German captions fit the speedometer window's
+// fixed boxes: the font shrinks until the text fits, and a text too long even
+// then is cut with "..." and shown whole as a tooltip.
+TEST_F(Languages, LongCaptionsFitTheirBoxes) {
+    InstallData();
+    InstallLanguagesAndDocs();
+    Start();
+    Form1->SET_LANGUAGE(0);
+    FormTacho->Label5.ensure_style();
+    const int germanSize = FormTacho->Label5.get_style()->get_font().get_size();
+    for (const int language : {1, 2, 3}) {  // English, French, Italian: the longest "rolling circumference"
+        Form1->SET_LANGUAGE(language);
+        for (Gtk::Label* label : {&FormTacho->Label4, &FormTacho->Label5, &FormTacho->Label35}) {
+            int width = 0, height = 0, textWidth = 0, textHeight = 0;
+            label->get_size_request(width, height);
+            label->ensure_style();
+            const auto layout = label->create_pango_layout(label->get_text());
+            layout->set_font_description(label->get_style()->get_font());
+            layout->get_pixel_size(textWidth, textHeight);
+            if (textWidth > width) {
+                EXPECT_EQ(label->get_ellipsize(), Pango::ELLIPSIZE_END) << language << ": " << label->get_text();
+                EXPECT_EQ(label->get_tooltip_text(), label->get_text());
+            }
+            EXPECT_GE(label->get_style()->get_font().get_size(), 7 * Pango::SCALE);
+        }
+    }
+    Form1->SET_LANGUAGE(0);  // back in German the font is German's again, not the smallest one
+    EXPECT_EQ(FormTacho->Label5.get_style()->get_font().get_size(), germanSize);
+    EXPECT_EQ(FormTacho->Label5.get_ellipsize(), Pango::ELLIPSIZE_NONE);
+}
