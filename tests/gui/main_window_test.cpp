@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
+#include "setup/unitSetup.h"
 #include "shell/Forms.h"
 #include "shell/SettingsFile.h"
-#include "setup/unitSetup.h"
 #include "shell/unitMain.h"
 #include "speedometer/unitTacho.h"
 #include "tests/gui/GuiFixture.h"
