@@ -12,8 +12,6 @@ namespace adapter {
 using platform::SerialError;
 using platform::SerialFailure;
 
-int AdapterKind = 0;
-
 namespace {
 
 platform::TApplication& App() {
@@ -21,20 +19,15 @@ platform::TApplication& App() {
     return *platform::Application;
 }
 
-// The smart adapter's answer to "=5" CR: up to 10 looks, at most 10 ms apart, the
-// first right after the command. The first line waiting is the reply, even
-// when something else caused it; an incomplete line reads as "".
-std::optional<std::string> QueryInputs(TLazSerial& port) {
+// The smart adapter's answer to "=5" CR: what was waiting goes first, so the
+// first line after the command is its answer; an incomplete line is none.
+std::optional<Inputs> QueryInputs(TLazSerial& port) {
     auto& line = port.Port();
-    // A closed port cannot send; it just never sees an answer.
-    if (line.IsOpen()) line.Write(kCmdReadInputs);
-    App().ProcessMessages();
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        if (line.DataWaiting()) return line.ReadLine();
-        line.WaitForLine(10);  // a 10 ms step that ends as soon as the reply is complete
-        App().ProcessMessages();
-    }
-    return std::nullopt;
+    if (!line.IsOpen()) return std::nullopt;  // a closed port never answers
+    line.DiscardInput();
+    line.Write(kCmdReadInputs);
+    line.WaitForLine(kReplyWaitMs);
+    return ParseInputsReply(line.ReadLine());
 }
 
 }  // namespace
@@ -77,7 +70,7 @@ bool SET_PORT_ACTIVE(TLazSerial& port, bool Active) {
             return true;
         }
         port.SetActive(true);
-        if (AdapterKind == 0) {
+        if (port.AdapterKind == 0) {
             port.SetRTS(false);
             port.SetDTR(false);
         } else {
@@ -111,53 +104,45 @@ std::string DETECT_ADAPTER(TLazSerial& port) {
     // Exactly one look: an answer later than this counts as no answer.
     if (port.Port().DataWaiting()) {
         const std::string line = port.Port().ReadLine();
-        AdapterKind = 1;
+        port.AdapterKind = 1;
         UpdateCrashRelease(port);
         return AdapterNameFromReply(line);
     }
-    AdapterKind = 0;
+    port.AdapterKind = 0;
     UpdateCrashRelease(port);
     return kBasicAdapterName;
 }
 
-bool READ_PIN(TLazSerial& port, int Pin) {
-    if (Pin < 1 || Pin > 3) return false;
+InputsReading ReadInputs(TLazSerial& port) {
     try {
-        if (AdapterKind == 0) {
+        if (port.AdapterKind == 0) {
             auto& line = port.Port();
-            switch (Pin) {
-                case 1: return line.CTS();
-                case 2: return line.DSR();
-                default: return line.DCD();
-            }
+            InputsReading r{ReadStatus::Reading, {}};
+            r.inputs.pin1 = line.CTS();
+            r.inputs.pin2 = line.DSR();
+            r.inputs.pin3 = line.DCD();
+            return r;
         }
-        const auto reply = QueryInputs(port);
-        return reply && PinFromReply(*reply, Pin);
+        if (const auto inputs = QueryInputs(port)) return {ReadStatus::Reading, *inputs};
+        return {};
     } catch (const SerialError& e) {
         port.NoteError(e);
-        return false;
+        return {ReadStatus::Lost, {}};
     }
 }
 
+bool READ_PIN(TLazSerial& port, int Pin) {
+    const auto r = ReadInputs(port);
+    return r.status == ReadStatus::Reading && r.inputs.Pin(Pin);
+}
+
 bool READ_PINS(TLazSerial& port, bool& Pin1, bool& Pin2, bool& Pin3) {
-    try {
-        if (AdapterKind == 0) {
-            auto& line = port.Port();
-            Pin1 = line.CTS();
-            Pin2 = line.DSR();
-            Pin3 = line.DCD();
-            return true;
-        }
-        const auto reply = QueryInputs(port);
-        if (!reply) return false;
-        Pin1 = PinFromReply(*reply, 1);
-        Pin2 = PinFromReply(*reply, 2);
-        Pin3 = PinFromReply(*reply, 3);
-        return true;
-    } catch (const SerialError& e) {
-        port.NoteError(e);
-        return false;
-    }
+    const auto r = ReadInputs(port);
+    if (r.status != ReadStatus::Reading) return false;
+    Pin1 = r.inputs.pin1;
+    Pin2 = r.inputs.pin2;
+    Pin3 = r.inputs.pin3;
+    return true;
 }
 
 std::string AdapterNameFromReply(std::string_view line) {
@@ -165,10 +150,11 @@ std::string AdapterNameFromReply(std::string_view line) {
     return platform::SafeText(space == std::string_view::npos ? line : line.substr(space + 1));
 }
 
-bool PinFromReply(std::string_view line, int Pin) {
-    if (Pin < 1 || Pin > 3) return false;
-    const std::size_t index = static_cast<std::size_t>(Pin) + 1;  // 1-based position Pin + 2
-    return index < line.size() && line[index] == '1';
+std::optional<Inputs> ParseInputsReply(std::string_view line) {
+    if (line.size() < 5) return std::nullopt;
+    for (std::size_t i = 2; i < 5; ++i)
+        if (line[i] != '0' && line[i] != '1') return std::nullopt;
+    return Inputs{line[2] == '1', line[3] == '1', line[4] == '1'};
 }
 
 std::string SerialErrorReason(const SerialError& e) {

@@ -38,13 +38,14 @@ public:
     std::optional<platform::SerialError> TakeError();
     void NoteError(const platform::SerialError& e) { lastError_ = e; }
 
+    // 0 = basic adapter, 1 = smart adapter: the kind the last DETECT_ADAPTER
+    // found on this port. It stays when the port closes.
+    int AdapterKind = 0;
+
 private:
     std::unique_ptr<platform::SerialPort> port_;
     std::optional<platform::SerialError> lastError_;
 };
-
-// 0 = basic adapter, 1 = smart adapter. Set only by DETECT_ADAPTER.
-extern int AdapterKind;
 
 // The smart adapter's commands.
 inline constexpr std::string_view kCmdIdentify = "=0\r";
@@ -62,16 +63,45 @@ inline constexpr const char* kBasicAdapterName = "TORVAN Basic";
 bool SET_PORT_ACTIVE(TLazSerial& port, bool Active);
 
 // Reopens the port with its current Device (a failure throws SerialError and
-// leaves AdapterKind and the port as they were), sends identify, waits 100 ms
-// and looks once for an answer. Returns the adapter's name and sets AdapterKind.
+// leaves the port's AdapterKind and the port as they were), sends identify,
+// waits 100 ms and looks once for an answer. Returns the adapter's name and
+// sets the port's AdapterKind.
 std::string DETECT_ADAPTER(TLazSerial& port);
 
-// Pin 1..3. Active = true. A smart adapter that does not answer within about
-// 100 ms, a closed port or an unplugged adapter read false.
+// The three inputs, active = true.
+struct Inputs {
+    bool pin1 = false, pin2 = false, pin3 = false;
+    // Pin 1..3; any other number reads inactive.
+    bool Pin(int pin) const { return pin == 1 ? pin1 : pin == 2 ? pin2 : pin == 3 && pin3; }
+    bool operator==(const Inputs&) const = default;
+};
+
+// What one look at the inputs gave.
+enum class ReadStatus {
+    Reading,    // `inputs` hold the levels
+    NoReading,  // a smart adapter gave no answer, or one that is not a reading
+    Lost,       // the port failed (unplugged, a write or read error); noted in the port
+};
+struct InputsReading {
+    ReadStatus status = ReadStatus::NoReading;
+    Inputs inputs;
+};
+
+// How long one "=5" exchange waits for its answer.
+inline constexpr int kReplyWaitMs = 100;
+
+// One look at all three inputs. Basic adapter: CTS, DSR, DCD (a closed port
+// reads all inactive). Smart adapter: every byte already waiting is dropped,
+// "=5" CR is sent and the first line that arrives within kReplyWaitMs is the
+// answer; only a line whose characters 3 to 5 are each "0" or "1" is a
+// reading. No events are dispatched meanwhile, so no other exchange can start
+// inside this one and take its answer.
+InputsReading ReadInputs(TLazSerial& port);
+
+// Pin 1..3 through ReadInputs: true only for a reading that shows it active.
 bool READ_PIN(TLazSerial& port, int Pin);
 
-// All three pins in one exchange. False (outputs untouched) when a smart
-// adapter did not answer.
+// All three pins through ReadInputs. False (outputs untouched) without a reading.
 bool READ_PINS(TLazSerial& port, bool& Pin1, bool& Pin2, bool& Pin3);
 
 // --- reply parsing (pure; fuzzed) ---
@@ -79,9 +109,10 @@ bool READ_PINS(TLazSerial& port, bool& Pin1, bool& Pin2, bool& Pin3);
 // The adapter name in an identify reply: the text after the first space, or
 // the whole line when it has none.
 std::string AdapterNameFromReply(std::string_view line);
-// Whether pin 1..3 is active in a "=5" reply: the character at 1-based
-// position Pin + 2 is '1'. Short replies and other pins read inactive.
-bool PinFromReply(std::string_view line, int Pin);
+// The inputs in a "=5" reply: characters 3, 4, 5 (1-based) are inputs 1, 2,
+// 3, "1" active and "0" inactive. Anything else (a short line, another
+// character there) is no reading.
+std::optional<Inputs> ParseInputsReply(std::string_view line);
 
 // The line a window shows for a port failure.
 std::string SerialErrorReason(const platform::SerialError& e);

@@ -1,48 +1,74 @@
 #include "adapter/EngineStateWatch.h"
 
+#include <algorithm>
+
 #include "platform/app/Application.h"
 
 namespace adapter {
 
 namespace {
-constexpr long kDebounceStarted = 999999;  // ends the outer loop after this pass
+constexpr platform::Millis kLookMs = 100;
 }
 
-bool WAIT_PIN_STATE(PinWatch& watch, int Pin, bool AwaitInactive, int TimeoutMs) {
+WaitResult WAIT_PIN_STATE(const PinWatch& watch, int Pin, bool AwaitInactive, int TimeoutMs) {
     auto& app = *platform::Application;
-    auto atLevel = [&] { return !watch.ReadPin(Pin) == AwaitInactive; };
-    auto& ticks = watch.TimerIgnition;
+    if (TimeoutMs <= 0) return WaitResult::TimedOut;
+    const auto atLevel = [&](const InputsReading& r) { return !r.inputs.Pin(Pin) == AwaitInactive; };
+    const platform::Millis start = app.NowMs();
+    const platform::Millis end = start + TimeoutMs;
+    platform::Millis lastReading = start;
+    platform::Millis look = start + kLookMs;
 
-    ticks.Tag = 0;
-    long lastSeen = 0;
-    ticks.SetEnabled(true);
-    bool result = false;
-
-    while (ticks.Tag < TimeoutMs) {
-        // Sleep until the next 100 ms tick (ticks that pass during a slow
-        // read merge into one look).
-        if (!app.WaitUntil([&] { return ticks.Tag != lastSeen; }, watch.Cancel)) break;
-        lastSeen = ticks.Tag;
-        if (ticks.Tag >= TimeoutMs || !atLevel()) continue;
-
-        // The first look at the awaited level decides: debounce, look once more.
-        watch.ShowBlink(true);
-        ticks.SetEnabled(false);
-        ticks.Tag = kDebounceStarted;
-        const int debounce = AwaitInactive ? watch.EngineOffDebounce() : watch.EngineOnDebounce();
-        watch.TimerDebounce.Tag = 0;
-        bool settled = true;
-        if (debounce > 0) {
-            watch.TimerDebounce.SetInterval(debounce);
-            watch.TimerDebounce.SetEnabled(true);
-            settled = app.WaitUntil([&] { return watch.TimerDebounce.Tag == 1; }, watch.Cancel);
+    while (look < end) {
+        if (!app.WaitTill(look, watch.Cancel)) return WaitResult::Cancelled;
+        const InputsReading r = watch.Read();
+        if (r.status == ReadStatus::Lost) return WaitResult::Lost;
+        const platform::Millis now = app.NowMs();
+        if (r.status == ReadStatus::NoReading) {
+            if (now - lastReading >= kSilenceMs) return WaitResult::Silent;
+        } else {
+            lastReading = now;
+            if (atLevel(r)) {
+                // The first look at the level decides: debounce, then look once more.
+                if (watch.ShowBlink) watch.ShowBlink(true);
+                const int debounce = AwaitInactive ? watch.EngineOffDebounce : watch.EngineOnDebounce;
+                WaitResult result = WaitResult::TimedOut;
+                if (debounce <= 0 || app.WaitTill(now + debounce, watch.Cancel)) {
+                    // The confirming reading; a silent adapter gets its second to answer.
+                    const platform::Millis confirmFrom = app.NowMs();
+                    for (platform::Millis attempt = confirmFrom;; attempt += kLookMs) {
+                        // At most one exchange per 100 ms, however fast "no answer" comes.
+                        if (!app.WaitTill(attempt, watch.Cancel)) {
+                            result = WaitResult::Cancelled;
+                            break;
+                        }
+                        const InputsReading again = watch.Read();
+                        if (again.status == ReadStatus::Lost) {
+                            result = WaitResult::Lost;
+                            break;
+                        }
+                        if (again.status == ReadStatus::Reading) {
+                            result = atLevel(again) ? WaitResult::Reached : WaitResult::TimedOut;
+                            break;
+                        }
+                        if (app.NowMs() - confirmFrom >= kSilenceMs) {
+                            result = WaitResult::Silent;
+                            break;
+                        }
+                        attempt = std::max(attempt, app.NowMs() - kLookMs);
+                    }
+                } else {
+                    result = WaitResult::Cancelled;
+                }
+                if (watch.ShowBlink) watch.ShowBlink(false);
+                return result;
+            }
         }
-        watch.TimerDebounce.SetEnabled(false);
-        result = settled && atLevel();
-        watch.ShowBlink(false);
+        // The next look on the 100 ms grid after now: looks overrun by a slow read merge.
+        look = start + kLookMs * ((now - start) / kLookMs + 1);
     }
-    ticks.SetEnabled(false);
-    return result;
+    if (!app.WaitTill(end, watch.Cancel)) return WaitResult::Cancelled;
+    return WaitResult::TimedOut;
 }
 
 }  // namespace adapter

@@ -1,33 +1,45 @@
 #pragma once
 #include <functional>
 
+#include "adapter/AdapterLink.h"
 #include "platform/app/Cancellation.h"
-#include "platform/app/TTimer.h"
 
 namespace adapter {
 
-// What the wait needs from the windows: the main window's two shared timers,
-// a pin reader, the two debounce settings (ms, read when needed) and the
-// pop-up's blinking lamp.
+// How an engine-state wait ended.
+enum class WaitResult {
+    Reached,    // the pin showed the awaited level and still did after the debounce
+    TimedOut,   // the time-out passed first, or the level did not hold through the debounce
+    Silent,     // one second without a reading from the adapter
+    Lost,       // the port failed
+    Cancelled,  // the caller's cancellation was set or the program is ending
+};
+
+// How long a wait goes on without a reading before it gives up as Silent.
+inline constexpr int kSilenceMs = 1000;
+
+// What the wait needs: a look at the inputs, the two debounce settings (ms),
+// the pop-up's blinking lamp and the caller's cancellation.
 struct PinWatch {
-    platform::TTimer& TimerIgnition;  // 100 ms, adds 100 to its tag per tick
-    platform::TTimer& TimerDebounce;  // one-shot, sets its tag to 1
-    std::function<bool(int pin)> ReadPin;
-    std::function<int()> EngineOnDebounce;
-    std::function<int()> EngineOffDebounce;
+    std::function<InputsReading()> Read;
+    int EngineOnDebounce = 1000;
+    int EngineOffDebounce = 1000;
     std::function<void(bool on)> ShowBlink;
-    // The calling window's flag: set, it ends the wait (result false).
     const platform::Cancellation* Cancel = nullptr;
 };
 
-// Waits until input `Pin` reads inactive (AwaitInactive) or active, looking
-// once per 100 ms tick, for at most TimeoutMs. The first look at the awaited
-// level is confirmed by one more read after the debounce time (Engine OFF
-// debounce when awaiting inactive, Engine ON otherwise); a debounce of 0 or
-// less reads again at once. Waits by dispatching events, so the windows stay
-// live and the wait costs no CPU. Both timers are off afterwards. The wait
-// also ends, with false, within one tick of the program ending or of
-// `watch.Cancel` being set.
-bool WAIT_PIN_STATE(PinWatch& watch, int Pin, bool AwaitInactive, int TimeoutMs);
+// Waits until input `Pin` reads inactive (AwaitInactive) or active, for at
+// most TimeoutMs, timed on the application's clock. The pin is looked at
+// 100 ms after the start and every 100 ms after that, while less than
+// TimeoutMs have passed; a look that takes longer (a slow adapter) merges the
+// looks it overran. The first look at the awaited level is confirmed by one
+// more reading after the debounce time (Engine OFF debounce when awaiting
+// inactive, Engine ON otherwise; 0 or less confirms at once).
+//
+// A look without a reading never counts as the awaited level; a second
+// without one ends the wait as Silent. The wait dispatches events while it
+// sleeps, so windows stay live, and ends within one look of the program
+// ending or `watch.Cancel` being set.
+WaitResult WAIT_PIN_STATE(const PinWatch& watch, int Pin, bool AwaitInactive, int TimeoutMs);
 
 }  // namespace adapter

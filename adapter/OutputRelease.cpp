@@ -10,8 +10,8 @@ void RELEASE_OUTPUTS(TLazSerial& port) {
             // During a detection the kind is not known yet: release both ways
             // (the identify command has just gone to the adapter anyway).
             const bool unknown = DetectionUnderWay();
-            if (AdapterKind == 1 || unknown) port.WriteData(kCmdAllOff);
-            if (AdapterKind == 0 || unknown) {
+            if (port.AdapterKind == 1 || unknown) port.WriteData(kCmdAllOff);
+            if (port.AdapterKind == 0 || unknown) {
                 port.SetRTS(false);
                 port.SetDTR(false);
             }

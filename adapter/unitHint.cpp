@@ -1,13 +1,7 @@
 #include "adapter/unitHint.h"
 
-#include <cmath>
-
-#include "adapter/AdapterLink.h"
-#include "adapter/EngineStateWatch.h"
 #include "i18n/ResourceStrings.h"
 #include "platform/widgets/Controls.h"
-#include "setup/unitSetup.h"
-#include "shell/AdapterHub.h"
 #include "shell/Forms.h"
 
 TFormHint::TFormHint(const std::string& appDir) : platform::TForm("", 320, 240) {
@@ -54,18 +48,4 @@ void SHOW_HINT(int Step) {
     FormHint->queue_draw();
     FormHint->show();
     FormHint->present();
-}
-
-bool WAIT_PIN_STATE(int Pin, bool AwaitInactive, int TimeoutMs, const platform::Cancellation* cancel) {
-    adapter::PinWatch watch{shell::IgnitionTimer(),
-                            shell::DebounceTimer(),
-                            [](int pin) { return adapter::READ_PIN(shell::AdapterPort(), pin); },
-                            [] { return static_cast<int>(std::trunc(FormSetup->SpinEdit_Engine_ON.Value())); },
-                            [] { return static_cast<int>(std::trunc(FormSetup->SpinEdit_Engine_OFF.Value())); },
-                            [](bool on) {
-                                FormHint->LED_BLINK.set_visible(on);
-                                FormHint->LED_BLINK.SetBlink(on);
-                            },
-                            cancel};
-    return adapter::WAIT_PIN_STATE(watch, Pin, AwaitInactive, TimeoutMs);
 }

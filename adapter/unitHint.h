@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "platform/app/Cancellation.h"
 #include "platform/widgets/Led.h"
 #include "platform/widgets/Picture.h"
 #include "platform/widgets/TForm.h"
@@ -27,9 +26,3 @@ private:
 // 1 ignition off, 2 ignition on, 3 start the engine: shows that instruction
 // (not modal); 0 hides the pop-up; anything else does nothing.
 void SHOW_HINT(int Step);
-
-// Waits for input `Pin` to read inactive (AwaitInactive) or active with the
-// main window's timers, the setup window's debounce values and the pop-up's
-// blinking lamp. Ends early, with false, when `cancel` is set or the program
-// is ending.
-bool WAIT_PIN_STATE(int Pin, bool AwaitInactive, int TimeoutMs, const platform::Cancellation* cancel = nullptr);

@@ -4,28 +4,38 @@
 #include <filesystem>
 #include <system_error>
 
+#include "i18n/ResourceStrings.h"
+
 namespace diagnostics {
 
 namespace {
 
 // Ports that cannot hold a break, matched by the tty's name prefix or by the
 // name of its kernel driver.
-struct FakedBreak {
+struct FakedBreakEntry {
     enum class Match { NamePrefix, Driver } match;
     const char* value;
-    const char* why;
+    BreakLimit::Why why;
 };
 
 constexpr std::array kFakedBreaks = {
-    FakedBreak{FakedBreak::Match::NamePrefix, "rfcomm",
-               "Bluetooth serial ports send a break as a short signal and cannot hold it"},
-    FakedBreak{FakedBreak::Match::Driver, "ch341-uart",
-               "the CH340/CH341 driver simulates a break with one slow NUL byte on chips without a real one"},
+    FakedBreakEntry{FakedBreakEntry::Match::NamePrefix, "rfcomm", BreakLimit::Why::Bluetooth},
+    // CH340/CH341 chips without a real break get one slow NUL byte instead.
+    FakedBreakEntry{FakedBreakEntry::Match::Driver, "ch341-uart", BreakLimit::Why::Driver},
 };
+
+std::string Reason(const BreakLimit& limit) {
+    switch (limit.why) {
+        case BreakLimit::Why::Bluetooth: return i18n::Text("unitmain.break_2");
+        case BreakLimit::Why::Driver: return i18n::Text("unitmain.break_3") + " (" + limit.driver + ")";
+        case BreakLimit::Why::Refused: break;
+    }
+    return i18n::Text("unitmain.break_4");
+}
 
 }  // namespace
 
-std::optional<std::string> FakedBreakReason(const std::string& devicePath, const std::string& sysClassTty) {
+std::optional<BreakLimit> FakedBreak(const std::string& devicePath, const std::string& sysClassTty) {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::path device(devicePath);
@@ -39,11 +49,19 @@ std::optional<std::string> FakedBreakReason(const std::string& devicePath, const
     if (!ec) driver = target.filename().string();
 
     for (const auto& entry : kFakedBreaks) {
-        const bool hit = entry.match == FakedBreak::Match::NamePrefix ? name.rfind(entry.value, 0) == 0
-                                                                      : !driver.empty() && driver == entry.value;
-        if (hit) return std::string(entry.why);
+        const bool hit = entry.match == FakedBreakEntry::Match::NamePrefix ? name.rfind(entry.value, 0) == 0
+                                                                           : !driver.empty() && driver == entry.value;
+        if (hit) return BreakLimit{entry.why, entry.why == BreakLimit::Why::Driver ? driver : std::string()};
     }
     return std::nullopt;
+}
+
+std::vector<std::string> BreakWarningLines(const BreakLimit& limit) {
+    return {i18n::Text("unitmain.break_1"), Reason(limit), i18n::Text("unitmain.break_5")};
+}
+
+std::string BreakWarningText(const BreakLimit& limit) {
+    return i18n::Text("unitmain.break_1") + " " + Reason(limit);
 }
 
 }  // namespace diagnostics

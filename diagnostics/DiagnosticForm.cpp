@@ -1,11 +1,10 @@
 #include "diagnostics/DiagnosticForm.h"
 
+#include <cmath>
+
 #include "adapter/unitHint.h"
-#include "i18n/ResourceStrings.h"
-#include "platform/app/Application.h"
 #include "platform/widgets/Controls.h"
 #include "setup/unitSetup.h"
-#include "shell/AdapterHub.h"
 #include "shell/Forms.h"
 
 namespace diagnostics {
@@ -47,90 +46,49 @@ TDiagnosticForm::TDiagnosticForm(const std::string& caption, int width, int heig
     ECProgressBar1.SetColors(255, 255, 255, 0, 0, 128);
 }
 
-adapter::TLazSerial& TDiagnosticForm::Port() { return shell::AdapterPort(); }
-
-bool TDiagnosticForm::Ending() const { return platform::Application->Stopping(&cancel_); }
-
-void TDiagnosticForm::RunStartup(const StartupPlan& plan) {
-    FormSetup->StopMonitor();
-    cancel_.Reset();
-    Memo1.Clear();
-    if (plan.copySettings) plan.copySettings();
-    ECConfCurve1.SetGridColor(GridColor.r, GridColor.g, GridColor.b);
-    ECConfCurve1.SetLineColor(LineColor.r, LineColor.g, LineColor.b);
-    ECConfCurve1.SetXMax(MaxPoints);
-    ECConfCurve1.Redraw();
-    if (plan.readButton) plan.readButton->set_sensitive(true);
-    for (auto* lamp : plan.lamps) lamp->SetActive(false);
-    Trace.Rebuild(MaxPoints);
-    auto& port = Port();
-    try {
-        if (plan.reopenPort) port.SetActive(false);
-        port.SetActive(true);
-        port.SetRTS(false);
-        port.SetDTR(false);
-    } catch (const platform::SerialError&) {
-        // Let the user choose another port; this window stays open either way.
-        FormSetup->ShowModal();
-    }
-}
-
-void TDiagnosticForm::RunClosing(const std::function<void()>& release) {
-    cancel_.Cancel();
-    ECProgressBar1.hide();
-    auto& port = Port();
-    if (port.Active() && release) release();
-    try {
-        port.SetActive(false);
-    } catch (const platform::SerialError& e) {
-        port.NoteError(e);
-    }
-}
-
-bool TDiagnosticForm::WaitIgnition(int pin, bool awaitInactive) {
-    return WAIT_PIN_STATE(pin, awaitInactive, TimeoutIgnition, &cancel_);
-}
-
-bool TDiagnosticForm::AwaitIgnition(int pin, bool awaitInactive, const char* timeoutTextId,
-                                    const std::function<void()>& onTimeout) {
-    if (WaitIgnition(pin, awaitInactive)) return true;
-    if (Ending()) return false;
-    if (onTimeout) onTimeout();
-    SHOW_HINT(0);
-    Memo1.Clear();
-    Memo1.Add(i18n::Text(timeoutTextId));
-    return false;
-}
-
-bool TDiagnosticForm::RunHold(const int& elapsed, const int& limit) {
-    ECProgressBar1.SetMax(limit / 100.0);
+void TDiagnosticForm::ShowProgress(double max) {
+    ECProgressBar1.SetMax(max);
     ECProgressBar1.SetPosition(0);
     ECProgressBar1.show();
-    const bool held = platform::Application->WaitUntil(
-        [&] {
-            ECProgressBar1.SetPosition(elapsed / 100.0);
-            return elapsed >= limit;
-        },
-        &cancel_);
-    ECProgressBar1.hide();
-    return held;
 }
 
-bool TDiagnosticForm::SwitchOutput(int output, bool on) {
-    auto& port = Port();
-    try {
-        if (adapter::AdapterKind == 1) {
-            port.WriteData(adapter::OutputCommand(output, on));
-        } else if (output == 1) {
-            port.SetDTR(on);
-        } else {
-            port.SetRTS(on);
-        }
-        return true;
-    } catch (const platform::SerialError& e) {
-        Memo1.Add(adapter::SerialErrorReason(e));
-        return false;
-    }
+void TDiagnosticForm::ShowHint(int step) { SHOW_HINT(step); }
+
+void TDiagnosticForm::ShowBlink(bool on) {
+    FormHint->LED_BLINK.set_visible(on);
+    FormHint->LED_BLINK.SetBlink(on);
+}
+
+SequenceSettings SettingsFromSetup() {
+    const auto whole = [](const platform::SpinEdit& e) { return static_cast<int>(std::trunc(e.Value())); };
+    SequenceSettings s;
+    s.MaxPoints = whole(FormSetup->SpinEdit_Max_Points);
+    s.TimeoutPulse = whole(FormSetup->SpinEdit_Timeout_Puls);
+    s.TimeoutGroup = whole(FormSetup->SpinEdit_Timeout_Group);
+    s.TimeoutSignal = whole(FormSetup->SpinEdit_Timeout_Signal);
+    s.ActivateTime = whole(FormSetup->SpinEdit_Activate_Motronic);
+    s.ResetTime = whole(FormSetup->SpinEdit_Reset_Motronic);
+    s.TimeoutIgnition = whole(FormSetup->SpinEdit_Timeout_Ignition);
+    s.TimeoutPulseABS = whole(FormSetup->SpinEdit_Timeout_Puls_ABS);
+    s.EngineOnDebounce = whole(FormSetup->SpinEdit_Engine_ON);
+    s.EngineOffDebounce = whole(FormSetup->SpinEdit_Engine_OFF);
+    s.ResetAbsShort = whole(FormSetup->Spinedit_RESET_ABS_SHORT);
+    s.ResetAbsLong = whole(FormSetup->Spinedit_RESET_ABS_LONG);
+    return s;
+}
+
+void TDiagnosticForm::RunStartup(bool reopenPort) {
+    FormSetup->StopMonitor();
+    Settings = SettingsFromSetup();
+    ECConfCurve1.SetGridColor(GridColor.r, GridColor.g, GridColor.b);
+    ECConfCurve1.SetLineColor(LineColor.r, LineColor.g, LineColor.b);
+    ECConfCurve1.SetXMax(Settings.MaxPoints);
+    ECConfCurve1.Redraw();
+    Trace.Rebuild(Settings.MaxPoints);
+    if (SessionBase().Startup(reopenPort)) return;
+    // Let the user choose another port; this window stays open either way.
+    FormSetup->ShowModal();
+    SessionBase().UpdateActions();
 }
 
 void PlacePinLamps(platform::TForm& form, platform::Led* (&lamps)[3], Gtk::Label (&captions)[3], const int (&x)[3],

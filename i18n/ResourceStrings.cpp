@@ -94,6 +94,17 @@ constexpr Entry kEntries[] = {
     {"unitmain.abs_me_1", "Lese ABS"},
     {"unitmain.abs_me_2", "Reset ABS"},
     {"unitmain.hint_1", "Hinweis"},
+    {"unitmain.abs_me_3", "Reset ABS beendet"},
+    {"unitmain.adapter_silent", "Keine gültige Antwort vom Adapter: Kabel und Adapter prüfen"},
+    {"unitmain.adapter_lost", "Verbindung zum Adapter verloren: Kabel prüfen, dann das Fenster neu öffnen"},
+    {"unitmain.abfrage_1", "Wie lange soll der ABS-Reset die Leitung halten?"},
+    {"unitmain.abfrage_2", "Kurzer Reset"},
+    {"unitmain.abfrage_3", "Langer Reset"},
+    {"unitmain.break_1", "ABS-Reset an diesem Anschluss nicht möglich:"},
+    {"unitmain.break_2", "Bluetooth-Anschlüsse senden ein Break nur kurz"},
+    {"unitmain.break_3", "Der Treiber des USB-Seriell-Chips täuscht ein Break nur vor"},
+    {"unitmain.break_4", "Der Treiber lehnt ein Break ab"},
+    {"unitmain.break_5", "Bitte den Smart-Adapter oder einen anderen USB-Seriell-Adapter verwenden."},
 };
 
 std::vector<std::string>& CurrentValues() {

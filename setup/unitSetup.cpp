@@ -1,6 +1,7 @@
 #include "setup/unitSetup.h"
 
 #include "adapter/AdapterLink.h"
+#include "diagnostics/BreakSupport.h"
 #include "platform/app/Application.h"
 #include "platform/util/AppDir.h"
 #include "platform/util/Numbers.h"
@@ -172,7 +173,10 @@ bool TFormSetup::TryConnect() {
             ShowFailure(error ? Reason(*error) : std::string());
             return false;
         }
-        ShowStatus(name, "");
+        // A basic adapter on a port that cannot hold a break cannot clear the
+        // ABS memory: say so now, not when the reset is chosen.
+        const auto limit = port.AdapterKind == 0 ? diagnostics::FakedBreak(port.Device) : std::nullopt;
+        ShowStatus(name, limit ? diagnostics::BreakWarningText(*limit) : "");
         return true;
     } catch (const platform::SerialError& e) {
         ShowFailure(PortText().empty() ? "Choose the adapter's port in the list." : Reason(e));
@@ -282,6 +286,8 @@ void TFormSetup::Timer2Timer() {
 
 void TFormSetup::Timer1Timer() {
     Timer1.SetEnabled(false);
+    // A re-plugged adapter often comes back under another name: offer what is there now.
+    READ_COMPORTS();
     READ_SETUP();
 }
 

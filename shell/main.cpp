@@ -83,6 +83,7 @@ int main(int argc, char** argv) {
     platform::InstallStyle();
     Glib::add_exception_handler(sigc::ptr_fun(&OnHandlerException));
     adapter::InstallCrashRelease();
+    adapter::InstallExitRelease();
     platform::TApplication app(std::make_unique<platform::GLibLoop>(), std::make_unique<platform::GtkDesktop>());
     for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) AddTerminateSignal(sig);
 

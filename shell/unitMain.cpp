@@ -117,11 +117,6 @@ TForm1::TForm1(std::string appDir)
 
     Timer1.SetInterval(100);
     Timer1.OnTimer = [this](platform::TTimer&) { Timer1Timer(); };
-    TimerIgnition.OnTimer = [](platform::TTimer& t) { t.Tag += 100; };
-    TimerDebounce.OnTimer = [](platform::TTimer& t) {
-        t.SetEnabled(false);
-        t.Tag = 1;
-    };
 }
 
 TForm1::~TForm1() {
@@ -306,6 +301,4 @@ void TForm1::BitBtn5Click() { platform::Application->OpenDocument(MailtoLink());
 
 namespace shell {
 adapter::TLazSerial& AdapterPort() { return *Form1->LazSerial1; }
-platform::TTimer& IgnitionTimer() { return Form1->TimerIgnition; }
-platform::TTimer& DebounceTimer() { return Form1->TimerDebounce; }
 }  // namespace shell

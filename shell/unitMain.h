@@ -32,8 +32,6 @@ public:
     Cairo::RefPtr<Cairo::ImageSurface> ModelPlaceholder;
 
     platform::TTimer Timer1{100};
-    platform::TTimer TimerIgnition{100};
-    platform::TTimer TimerDebounce{100};
     // The adapter's serial port; created closed, on device "COM1".
     std::unique_ptr<adapter::TLazSerial> LazSerial1;
 

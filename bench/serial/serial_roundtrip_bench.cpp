@@ -71,7 +71,7 @@ int main() {
         adapter::TLazSerial port(std::make_unique<platform::PosixSerialPort>());
         port.Device = sim.SlavePath();
         const std::string name = adapter::DETECT_ADAPTER(port);
-        if (adapter::AdapterKind != 1) {
+        if (port.AdapterKind != 1) {
             std::fprintf(stderr, "the simulator was not detected (got \"%s\")\n", name.c_str());
             return 1;
         }
@@ -84,42 +84,27 @@ int main() {
                    while (line.ReadLine().empty()) {}
                }));
 
-        // READ_PIN as the program does it: its looks are 10 ms apart, so a
-        // reply that misses the first look costs a whole step.
-        // The bike's inputs read "=5110"; a reply of all inactive means the
-        // look found only part of the line, which then answers the next read.
-        int unanswered = 0, partial = 0, behind = 0;
-        Report("READ_PINS (looks at most 10 ms apart)", Time(kReads, [&] {
+        // One look at the inputs as the program takes it: what waits is
+        // dropped, "=5" goes out, the reply is taken the moment it is whole.
+        int unanswered = 0, behind = 0;
+        Report("ReadInputs (one \"=5\" exchange)", Time(kReads, [&] {
                    if (line.DataWaiting()) ++behind;
-                   bool pins[3] = {};
-                   if (!adapter::READ_PINS(port, pins[0], pins[1], pins[2]))
-                       ++unanswered;
-                   else if (!pins[0] && !pins[1] && !pins[2])
-                       ++partial;
+                   if (adapter::ReadInputs(port).status != adapter::ReadStatus::Reading) ++unanswered;
                }));
-        std::printf("  unanswered %d, half-line replies %d, reads that found an older reply waiting %d\n", unanswered,
-                    partial, behind);
+        std::printf("  no reading %d, exchanges that found bytes waiting before them %d\n", unanswered, behind);
         adapter::SET_PORT_ACTIVE(port, false);
     }
 
     {
-        // The engine-state watch: a 100 ms timer counting milliseconds in its
-        // tag, and a loop that sleeps in HandleMessage until the tag says 5 s.
-        platform::TTimer timer(100);
-        timer.OnTimer = [](platform::TTimer& t) { t.Tag += 100; };
-        timer.Tag = 0;
-        timer.SetEnabled(true);
+        // The engine-state watch's sleep: 50 looks 100 ms apart, each a wait
+        // on the clock that dispatches events until its time.
         const double cpu0 = CpuMs();
         const auto wall0 = Steady::now();
         long loops = 0;
-        while (timer.Tag < 5000) {
-            app.HandleMessage();
-            ++loops;
-        }
-        timer.SetEnabled(false);
+        for (platform::Millis at = app.NowMs() + 100; loops < 50; at += 100, ++loops) app.WaitTill(at);
         const double wall = Ms(Steady::now() - wall0);
         const double cpu = CpuMs() - cpu0;
-        std::printf("5 s HandleMessage wait on a 100 ms timer: wall %.1f ms, CPU %.2f ms (%.3f %%), %ld dispatches\n",
+        std::printf("5 s wait in 100 ms looks on the clock: wall %.1f ms, CPU %.2f ms (%.3f %%), %ld looks\n",
                     wall, cpu, 100.0 * cpu / wall, loops);
     }
     return 0;

@@ -13,7 +13,31 @@ TApplication::TApplication(std::unique_ptr<EventLoop> loop, std::unique_ptr<Desk
     Application = this;
 }
 
-TApplication::~TApplication() { Application = nullptr; }
+TApplication::~TApplication() {
+    if (wake_) wake_->SetEnabled(false);
+    Application = nullptr;
+}
+
+bool TApplication::WaitTill(Millis at, const Cancellation* cancel) {
+    if (!wake_) {
+        wake_ = std::make_unique<TTimer>();
+        wake_->OnTimer = [](TTimer& t) { t.SetEnabled(false); };
+    }
+    for (;;) {
+        if (Stopping(cancel)) break;
+        const Millis left = at - NowMs();
+        if (left <= 0) {
+            wake_->SetEnabled(false);
+            return true;
+        }
+        // Armed again on every pass: a nested wait may have taken the timer.
+        wake_->SetInterval(left);
+        wake_->SetEnabled(true);
+        HandleMessage();
+    }
+    wake_->SetEnabled(false);
+    return false;
+}
 
 void TApplication::ShowFault(const std::string& what) { MessageBox("Unexpected error:\n" + what); }
 

@@ -6,6 +6,7 @@
 #include "platform/app/Cancellation.h"
 #include "platform/app/Desktop.h"
 #include "platform/app/EventLoop.h"
+#include "platform/app/TTimer.h"
 
 namespace platform {
 
@@ -41,6 +42,11 @@ public:
         }
         return true;
     }
+    // Dispatches events until the clock reads `at` or later; true then. Like
+    // WaitUntil it returns false as soon as the program is ending or `cancel`
+    // is set. Waits nest: one inside a handler that runs during another is
+    // fine, the outer one rearms its wake-up when it gets control back.
+    bool WaitTill(Millis at, const Cancellation* cancel = nullptr);
     // Whether a wait under `cancel` must end now.
     bool Stopping(const Cancellation* cancel) const { return terminated_ || (cancel && cancel->Cancelled()); }
 
@@ -52,6 +58,8 @@ private:
     std::unique_ptr<EventLoop> loop_;
     std::unique_ptr<Desktop> desktop_;
     bool terminated_ = false;
+    // Wakes the loop for WaitTill; made on first use.
+    std::unique_ptr<TTimer> wake_;
 };
 
 // Shows a fault that escaped an event handler (see TApplication::ShowFault);

@@ -44,22 +44,36 @@ void VirtualLoop::Pump() {
     for (int i = 0; i < 1000 && PumpToolkit(); ++i) {}
 }
 
-// Fires the earliest timer due at or before `limit`; false when there is none.
-bool VirtualLoop::FireNextDue(Millis limit) {
+const TTimer* VirtualLoop::NextDue(Millis limit, const std::map<const TTimer*, bool>* skip) const {
     const TTimer* next = nullptr;
-    Due best{};
+    const Due* best = nullptr;
     for (const auto& [timer, due] : armed_) {
-        if (due.at > limit) continue;
-        if (!next || due.at < best.at || (due.at == best.at && due.seq < best.seq)) {
+        if (due.dispatching || due.at > limit || (skip && skip->count(timer))) continue;
+        if (!best || due.at < best->at || (due.at == best->at && due.seq < best->seq)) {
             next = timer;
-            best = due;
+            best = &due;
         }
     }
+    return next;
+}
+
+void VirtualLoop::Fire(const TTimer* timer) {
+    Due& due = armed_.at(timer);
+    if (due.at > now_) now_ = due.at;
+    due.dispatching = true;
+    const unsigned long long arming = due.seq;
+    const_cast<TTimer*>(timer)->Fire();
+    // Still the same arming (the handler neither stopped nor restarted it):
+    // the next interval runs from now, the end of the handler.
+    auto it = armed_.find(timer);
+    if (it != armed_.end() && it->second.seq == arming) it->second = Due{now_ + it->second.interval, seq_++, it->second.interval};
+}
+
+// Fires the earliest timer due at or before `limit`; false when there is none.
+bool VirtualLoop::FireNextDue(Millis limit) {
+    const TTimer* next = NextDue(limit);
     if (!next) return false;
-    if (best.at > now_) now_ = best.at;
-    // Rescheduled before the handler runs, so the handler may disable or restart it.
-    armed_[next] = Due{now_ + best.interval, seq_++, best.interval};
-    const_cast<TTimer*>(next)->Fire();
+    Fire(next);
     return true;
 }
 
@@ -68,20 +82,9 @@ void VirtualLoop::ProcessMessages() {
     RunPosted();
     // Each timer that is due fires once, as a real loop would after a stall.
     std::map<const TTimer*, bool> fired;
-    for (;;) {
-        const TTimer* candidate = nullptr;
-        Due best{};
-        for (const auto& [timer, due] : armed_) {
-            if (due.at > now_ || fired.count(timer)) continue;
-            if (!candidate || due.at < best.at || (due.at == best.at && due.seq < best.seq)) {
-                candidate = timer;
-                best = due;
-            }
-        }
-        if (!candidate) break;
+    while (const TTimer* candidate = NextDue(now_, &fired)) {
         fired[candidate] = true;
-        armed_[candidate] = Due{now_ + best.interval, seq_++, best.interval};
-        const_cast<TTimer*>(candidate)->Fire();
+        Fire(candidate);
     }
     Pump();
 }
@@ -89,8 +92,7 @@ void VirtualLoop::ProcessMessages() {
 void VirtualLoop::HandleMessage() {
     Pump();
     if (RunPosted()) return;
-    if (armed_.empty()) throw NoTimerArmed();
-    FireNextDue(INT64_MAX);
+    if (!FireNextDue(INT64_MAX)) throw NoTimerArmed();
     Pump();
 }
 

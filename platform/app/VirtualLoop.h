@@ -19,6 +19,11 @@ public:
 // An event loop on virtual time for tests. HandleMessage jumps straight to the
 // next due timer, Sleep only moves the clock, so long waits run instantly and
 // always the same way.
+//
+// A repeating timer behaves as a GLib timeout does: it never fires again while
+// its own handler runs (nested dispatches skip it), and its next interval
+// counts from the end of the handler, so a slow handler stretches its period
+// here exactly as it would in the program.
 class VirtualLoop : public EventLoop {
 public:
     Millis NowMs() const override { return now_; }
@@ -41,9 +46,14 @@ private:
         Millis at;
         unsigned long long seq;
         Millis interval;
+        bool dispatching = false;  // its handler runs: not due until it returns
     };
     bool RunPosted();
     void Pump();
+    // The earliest timer due at or before `limit` (and not in its own
+    // handler), with the ones in `skip` left out; nullptr when there is none.
+    const TTimer* NextDue(Millis limit, const std::map<const TTimer*, bool>* skip = nullptr) const;
+    void Fire(const TTimer* timer);
     bool FireNextDue(Millis limit);
 
     Millis now_ = 0;

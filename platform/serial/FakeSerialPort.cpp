@@ -1,5 +1,7 @@
 #include "platform/serial/FakeSerialPort.h"
 
+#include "platform/app/Application.h"
+
 namespace platform {
 
 const char* ToString(FakeSerialPort::Event::Kind kind) {
@@ -124,19 +126,56 @@ std::string FakeSerialPort::ReadLine() {
     return line ? std::move(*line) : std::string();
 }
 
+void FakeSerialPort::WaitForLine(int ms) {
+    Lock lock(mutex_);
+    const Millis deadline = clock_.NowMs() + ms;
+    for (;;) {
+        if (!open_ || unplugged_) return;
+        const Millis now = clock_.NowMs();
+        DeliverLocked(now);
+        if (reader_.HasLine() || now >= deadline) return;
+        // The next arrival, or the end of the wait.
+        Millis until = deadline;
+        if (!inFlight_.empty() && inFlight_.begin()->first < until) until = inFlight_.begin()->first;
+        lock.unlock();
+        if (!Application) return;
+        Application->Sleep(until > now ? until - now : 0);
+        lock.lock();
+    }
+}
+
+void FakeSerialPort::DiscardInput() {
+    Lock lock(mutex_);
+    if (!open_) return;
+    CheckUnplugLocked();
+    DeliverLocked(clock_.NowMs());
+    reader_.Clear();
+}
+
+void FakeSerialPort::CheckConnected() {
+    Lock lock(mutex_);
+    CheckUnplugLocked();
+}
+
+bool FakeSerialPort::StatusLocked(bool ModemStatus::*line) {
+    if (!open_) return false;
+    CheckUnplugLocked();
+    return peer_.StatusAt(clock_.NowMs()).*line;
+}
+
 bool FakeSerialPort::CTS() {
     Lock lock(mutex_);
-    return open_ && !unplugged_ && peer_.StatusAt(clock_.NowMs()).cts;
+    return StatusLocked(&ModemStatus::cts);
 }
 
 bool FakeSerialPort::DSR() {
     Lock lock(mutex_);
-    return open_ && !unplugged_ && peer_.StatusAt(clock_.NowMs()).dsr;
+    return StatusLocked(&ModemStatus::dsr);
 }
 
 bool FakeSerialPort::DCD() {
     Lock lock(mutex_);
-    return open_ && !unplugged_ && peer_.StatusAt(clock_.NowMs()).dcd;
+    return StatusLocked(&ModemStatus::dcd);
 }
 
 void FakeSerialPort::SetDTR(bool on) {

@@ -81,6 +81,12 @@ public:
     void Write(std::string_view bytes) override;
     bool DataWaiting() override;
     std::string ReadLine() override;
+    // Sleeps on the application's clock until the next line is complete or
+    // `ms` have passed, whichever comes first, as a port waiting in poll()
+    // would.
+    void WaitForLine(int ms) override;
+    void DiscardInput() override;
+    void CheckConnected() override;
     bool CTS() override;
     bool DSR() override;
     bool DCD() override;
@@ -119,6 +125,7 @@ private:
     void CloseLocked(Millis at);
     void CheckUnplugLocked();
     void DeliverLocked(Millis now);
+    bool StatusLocked(bool ModemStatus::*line);
 
     const Clock& clock_;
     FakeSerialPeer& peer_;

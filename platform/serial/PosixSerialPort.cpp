@@ -1,6 +1,7 @@
 #include "platform/serial/PosixSerialPort.h"
 
 #include <fcntl.h>
+#include <linux/serial.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -105,6 +106,13 @@ void PosixSerialPort::Open(const std::string& device) {
     if (::tcgetattr(fd.get(), &check) != 0 || ::cfgetospeed(&check) != B57600 || (check.c_cflag & CSIZE) != CS8 ||
         (check.c_cflag & (PARENB | CSTOPB | CRTSCTS)) != 0) {
         throw SerialError(SerialFailure::Other, device + " does not take 57600 baud 8N1");
+    }
+    // Replies as soon as they arrive; drivers without the setting (a pty, a
+    // Bluetooth port) refuse, and are used as they are.
+    serial_struct serial{};
+    if (::ioctl(fd.get(), TIOCGSERIAL, &serial) == 0 && !(serial.flags & ASYNC_LOW_LATENCY)) {
+        serial.flags |= ASYNC_LOW_LATENCY;
+        ::ioctl(fd.get(), TIOCSSERIAL, &serial);
     }
     // Whatever arrived before we owned the line is not an answer to us.
     ::tcflush(fd.get(), TCIFLUSH);
@@ -224,6 +232,22 @@ void PosixSerialPort::WaitForLine(int ms) {
     }
 }
 
+void PosixSerialPort::DiscardInput() {
+    Lock lock(mutex_);
+    if (fd_ < 0) return;
+    PullLocked();
+    reader_.Clear();
+}
+
+void PosixSerialPort::CheckConnected() {
+    Lock lock(mutex_);
+    if (fd_ < 0) return;
+    PullLocked();
+    // A basic adapter's line may never carry a byte: ask for the modem lines too.
+    int status = 0;
+    if (::ioctl(fd_, TIOCMGET, &status) != 0 && DeviceGone(errno)) Unplugged(ErrnoText(errno));
+}
+
 std::string PosixSerialPort::ReadLine() {
     Lock lock(mutex_);
     if (!reader_.HasLine()) PullLocked();
@@ -235,9 +259,12 @@ bool PosixSerialPort::ModemBit(int bit) {
     Lock lock(mutex_);
     if (fd_ < 0) return false;
     int status = 0;
-    // A pty has no status lines and a vanished device has none either; the
-    // next read or write reports the unplugging.
-    if (::ioctl(fd_, TIOCMGET, &status) != 0) return false;
+    if (::ioctl(fd_, TIOCMGET, &status) != 0) {
+        // A pty has no status lines; a device that went away answers EIO.
+        const int err = errno;
+        if (DeviceGone(err)) Unplugged(ErrnoText(err));
+        return false;
+    }
     return (status & bit) != 0;
 }
 

@@ -14,10 +14,14 @@ namespace platform {
 // DTR/RTS when the last descriptor closes, even after a crash. Opening a tty
 // raises DTR and RTS (the kernel does that); lowering them is the caller's job.
 //
-// Nothing ever blocks except Write (a bounded wait for room).
-// When the device goes away (EIO, POLLHUP/POLLERR, end of file) the port closes
-// itself and the call that noticed throws SerialError(Unplugged); after that
-// it behaves as any closed port.
+// Nothing ever blocks except Write (a bounded wait for room) and WaitForLine.
+// When the device goes away (EIO, POLLHUP/POLLERR, end of file, a modem-line
+// request answered with EIO) the port closes itself and the call that noticed
+// throws SerialError(Unplugged); after that it behaves as any closed port.
+//
+// Open also asks the driver for low latency (ASYNC_LOW_LATENCY: a USB serial
+// chip then hands over each reply at once instead of after its latency timer,
+// 16 ms on common chips); a driver that refuses is used as it is.
 //
 // Control lines on a closed port are not driven: SetDTR/SetRTS do nothing,
 // CTS/DSR/DCD read false, SetBreak does nothing. A pseudo-terminal has no
@@ -39,6 +43,8 @@ public:
     std::string ReadLine() override;
     // Sleeps in poll() on the device, so a reply is taken the moment its line is complete.
     void WaitForLine(int ms) override;
+    void DiscardInput() override;
+    void CheckConnected() override;
 
     bool CTS() override;
     bool DSR() override;

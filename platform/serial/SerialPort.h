@@ -37,10 +37,22 @@ public:
 
     // Waits up to `ms` for a whole line to arrive, returning as soon as one
     // has. Ports that cannot wait on a descriptor sleep on the application's
-    // clock for the whole time.
+    // clock for the whole time. Throws SerialError(Unplugged) when the device
+    // went away.
     virtual void WaitForLine(int ms);
 
-    // Modem status lines; all read false on a closed port.
+    // Drops every byte received so far, whole lines and a line still being
+    // received alike, so that the next line is an answer to what is sent
+    // next. Throws SerialError(Unplugged) when the device went away; nothing
+    // on a closed port.
+    virtual void DiscardInput() = 0;
+    // Throws SerialError(Unplugged) when the device went away (the port is
+    // closed then); nothing otherwise, and nothing on a closed port. For
+    // stretches in which nothing else touches the line (a hold).
+    virtual void CheckConnected() = 0;
+
+    // Modem status lines; all read false on a closed port. A device that went
+    // away throws SerialError(Unplugged) and closes the port.
     virtual bool CTS() = 0;
     virtual bool DSR() = 0;
     virtual bool DCD() = 0;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <optional>
 #include <ostream>
 
 #include "platform/app/Application.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-using adapter::AdapterKind;
 using adapter::TLazSerial;
 using platform::FakeSerialPort;
 using platform::Millis;
@@ -39,9 +39,6 @@ struct ScriptPeer : platform::FakeSerialPeer {
 
 class AdapterTest : public ::testing::Test {
 protected:
-    void SetUp() override { AdapterKind = 0; }
-    void TearDown() override { AdapterKind = 0; }
-
     // Builds the port object over a fake with `peer` behind it.
     TLazSerial& Connect(platform::FakeSerialPeer& peer, const std::string& device = "/dev/ttyUSB0") {
         auto port = std::make_unique<FakeSerialPort>(app.Loop(), peer);
@@ -76,11 +73,11 @@ TEST_P(Identify, NameAndKindFromTheOneLook) {
     const auto& c = GetParam();
     ScriptPeer peer;
     if (c.latency >= 0) peer.replies.push_back({c.latency, c.reply});
-    AdapterKind = 1 - c.kind;  // must be overwritten
     auto& port = Connect(peer);
+    port.AdapterKind = 1 - c.kind;  // must be overwritten
     const Millis start = Now();
     EXPECT_EQ(adapter::DETECT_ADAPTER(port), c.adapterName);
-    EXPECT_EQ(AdapterKind, c.kind);
+    EXPECT_EQ(port.AdapterKind, c.kind);
     EXPECT_EQ(Now() - start, 100);  // one fixed wait
     EXPECT_TRUE(port.Active());
     EXPECT_EQ(fake->Written(), "=0\r");
@@ -120,14 +117,14 @@ TEST_F(AdapterTest, DetectPassesOpenFailureOnAndKeepsTheKind) {
     ScriptPeer peer;
     auto& port = Connect(peer, "/dev/ttyUSB7");
     fake->FailOpen("/dev/ttyUSB7", SerialFailure::Busy);
-    AdapterKind = 1;
+    port.AdapterKind = 1;
     try {
         adapter::DETECT_ADAPTER(port);
         FAIL() << "no error";
     } catch (const SerialError& e) {
         EXPECT_EQ(adapter::SerialErrorReason(e), "The port is in use by another program.");
     }
-    EXPECT_EQ(AdapterKind, 1);
+    EXPECT_EQ(port.AdapterKind, 1);
     EXPECT_FALSE(port.Active());
     EXPECT_EQ(fake->Written(), "");
 }
@@ -137,46 +134,61 @@ TEST_F(AdapterTest, DetectPassesOpenFailureOnAndKeepsTheKind) {
 struct PinsCase {
     const char* name;
     std::string reply;
-    bool pin1, pin2, pin3;
+    std::optional<adapter::Inputs> reading;  // nothing: the reply is no reading
 };
 // Failure messages name the case instead of dumping its bytes.
 void PrintTo(const PinsCase& c, std::ostream* os) { *os << c.name; }
 
 class SmartPins : public AdapterTest, public ::testing::WithParamInterface<PinsCase> {};
 
-TEST_P(SmartPins, ReplyPositionsThreeToFive) {
+// Characters 3 to 5 are inputs 1 to 3; only a reply that has all three, each
+// "0" or "1", is a reading. Anything else reads as no answer: READ_PINS keeps
+// its outputs, READ_PIN reads inactive.
+TEST_P(SmartPins, OnlyThreeBinaryDigitsAtThreeToFiveAreAReading) {
     const auto& c = GetParam();
     ScriptPeer peer;
-    for (int i = 0; i < 4; ++i) peer.replies.push_back({3, c.reply + "\r\n"});
+    for (int i = 0; i < 5; ++i) peer.replies.push_back({3, c.reply + "\r\n"});
     auto& port = Connect(peer);
     port.SetActive(true);
-    AdapterKind = 1;
-    EXPECT_EQ(adapter::READ_PIN(port, 1), c.pin1);
-    EXPECT_EQ(adapter::READ_PIN(port, 2), c.pin2);
-    EXPECT_EQ(adapter::READ_PIN(port, 3), c.pin3);
-    bool p1 = !c.pin1, p2 = !c.pin2, p3 = !c.pin3;
-    EXPECT_TRUE(adapter::READ_PINS(port, p1, p2, p3));
-    EXPECT_EQ(p1, c.pin1);
-    EXPECT_EQ(p2, c.pin2);
-    EXPECT_EQ(p3, c.pin3);
-    EXPECT_EQ(fake->Written(), "=5\r=5\r=5\r=5\r");
+    port.AdapterKind = 1;
+    const auto r = adapter::ReadInputs(port);
+    EXPECT_EQ(r.status, c.reading ? adapter::ReadStatus::Reading : adapter::ReadStatus::NoReading);
+    const adapter::Inputs expected = c.reading.value_or(adapter::Inputs{});
+    if (c.reading) {
+        EXPECT_EQ(r.inputs, expected);
+    }
+    EXPECT_EQ(adapter::READ_PIN(port, 1), expected.pin1);
+    EXPECT_EQ(adapter::READ_PIN(port, 2), expected.pin2);
+    EXPECT_EQ(adapter::READ_PIN(port, 3), expected.pin3);
+    bool p1 = true, p2 = true, p3 = true;
+    EXPECT_EQ(adapter::READ_PINS(port, p1, p2, p3), c.reading.has_value());
+    if (c.reading) {
+        EXPECT_EQ((adapter::Inputs{p1, p2, p3}), expected);
+    } else {
+        EXPECT_TRUE(p1 && p2 && p3) << "outputs must stay untouched";
+    }
+    EXPECT_EQ(fake->Written(), "=5\r=5\r=5\r=5\r=5\r");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SmartPins,
-                         ::testing::Values(PinsCase{"one_zero_one", "=5101", true, false, true},
-                                           PinsCase{"zero_one_zero", "=5010", false, true, false},
-                                           PinsCase{"all_on_with_tail", "=5111xyz", true, true, true},
-                                           PinsCase{"two_characters", "=5", false, false, false},
-                                           PinsCase{"three_characters", "=51", true, false, false},
-                                           PinsCase{"not_a_one", "=5T1 ", false, true, false},
-                                           PinsCase{"empty", "", false, false, false}),
+                         ::testing::Values(PinsCase{"one_zero_one", "=5101", adapter::Inputs{true, false, true}},
+                                           PinsCase{"zero_one_zero", "=5010", adapter::Inputs{false, true, false}},
+                                           PinsCase{"all_on_with_tail", "=5111xyz", adapter::Inputs{true, true, true}},
+                                           PinsCase{"other_lead_in", "ab000", adapter::Inputs{}},
+                                           PinsCase{"two_characters", "=5", std::nullopt},
+                                           PinsCase{"three_characters", "=51", std::nullopt},
+                                           PinsCase{"four_characters", "=510", std::nullopt},
+                                           PinsCase{"not_a_digit", "=5T1 ", std::nullopt},
+                                           PinsCase{"a_two", "=5121", std::nullopt},
+                                           PinsCase{"noise", "\x93\xff\x01q", std::nullopt},
+                                           PinsCase{"empty", "", std::nullopt}),
                          [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(AdapterTest, SilentSmartAdapterReadsInactiveAfterTenLooks) {
     ScriptPeer peer;
     auto& port = Connect(peer);
     port.SetActive(true);
-    AdapterKind = 1;
+    port.AdapterKind = 1;
     Millis start = Now();
     EXPECT_FALSE(adapter::READ_PIN(port, 2));
     EXPECT_EQ(Now() - start, 100);
@@ -188,34 +200,50 @@ TEST_F(AdapterTest, SilentSmartAdapterReadsInactiveAfterTenLooks) {
     EXPECT_TRUE(p1 && p2 && p3) << "outputs must stay untouched";
 }
 
-TEST_F(AdapterTest, AnswerTakenAtTheFirstLookThatSeesIt) {
+// The answer is taken the moment its line is whole, up to 100 ms after the
+// query; one arriving later is no answer.
+TEST_F(AdapterTest, AnswerTakenWhenItArrivesWithinTheReplyWait) {
+    for (const Millis latency : {0, 16, 25, 99, 100}) {
+        SCOPED_TRACE(latency);
+        ScriptPeer peer;
+        peer.replies.push_back({latency, "=5111\r\n"});
+        auto& port = Connect(peer);
+        port.SetActive(true);
+        port.AdapterKind = 1;
+        const Millis start = Now();
+        EXPECT_TRUE(adapter::READ_PIN(port, 3));
+        EXPECT_EQ(Now() - start, latency);
+    }
     ScriptPeer peer;
-    peer.replies.push_back({25, "=5111\r\n"});
+    peer.replies.push_back({101, "=5111\r\n"});
     auto& port = Connect(peer);
     port.SetActive(true);
-    AdapterKind = 1;
-    const Millis start = Now();
-    EXPECT_TRUE(adapter::READ_PIN(port, 3));
-    EXPECT_EQ(Now() - start, 30);  // looks at 0, 10, 20, 30
+    port.AdapterKind = 1;
+    EXPECT_EQ(adapter::ReadInputs(port).status, adapter::ReadStatus::NoReading);
 }
 
-TEST_F(AdapterTest, LineAlreadyWaitingIsTakenAsTheReply) {
-    ScriptPeer peer;
-    peer.replies.push_back({2, "=5000\r\n"});
-    auto& port = Connect(peer);
-    port.SetActive(true);
-    AdapterKind = 1;
-    fake->Inject(Now(), "=5111\r\n");  // e.g. a late answer to an earlier query
-    EXPECT_TRUE(adapter::READ_PIN(port, 1));
-    // The real answer to that query is now the one waiting.
-    peer.replies.push_back({2, "=5111\r\n"});
-    EXPECT_FALSE(adapter::READ_PIN(port, 1));
+// What waits before a query is not its answer: a stray or late line, or the
+// start of one, is dropped, so one stray line cannot shift every later reply.
+TEST_F(AdapterTest, WhatWaitsBeforeAQueryIsDropped) {
+    for (const std::string stray : {"=5111\r\n", "=5111\r\n=5111\r\n", "=51", "\x05\xfe garbage"}) {
+        ScriptPeer peer;
+        auto& port = Connect(peer);
+        port.SetActive(true);
+        port.AdapterKind = 1;
+        for (int i = 0; i < 3; ++i) {
+            fake->Inject(Now(), stray);
+            peer.replies.push_back({2, "=5000\r\n"});
+            const auto r = adapter::ReadInputs(port);
+            EXPECT_EQ(r.status, adapter::ReadStatus::Reading);
+            EXPECT_EQ(r.inputs, adapter::Inputs{}) << "query " << i;
+        }
+    }
 }
 
 TEST_F(AdapterTest, ClosedSmartPortReadsInactiveWithoutError) {
     ScriptPeer peer;
     auto& port = Connect(peer);
-    AdapterKind = 1;
+    port.AdapterKind = 1;
     EXPECT_FALSE(adapter::READ_PIN(port, 1));
     bool p1 = true, p2 = true, p3 = true;
     EXPECT_FALSE(adapter::READ_PINS(port, p1, p2, p3));
@@ -223,19 +251,25 @@ TEST_F(AdapterTest, ClosedSmartPortReadsInactiveWithoutError) {
     EXPECT_TRUE(fake->Log.empty());
 }
 
-TEST_F(AdapterTest, UnpluggedSmartAdapterReadsInactiveAndNotesIt) {
-    ScriptPeer peer;
-    auto& port = Connect(peer);
-    port.SetActive(true);
-    AdapterKind = 1;
-    fake->Unplug();
-    EXPECT_FALSE(adapter::READ_PIN(port, 1));
-    const auto error = port.TakeError();
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->reason, SerialFailure::Unplugged);
-    EXPECT_FALSE(port.Active());
-    EXPECT_FALSE(adapter::READ_PIN(port, 1));
-    EXPECT_FALSE(port.TakeError()) << "a closed port is not a new failure";
+// An unplugged adapter of either kind is a lost port, not a reading: noted,
+// and the port closed.
+TEST_F(AdapterTest, UnpluggedAdapterIsLostAndNoted) {
+    for (const int kind : {0, 1}) {
+        SCOPED_TRACE(kind);
+        ScriptPeer peer;
+        peer.status = {true, true, true};
+        auto& port = Connect(peer);
+        port.SetActive(true);
+        port.AdapterKind = kind;
+        fake->Unplug();
+        EXPECT_EQ(adapter::ReadInputs(port).status, adapter::ReadStatus::Lost);
+        const auto error = port.TakeError();
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->reason, SerialFailure::Unplugged);
+        EXPECT_FALSE(port.Active());
+        EXPECT_FALSE(adapter::READ_PIN(port, 1));
+        EXPECT_FALSE(port.TakeError()) << "a closed port is not a new failure";
+    }
 }
 
 // --- pins on the basic adapter ---
@@ -281,7 +315,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BasicPins,
 TEST_F(AdapterTest, ActiveAgainOnAnOpenSmartPortResendsAllOff) {
     ScriptPeer peer;
     auto& port = Connect(peer);
-    AdapterKind = 1;
+    port.AdapterKind = 1;
     EXPECT_TRUE(adapter::SET_PORT_ACTIVE(port, true));
     EXPECT_TRUE(adapter::SET_PORT_ACTIVE(port, true));
     EXPECT_EQ(fake->OpenCount(), 1);
@@ -329,6 +363,8 @@ TEST(LazSerial, SetActiveOpensTheDeviceOnlyWhenClosed) {
         void Write(std::string_view) override {}
         bool DataWaiting() override { return false; }
         std::string ReadLine() override { return {}; }
+        void DiscardInput() override {}
+        void CheckConnected() override {}
         bool CTS() override { return false; }
         bool DSR() override { return false; }
         bool DCD() override { return false; }
@@ -356,7 +392,7 @@ TEST_F(AdapterTest, SmartBikeEndToEnd) {
     simulator::Bike bike;  // smart adapter, engine unit socket, ignition off
     auto& port = Connect(bike);
     EXPECT_EQ(adapter::DETECT_ADAPTER(port), "TORVAN Smart");
-    ASSERT_EQ(AdapterKind, 1);
+    ASSERT_EQ(port.AdapterKind, 1);
     EXPECT_TRUE(adapter::SET_PORT_ACTIVE(port, true));
     EXPECT_TRUE(adapter::READ_PIN(port, 2)) << "ignition off reads active";
     bike.SetIgnition(Now() + 50, true);
@@ -393,9 +429,10 @@ TEST(ReplyParsing, AdapterName) {
 }
 
 TEST(ReplyParsing, PinOutsideOneToThreeIsInactive) {
-    EXPECT_FALSE(adapter::PinFromReply("=5111", 0));
-    EXPECT_FALSE(adapter::PinFromReply("=51111", 4));
-    EXPECT_FALSE(adapter::PinFromReply("=5111", -1));
+    const adapter::Inputs all{true, true, true};
+    EXPECT_FALSE(all.Pin(0));
+    EXPECT_FALSE(all.Pin(4));
+    EXPECT_FALSE(all.Pin(-1));
 }
 
 TEST(ReplyParsing, OutputCommands) {

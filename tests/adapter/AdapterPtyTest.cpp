@@ -10,7 +10,6 @@
 
 namespace {
 
-using adapter::AdapterKind;
 using adapter::TLazSerial;
 using namespace std::chrono_literals;
 
@@ -21,11 +20,12 @@ struct NullDesktop : platform::Desktop {
 
 class AdapterOverPty : public ::testing::Test {
 protected:
-    void SetUp() override {
-        AdapterKind = 0;
-        port.Device = sim.SlavePath();
+    void SetUp() override { port.Device = sim.SlavePath(); }
+    // Waits (real time) until a line is complete in the port.
+    void AwaitLine() {
+        for (int i = 0; i < 200 && !port.Port().DataWaiting(); ++i) app.Sleep(2);
+        app.Sleep(5);
     }
-    void TearDown() override { AdapterKind = 0; }
 
     platform::TApplication app{std::make_unique<platform::GLibLoop>(), std::make_unique<NullDesktop>()};
     simulator::PtySimulator sim;
@@ -34,7 +34,7 @@ protected:
 
 TEST_F(AdapterOverPty, DetectThenReadPins) {
     EXPECT_EQ(adapter::DETECT_ADAPTER(port), "TORVAN Smart");
-    EXPECT_EQ(AdapterKind, 1);
+    EXPECT_EQ(port.AdapterKind, 1);
     EXPECT_TRUE(adapter::SET_PORT_ACTIVE(port, true));
     // Engine unit socket, ignition off: diagnosis line idle (active), ignition sense active.
     bool p1 = false, p2 = false, p3 = true;
@@ -58,7 +58,7 @@ TEST_F(AdapterOverPty, DetectThenReadPins) {
 TEST_F(AdapterOverPty, LateIdentifyCountsAsBasicAndItsLineWaits) {
     sim.SetReplyDelay(200);
     EXPECT_EQ(adapter::DETECT_ADAPTER(port), "TORVAN Basic");
-    EXPECT_EQ(AdapterKind, 0);
+    EXPECT_EQ(port.AdapterKind, 0);
     // Taken for a basic adapter: the pins are the modem lines, which a pty lacks.
     EXPECT_FALSE(adapter::READ_PIN(port, 2));
     // The answer still comes, and waits for whoever reads next.
@@ -66,18 +66,41 @@ TEST_F(AdapterOverPty, LateIdentifyCountsAsBasicAndItsLineWaits) {
     EXPECT_EQ(port.Port().ReadLine(), "TVN TORVAN Smart");
 }
 
-TEST_F(AdapterOverPty, StrayLineIsTakenAsTheReply) {
+// A stray line (or the start of one) waiting before a query is dropped: the
+// answer is the simulator's own, ignition off on the engine unit socket.
+TEST_F(AdapterOverPty, StrayLinesBeforeAQueryAreDropped) {
     EXPECT_EQ(adapter::DETECT_ADAPTER(port), "TORVAN Smart");
-    sim.InjectLine("=5001");
-    // Wait until the stray line is in, so the query finds it first.
-    for (int i = 0; i < 200 && !port.Port().DataWaiting(); ++i) app.Sleep(2);
-    EXPECT_TRUE(adapter::READ_PIN(port, 3));
+    for (const std::string stray : {"=5001\r\n", "=5001\r\n=5001\r\n", "=50"}) {
+        sim.Inject(stray);
+        AwaitLine();
+        const auto r = adapter::ReadInputs(port);
+        ASSERT_EQ(r.status, adapter::ReadStatus::Reading);
+        EXPECT_EQ(r.inputs, (adapter::Inputs{true, true, false}));
+    }
 }
 
-TEST_F(AdapterOverPty, UnplugDuringUseReadsInactiveOnce) {
+// Replies as slow as a USB serial chip's latency timer (16 ms by default) or
+// slower still are taken as they arrive, each the answer to its own query.
+TEST_F(AdapterOverPty, SlowRepliesAreEachTheirQuerysAnswer) {
+    EXPECT_EQ(adapter::DETECT_ADAPTER(port), "TORVAN Smart");
+    for (const platform::Millis delay : {16, 30, 80}) {
+        SCOPED_TRACE(delay);
+        sim.SetReplyDelay(delay);
+        for (const bool on : {false, true, false}) {
+            sim.WithBike([on](simulator::Bike& bike, platform::Millis now) { bike.SetIgnition(now, on); });
+            const auto r = adapter::ReadInputs(port);
+            ASSERT_EQ(r.status, adapter::ReadStatus::Reading);
+            EXPECT_EQ(r.inputs.pin2, !on) << "ignition sense, active while off";
+        }
+    }
+}
+
+// An unplugged adapter is a lost port, whatever its kind: the smart one's
+// query fails, the basic one's modem lines answer EIO.
+TEST_F(AdapterOverPty, UnplugDuringUseIsLost) {
     EXPECT_EQ(adapter::DETECT_ADAPTER(port), "TORVAN Smart");
     sim.HangUp();
-    EXPECT_FALSE(adapter::READ_PIN(port, 2));
+    EXPECT_EQ(adapter::ReadInputs(port).status, adapter::ReadStatus::Lost);
     const auto error = port.TakeError();
     ASSERT_TRUE(error);
     EXPECT_EQ(error->reason, platform::SerialFailure::Unplugged);
@@ -90,6 +113,19 @@ TEST_F(AdapterOverPty, UnplugDuringUseReadsInactiveOnce) {
     }
 }
 
+TEST(AdapterOverPtyBasic, UnplugOfABasicAdapterIsLost) {
+    platform::TApplication app{std::make_unique<platform::GLibLoop>(), std::make_unique<NullDesktop>()};
+    simulator::PtySimulator sim;
+    sim.SetReplyDelay(500);  // answers too late: taken for a basic adapter
+    TLazSerial port{std::make_unique<platform::PosixSerialPort>()};
+    port.Device = sim.SlavePath();
+    EXPECT_EQ(adapter::DETECT_ADAPTER(port), "TORVAN Basic");
+    EXPECT_EQ(adapter::ReadInputs(port).status, adapter::ReadStatus::Reading) << "a pty's missing modem lines read inactive";
+    sim.HangUp();
+    EXPECT_EQ(adapter::ReadInputs(port).status, adapter::ReadStatus::Lost);
+    EXPECT_FALSE(port.Active());
+}
+
 TEST_F(AdapterOverPty, IdentifyReplyNames) {
     const struct {
         const char* reply;
@@ -98,28 +134,12 @@ TEST_F(AdapterOverPty, IdentifyReplyNames) {
     for (const auto& c : cases) {
         sim.SetIdentifyText(c.reply);
         EXPECT_EQ(adapter::DETECT_ADAPTER(port), c.name) << c.reply;
-        EXPECT_EQ(AdapterKind, 1);
+        EXPECT_EQ(port.AdapterKind, 1);
     }
 }
 
-TEST_F(AdapterOverPty, ShortAndPatternedRepliesAndRepeatedActivation) {
+TEST_F(AdapterOverPty, RepeatedActivationSendsAllOffAgain) {
     EXPECT_EQ(adapter::DETECT_ADAPTER(port), "TORVAN Smart");
-    const struct {
-        const char* line;
-        bool p1, p2, p3;
-    } cases[] = {{"=5101", true, false, true}, {"=5", false, false, false}};
-    for (const auto& c : cases) {
-        sim.InjectLine(c.line);
-        for (int i = 0; i < 200 && !port.Port().DataWaiting(); ++i) app.Sleep(2);
-        bool p1 = !c.p1, p2 = !c.p2, p3 = !c.p3;
-        EXPECT_TRUE(adapter::READ_PINS(port, p1, p2, p3)) << c.line;
-        EXPECT_EQ(p1, c.p1) << c.line;
-        EXPECT_EQ(p2, c.p2) << c.line;
-        EXPECT_EQ(p3, c.p3) << c.line;
-        // the simulator's own answer to this query waits; take it out of the way
-        for (int i = 0; i < 200 && !port.Port().DataWaiting(); ++i) app.Sleep(2);
-        port.Port().ReadLine();
-    }
     using K = simulator::SmartCommand::Kind;
     auto allOffs = [&] {
         std::size_t n = 0;

@@ -1,10 +1,15 @@
-// A crash still releases a smart adapter: each crashing signal, in a child
-// process connected over a pseudo-terminal, leaves "=X" as the last command.
+// Endings that skip the orderly release still release a smart adapter, once:
+// each crashing signal, and an exit() from the middle of the program (what
+// the toolkit does when the display connection breaks), in a child process
+// connected over a pseudo-terminal, leave "=X" as the last command.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <thread>
 
 #include "adapter/AdapterLink.h"
 #include "adapter/CrashRelease.h"
@@ -23,8 +28,10 @@ struct NullDesktop : platform::Desktop {
     bool OpenDocument(const std::string&) override { return false; }
 };
 
+constexpr int kExit = 0;  // end through exit() instead of a signal
+
 // Connects to the simulated adapter, optionally closes the port again, then
-// dies of `sig`. Returns the child's wait status.
+// dies of `sig` (or calls exit(3) for kExit). Returns the child's wait status.
 int CrashAfterConnecting(const std::string& device, int sig, bool closeFirst) {
     std::fflush(nullptr);
     const pid_t pid = fork();
@@ -33,12 +40,14 @@ int CrashAfterConnecting(const std::string& device, int sig, bool closeFirst) {
         adapter::TLazSerial port{std::make_unique<platform::PosixSerialPort>()};
         port.Device = device;
         adapter::InstallCrashRelease();
+        adapter::InstallExitRelease();
         try {
             if (adapter::DETECT_ADAPTER(port) != "TORVAN Smart") _exit(10);
         } catch (const platform::SerialError&) {
             _exit(11);
         }
         if (closeFirst) port.SetActive(false);
+        if (sig == kExit) std::exit(3);
         raise(sig);
         _exit(12);
     }
@@ -76,4 +85,48 @@ TEST(CrashRelease, AClosedPortIsLeftAlone) {
     std::this_thread::sleep_for(100ms);  // nothing more may come
     EXPECT_EQ(sim.ReceivedCommands().size(), 1u);
     EXPECT_EQ(Last(sim), Kind::Identify);
+}
+
+TEST(CrashRelease, ExitFromTheMiddleReleasesOnce) {
+    simulator::PtySimulator sim;
+    const int status = CrashAfterConnecting(sim.SlavePath(), kExit, false);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
+    ASSERT_TRUE(sim.WaitForCommands(2, 2s));
+    std::this_thread::sleep_for(100ms);  // nothing more may come
+    EXPECT_EQ(sim.ReceivedCommands().size(), 2u);  // identify, then the exit's "=X"
+    EXPECT_EQ(Last(sim), Kind::AllOff);
+}
+
+TEST(CrashRelease, ExitAfterTheOrderlyCloseSendsNothing) {
+    simulator::PtySimulator sim;
+    const int status = CrashAfterConnecting(sim.SlavePath(), kExit, true);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    ASSERT_TRUE(sim.WaitForCommands(1, 2s));
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(sim.ReceivedCommands().size(), 1u);
+}
+
+// However many endings run into it (an exit() whose clean-up crashes), the
+// release is written once.
+TEST(CrashRelease, TheReleaseRunsOncePerTarget) {
+    simulator::PtySimulator sim;
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        platform::TApplication app{std::make_unique<platform::GLibLoop>(), std::make_unique<NullDesktop>()};
+        adapter::TLazSerial port{std::make_unique<platform::PosixSerialPort>()};
+        port.Device = sim.SlavePath();
+        if (adapter::DETECT_ADAPTER(port) != "TORVAN Smart") _exit(10);
+        adapter::ReleaseTargetOnce();
+        adapter::ReleaseTargetOnce();
+        adapter::InstallCrashRelease();
+        raise(SIGABRT);
+        _exit(12);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    ASSERT_TRUE(sim.WaitForCommands(2, 2s));
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(sim.ReceivedCommands().size(), 2u);
 }

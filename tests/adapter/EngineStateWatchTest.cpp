@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -11,65 +12,123 @@
 using platform::Millis;
 using platform::TTimer;
 
-// The wait on virtual time with a pin that is a function of time.
+// The wait on virtual time with a pin that is a function of time. A look
+// costs `readCost` ms of the clock (a smart adapter's exchange) and may give
+// no reading or find the port lost.
 class EngineStateWatch : public ::testing::Test {
 protected:
-    EngineStateWatch() {
-        ignition.OnTimer = [](TTimer& t) { t.Tag += 100; };
-        debounce.OnTimer = [](TTimer& t) {
-            t.SetEnabled(false);
-            t.Tag = 1;
-        };
-    }
-    bool Wait(int pin, bool awaitInactive, int timeoutMs) {
+    using Result = adapter::WaitResult;
+    Result Wait(int pin, bool awaitInactive, int timeoutMs) {
         start = loop->NowMs();
-        adapter::PinWatch watch{ignition,
-                                debounce,
-                                [this](int p) {
-                                    reads.push_back(loop->NowMs() - start);
-                                    readPins.push_back(p);
-                                    return active(loop->NowMs() - start);
+        adapter::PinWatch watch{[this] {
+                                    const Millis t = loop->NowMs() - start;
+                                    reads.push_back(t);
+                                    loop->Sleep(readCost);
+                                    const adapter::ReadStatus s = status(t);
+                                    adapter::Inputs in;
+                                    in.pin1 = in.pin2 = in.pin3 = active(t);
+                                    return adapter::InputsReading{s, s == adapter::ReadStatus::Reading ? in : adapter::Inputs{}};
                                 },
-                                [this] { return onDebounce; },
-                                [this] { return offDebounce; },
+                                onDebounce,
+                                offDebounce,
                                 [this](bool on) { blinkLog.push_back(on); },
                                 &cancel};
-        const bool ok = adapter::WAIT_PIN_STATE(watch, pin, awaitInactive, timeoutMs);
+        const Result r = adapter::WAIT_PIN_STATE(watch, pin, awaitInactive, timeoutMs);
         elapsed = loop->NowMs() - start;
-        return ok;
+        return r;
     }
-    void ExpectIdleAfterwards() {
-        EXPECT_FALSE(ignition.Enabled());
-        EXPECT_FALSE(debounce.Enabled());
-        EXPECT_TRUE(blinkLog.empty() || !blinkLog.back());
-    }
+    void ExpectIdleAfterwards() { EXPECT_TRUE(blinkLog.empty() || !blinkLog.back()); }
 
     VirtualApp virtualApp;
     platform::VirtualLoop* loop = virtualApp.loop;
-    TTimer ignition{100}, debounce{100};
     std::function<bool(Millis)> active = [](Millis) { return false; };
+    std::function<adapter::ReadStatus(Millis)> status = [](Millis) { return adapter::ReadStatus::Reading; };
+    Millis readCost = 0;
     int onDebounce = 1000, offDebounce = 1000;
     std::vector<Millis> reads;
-    std::vector<int> readPins;
     std::vector<bool> blinkLog;
     Millis start = 0, elapsed = 0;
     platform::Cancellation cancel;
 };
 
 TEST_F(EngineStateWatch, TimeoutLooksOncePerTickAndGivesUpAtTheLimit) {
-    EXPECT_FALSE(Wait(2, false, 5000));  // the pin never becomes active
+    EXPECT_EQ(Wait(2, false, 5000), Result::TimedOut);  // the pin never becomes active
     ASSERT_EQ(reads.size(), 49u);
     EXPECT_EQ(reads.front(), 100);
     EXPECT_EQ(reads.back(), 4900);
     EXPECT_EQ(elapsed, 5000);
     EXPECT_TRUE(blinkLog.empty());
-    EXPECT_EQ(readPins.front(), 2);
+    ExpectIdleAfterwards();
+}
+
+// Time is the clock's, not a count of looks: a look that takes 30 ms (a slow
+// adapter) or 150 ms still ends the wait at its time-out, and the looks it
+// overran merge into one.
+TEST_F(EngineStateWatch, SlowLooksKeepTheTimeOnTheClock) {
+    const struct {
+        Millis cost;
+        std::vector<Millis> firstLooks;
+    } cases[] = {{30, {100, 200, 300}}, {150, {100, 300, 500}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cost);
+        reads.clear();
+        readCost = c.cost;
+        EXPECT_EQ(Wait(2, false, 5000), Result::TimedOut);
+        EXPECT_EQ(std::vector<Millis>(reads.begin(), reads.begin() + 3), c.firstLooks);
+        EXPECT_LT(reads.back(), 5000);
+        EXPECT_GE(elapsed, 5000);
+        EXPECT_LE(elapsed, 5000 + c.cost);
+    }
+    // A level seen by a slow look still gets its whole debounce.
+    reads.clear();
+    readCost = 30;
+    active = [](Millis t) { return t >= 400; };
+    EXPECT_EQ(Wait(2, false, 5000), Result::Reached);
+    EXPECT_EQ(reads, (std::vector<Millis>{100, 200, 300, 400, 430 + 1000}));
+}
+
+// No reading never counts as the awaited level (a silent smart adapter used to
+// satisfy a wait for "inactive"), and a second without one ends the wait.
+TEST_F(EngineStateWatch, NoReadingIsNeverTheLevelAndASilentSecondEndsTheWait) {
+    readCost = 100;  // a query that gets no answer waits its 100 ms
+    status = [](Millis) { return adapter::ReadStatus::NoReading; };
+    EXPECT_EQ(Wait(2, true, 5000), Result::Silent);
+    EXPECT_GE(elapsed, 1000);
+    EXPECT_LE(elapsed, 1200);
+    EXPECT_TRUE(blinkLog.empty());
+
+    // Gaps shorter than a second are waited out.
+    readCost = 0;
+    status = [](Millis t) { return t % 500 == 0 ? adapter::ReadStatus::Reading : adapter::ReadStatus::NoReading; };
+    active = [](Millis t) { return t >= 2000; };
+    EXPECT_EQ(Wait(2, false, 5000), Result::Reached);
+
+    // The confirming reading may be late by up to a second, not longer.
+    status = [](Millis t) { return t < 1000 || t >= 1600 ? adapter::ReadStatus::Reading : adapter::ReadStatus::NoReading; };
+    active = [](Millis) { return true; };
+    onDebounce = 900;
+    reads.clear();
+    EXPECT_EQ(Wait(2, false, 5000), Result::Reached);
+    EXPECT_EQ(reads.back(), 1600);
+    status = [](Millis t) { return t < 1000 ? adapter::ReadStatus::Reading : adapter::ReadStatus::NoReading; };
+    EXPECT_EQ(Wait(2, false, 5000), Result::Silent);
+    ExpectIdleAfterwards();
+}
+
+TEST_F(EngineStateWatch, LostPortEndsTheWaitAtOnce) {
+    status = [](Millis t) { return t >= 300 ? adapter::ReadStatus::Lost : adapter::ReadStatus::Reading; };
+    EXPECT_EQ(Wait(1, false, 5000), Result::Lost);
+    EXPECT_EQ(elapsed, 300);
+    active = [](Millis) { return true; };
+    status = [](Millis t) { return t >= 500 ? adapter::ReadStatus::Lost : adapter::ReadStatus::Reading; };
+    EXPECT_EQ(Wait(1, false, 5000), Result::Lost) << "lost at the confirming look";
+    EXPECT_EQ(elapsed, 1100);
     ExpectIdleAfterwards();
 }
 
 TEST_F(EngineStateWatch, AlreadyAtLevelDecidesOneDebounceAfterTheFirstTick) {
     active = [](Millis) { return true; };
-    EXPECT_TRUE(Wait(1, false, 5000));
+    EXPECT_EQ(Wait(1, false, 5000), Result::Reached);
     EXPECT_EQ(reads, (std::vector<Millis>{100, 1100}));
     EXPECT_EQ(elapsed, 1100);
     EXPECT_EQ(blinkLog, (std::vector<bool>{true, false}));
@@ -78,7 +137,7 @@ TEST_F(EngineStateWatch, AlreadyAtLevelDecidesOneDebounceAfterTheFirstTick) {
 
 TEST_F(EngineStateWatch, LevelReachedOnlyAtTheTimeoutTickIsNotSeen) {
     active = [](Millis t) { return t >= 5000; };
-    EXPECT_FALSE(Wait(2, false, 5000));
+    EXPECT_EQ(Wait(2, false, 5000), Result::TimedOut);
     EXPECT_EQ(reads.size(), 49u);
     ExpectIdleAfterwards();
 }
@@ -87,18 +146,18 @@ TEST_F(EngineStateWatch, DebounceValuesAreUsedTheRightWayRound) {
     onDebounce = 300;
     offDebounce = 700;
     active = [](Millis) { return false; };  // inactive = ignition on
-    EXPECT_TRUE(Wait(2, true, 5000));
+    EXPECT_EQ(Wait(2, true, 5000), Result::Reached);
     EXPECT_EQ(elapsed, 100 + 700);
     reads.clear();
     active = [](Millis) { return true; };
-    EXPECT_TRUE(Wait(2, false, 5000));
+    EXPECT_EQ(Wait(2, false, 5000), Result::Reached);
     EXPECT_EQ(elapsed, 100 + 300);
     ExpectIdleAfterwards();
 }
 
 TEST_F(EngineStateWatch, LevelLostDuringTheDebounceFailsAtOnce) {
     active = [](Millis t) { return t >= 1000 && t < 1500; };
-    EXPECT_FALSE(Wait(2, false, 5000));
+    EXPECT_EQ(Wait(2, false, 5000), Result::TimedOut);
     EXPECT_EQ(reads.back(), 2000);  // looked again only when the debounce was over
     EXPECT_EQ(elapsed, 2000);
     ExpectIdleAfterwards();
@@ -106,7 +165,7 @@ TEST_F(EngineStateWatch, LevelLostDuringTheDebounceFailsAtOnce) {
 
 TEST_F(EngineStateWatch, TimeoutOfZeroOrLessReturnsAtOnce) {
     for (int timeout : {0, -100}) {
-        EXPECT_FALSE(Wait(2, false, timeout));
+        EXPECT_EQ(Wait(2, false, timeout), Result::TimedOut);
         EXPECT_TRUE(reads.empty());
         EXPECT_EQ(elapsed, 0);
         ExpectIdleAfterwards();
@@ -116,12 +175,12 @@ TEST_F(EngineStateWatch, TimeoutOfZeroOrLessReturnsAtOnce) {
 TEST_F(EngineStateWatch, ZeroDebounceReadsAgainAtOnce) {
     onDebounce = 0;
     active = [](Millis) { return true; };
-    EXPECT_TRUE(Wait(2, false, 5000));
+    EXPECT_EQ(Wait(2, false, 5000), Result::Reached);
     EXPECT_EQ(reads, (std::vector<Millis>{100, 100}));
     offDebounce = -100;
     reads.clear();
     active = [](Millis) { return false; };
-    EXPECT_TRUE(Wait(2, true, 5000));
+    EXPECT_EQ(Wait(2, true, 5000), Result::Reached);
     EXPECT_EQ(reads.size(), 2u);
     ExpectIdleAfterwards();
 }
@@ -148,7 +207,7 @@ TEST_P(EngineStateWatchStop, EndsTheWaitWithinOneTick) {
             cancel.Cancel();
     };
     stopper.SetEnabled(true);
-    EXPECT_FALSE(Wait(2, false, 600000));
+    EXPECT_EQ(Wait(2, false, 600000), Result::Cancelled);
     EXPECT_LE(elapsed, 250 + 100);
     ExpectIdleAfterwards();
 }

@@ -8,10 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "diagnostics/BreakSupport.h"
 #include "diagnostics/Worker.h"
+#include "i18n/ResourceStrings.h"
 
 using namespace std::chrono_literals;
 using diagnostics::Worker;
@@ -115,19 +117,36 @@ TEST(FakedBreak, TheTableByNameAndDriver) {
     std::ofstream(root / "dev/ttyUSB0").put('\n');
     fs::create_symlink(root / "dev/ttyUSB0", root / "dev/adapter");  // a udev-style alias
     const std::string sys = (root / "class/tty").string() + "/";
+    using diagnostics::BreakLimit;
+    const BreakLimit ch341{BreakLimit::Why::Driver, "ch341-uart"};
+    const BreakLimit bluetooth{BreakLimit::Why::Bluetooth, ""};
     const struct {
         std::string device;
-        bool faked;
+        std::optional<BreakLimit> limit;
     } cases[] = {
-        {"/dev/ttyUSB0", true},
-        {(root / "dev/adapter").string(), true},
-        {"/dev/ttyUSB1", false},
-        {"/dev/ttyUSB2", false},
-        {"/dev/rfcomm0", true},
-        {"/dev/ttyUSB7", false},  // not in sysfs
-        {"", false},
+        {"/dev/ttyUSB0", ch341},
+        {(root / "dev/adapter").string(), ch341},
+        {"/dev/ttyUSB1", std::nullopt},
+        {"/dev/ttyUSB2", std::nullopt},
+        {"/dev/rfcomm0", bluetooth},
+        {"/dev/ttyUSB7", std::nullopt},  // not in sysfs
+        {"", std::nullopt},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(diagnostics::FakedBreakReason(c.device, sys).has_value(), c.faked) << c.device;
+    for (const auto& c : cases) EXPECT_EQ(diagnostics::FakedBreak(c.device, sys), c.limit) << c.device;
     fs::remove_all(root);
+}
+
+// The warning names what cannot be done, why (the driver by name) and what to
+// use instead, in the current language.
+TEST(FakedBreak, TheWarningNamesItsReason) {
+    using diagnostics::BreakLimit;
+    i18n::ResetToGerman();
+    const auto lines = diagnostics::BreakWarningLines({BreakLimit::Why::Driver, "ch341-uart"});
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "ABS-Reset an diesem Anschluss nicht möglich:");
+    EXPECT_EQ(lines[1], "Der Treiber des USB-Seriell-Chips täuscht ein Break nur vor (ch341-uart)");
+    EXPECT_EQ(diagnostics::BreakWarningLines({BreakLimit::Why::Bluetooth, ""})[1],
+              "Bluetooth-Anschlüsse senden ein Break nur kurz");
+    EXPECT_EQ(diagnostics::BreakWarningText({BreakLimit::Why::Refused, ""}),
+              "ABS-Reset an diesem Anschluss nicht möglich: Der Treiber lehnt ein Break ab");
 }

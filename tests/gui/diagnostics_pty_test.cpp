@@ -71,7 +71,7 @@ protected:
                                                                std::make_unique<RecordingDesktop>());
         shell::CreateForms(app.Dir(), dev.Dir());
         Form1->show();
-        Run(2s, [] { return adapter::AdapterKind == 1 && shell::AdapterPort().Active(); });
+        Run(2s, [] { return shell::AdapterPort().AdapterKind == 1 && shell::AdapterPort().Active(); });
         // Short waits and limits; the edit ranges take them.
         FormSetup->SpinEdit_Engine_ON.SetValue(100);
         FormSetup->SpinEdit_Engine_OFF.SetValue(100);
@@ -119,11 +119,12 @@ TEST_P(PtyWindows, OneReading) {
         case Connector::Motronic: {
             FormMotronic->show();
             ASSERT_TRUE(Run(2s, [] { return !FormMotronic->TimerStart.Enabled(); }));
+            // Replies as late as a USB serial chip's latency timer can make them.
+            sim.SetReplyDelay(30);
             IgnitionOnIn(800);
             FormMotronic->BitBtn1Click();
-            ASSERT_TRUE(FormMotronic->TimerReadMotronic.Enabled())
-                << ::testing::PrintToString(FormMotronic->Memo1.Lines());
-            ASSERT_TRUE(Run(15s, [] { return FormMotronic->Decoder.Finished(); }));
+            ASSERT_TRUE(FormMotronic->Session.Sampling()) << ::testing::PrintToString(FormMotronic->Memo1.Lines());
+            ASSERT_TRUE(Run(15s, [] { return FormMotronic->Session.Decoder().Finished(); }));
             EXPECT_EQ(FormMotronic->Memo1.Lines(), Lines{"CO Potentiometer (nicht bei KAT-Modellen)"});
             Run(1s, [&] { return Outputs().size() >= 2; });
             EXPECT_EQ(Outputs(), (Lines{"=11", "=10"}));
@@ -135,8 +136,8 @@ TEST_P(PtyWindows, OneReading) {
             ASSERT_TRUE(Run(2s, [] { return !FormABS->Timer1.Enabled(); }));
             IgnitionOnIn(800);
             FormABS->BitBtn1Click();
-            ASSERT_TRUE(FormABS->TimerReadMotronic.Enabled()) << ::testing::PrintToString(FormABS->Memo1.Lines());
-            ASSERT_TRUE(Run(15s, [] { return FormABS->Decoder.Finished(); }));
+            ASSERT_TRUE(FormABS->Session.Sampling()) << ::testing::PrintToString(FormABS->Memo1.Lines());
+            ASSERT_TRUE(Run(15s, [] { return FormABS->Session.Decoder().Finished(); }));
             EXPECT_EQ(FormABS->Memo1.Lines(), Lines{"Druckmodulator hinten defekt"});
             FormABS->Close();
             break;
@@ -146,11 +147,11 @@ TEST_P(PtyWindows, OneReading) {
             ASSERT_TRUE(Run(2s, [] { return !FormTPS->Timer1.Enabled(); }));
             IgnitionOnIn(800, true);
             FormTPS->ECSwitch1.Click();
-            ASSERT_TRUE(Run(10s, [] { return FormTPS->TimerReadTPS.Enabled(); }))
+            ASSERT_TRUE(Run(10s, [] { return FormTPS->Session.Sampling(); }))
                 << ::testing::PrintToString(FormTPS->Memo1.Lines());
             Run(3s, [] { return false; });  // about ten levels of the switch
             FormTPS->ECSwitch1.Click();
-            ASSERT_TRUE(Run(2s, [] { return !FormTPS->TimerReadTPS.Enabled(); }));
+            ASSERT_TRUE(Run(2s, [] { return !FormTPS->Session.Sampling(); }));
             EXPECT_EQ(FormTPS->Memo1.Lines(), (Lines{"TPS lesen", "TPS lesen beendet"}));
             // Both levels on the trace, in runs of about 300 ms (6 samples).
             const auto points = FormTPS->Trace.Points();

@@ -5,6 +5,7 @@
 #include "platform/app/TTimer.h"
 #include "setup/unitSetup.h"
 #include "shell/Forms.h"
+#include "diagnostics/unitABS.h"
 #include "shell/unitMain.h"
 #include "tests/gui/GuiFixture.h"
 
@@ -32,6 +33,8 @@ TEST_F(Hint, StepsShowPictureAndTextAndOtherValuesChangeNothing) {
     EXPECT_FALSE(FormHint->get_visible());
 }
 
+// A diagnostic window's ignition wait blinks the pop-up's lamp during its
+// debounce only.
 TEST_F(Hint, WaitBlinksTheLampDuringTheDebounceOnly) {
     dev.Write("ttyUSB0", "");
     bike.SetAdapter(simulator::AdapterType::Basic);
@@ -40,18 +43,24 @@ TEST_F(Hint, WaitBlinksTheLampDuringTheDebounceOnly) {
     app.Write("config/TORVAN.ini", "[COM]\nPORT=ttyUSB0\n");
     Start();
     FormSetup->SpinEdit_Engine_ON.SetValue(500);
+    FormABS->show();
+    RunFor(60);
     bool blinkingSeen = false;
+    bool afterwards = true;
     platform::TTimer probe(300);  // fires inside the debounce (100 ms .. 600 ms)
     probe.OnTimer = [&](platform::TTimer& t) {
-        t.SetEnabled(false);
-        blinkingSeen = FormHint->LED_BLINK.get_visible() && FormHint->LED_BLINK.Blinking();
+        if (t.Tag++ == 0) {
+            blinkingSeen = FormHint->LED_BLINK.get_visible() && FormHint->LED_BLINK.Blinking();
+            t.SetInterval(400);  // after the debounce, in the ignition-on wait
+        } else {
+            t.SetEnabled(false);
+            afterwards = FormHint->LED_BLINK.get_visible() || FormHint->LED_BLINK.Blinking();
+        }
     };
     probe.SetEnabled(true);
-    SHOW_HINT(1);
-    EXPECT_TRUE(WAIT_PIN_STATE(1, false, 5000));
+    FormABS->BitBtn1.clicked();
     EXPECT_TRUE(blinkingSeen);
+    EXPECT_FALSE(afterwards);
     EXPECT_FALSE(FormHint->LED_BLINK.get_visible());
     EXPECT_FALSE(FormHint->LED_BLINK.Blinking());
-    EXPECT_FALSE(Form1->TimerIgnition.Enabled());
-    EXPECT_FALSE(Form1->TimerDebounce.Enabled());
 }

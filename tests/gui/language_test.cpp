@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "diagnostics/FaultTables.h"
+
 #include <filesystem>
 #include <set>
 
@@ -37,8 +39,8 @@ protected:
                 FormTacho->Label49.get_text(),
                 FormTripCounter->Label2.get_text(),
                 FormMotronic->BitBtn1.get_label(),
-                FormMotronic->CodeTable[11].Text,
-                FormABS->AbsTexts[8],
+                diagnostics::MotronicCodeTableTexts()[11].Text,
+                diagnostics::AbsTextsCurrent()[8],
                 FormHint->get_title()};
     }
 };

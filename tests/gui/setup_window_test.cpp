@@ -56,7 +56,7 @@ TEST_F(SetupWindow, StoredPortMatchesByContainmentAndDetectsTheAdapter) {
     EXPECT_EQ(Form1->LazSerial1->Device, dev.Dir() + "ttyUSB10");
     EXPECT_EQ(FormSetup->Label18.get_text(), "TORVAN Smart");
     EXPECT_TRUE(FormSetup->Label18.get_visible());
-    EXPECT_EQ(adapter::AdapterKind, 1);
+    EXPECT_EQ(Form1->LazSerial1->AdapterKind, 1);
     // opened, identified, then all outputs off
     const auto writes = port->EventsOf(FakeSerialPort::Event::Kind::Write);
     ASSERT_GE(writes.size(), 2u);
@@ -81,7 +81,7 @@ TEST_F(SetupWindow, BasicAdapterWhenNothingAnswers) {
     app.Write("config/TORVAN.ini", "[COM]\nPORT=ttyUSB0\n");
     Start();
     EXPECT_EQ(FormSetup->Label18.get_text(), "TORVAN Basic");
-    EXPECT_EQ(adapter::AdapterKind, 0);
+    EXPECT_EQ(Form1->LazSerial1->AdapterKind, 0);
     // outputs off on activation: RTS, then DTR
     std::vector<FakeSerialPort::Event::Kind> lowered;
     for (const auto& e : port->Log)
@@ -154,7 +154,6 @@ TEST_F(SetupWindow, RescanEmptiesTheChoiceAndTheEmptyNameIsSavedAndMatchesNothin
 TEST_F(SetupWindow, QueryOffersTheTwoResetLengths) {
     InstallData();
     Start();
-    FormSetup->Button2.clicked();  // 8000 and 80000 ms
     const struct {
         Gtk::Button* button;
         int tag;
@@ -163,14 +162,15 @@ TEST_F(SetupWindow, QueryOffersTheTwoResetLengths) {
         bool ran = false;
         loop->Post([&c, &ran] {
             ran = true;
-            EXPECT_EQ(FormAbfrage->Button1.get_label(), "8.0 sec");
-            EXPECT_EQ(FormAbfrage->Button2.get_label(), "80.0 sec");
+            EXPECT_EQ(FormAbfrage->Label1.get_text(), "Wie lange soll der ABS-Reset die Leitung halten?");
+            EXPECT_EQ(FormAbfrage->Button1.get_label(), "Kurzer Reset\n8.0 sec");
+            EXPECT_EQ(FormAbfrage->Button2.get_label(), "Langer Reset\n80.0 sec");
             if (c.button)
                 c.button->clicked();
             else
                 FormAbfrage->Close();  // the window manager's way
         });
-        EXPECT_EQ(FormAbfrage->ShowModal(), c.tag);
+        EXPECT_EQ(FormAbfrage->Ask(8000, 80000), c.tag);
         EXPECT_TRUE(ran);
     }
 }
@@ -219,11 +219,11 @@ TEST_P(SetupDetectionRace, SmartAdapterIsFoundWhateverTheMonitorDoes) {
     ShowSetup([&] {
         RunFor(400);  // a few monitor ticks after the detection
         EXPECT_EQ(FormSetup->Label18.get_text(), "TORVAN Smart");
-        EXPECT_EQ(adapter::AdapterKind, 1);
+        EXPECT_EQ(Form1->LazSerial1->AdapterKind, 1);
         // picking the port again in expert mode detects again, also with the monitor running
         FormSetup->ComboBox1Change();
         EXPECT_EQ(FormSetup->Label18.get_text(), "TORVAN Smart");
-        EXPECT_EQ(adapter::AdapterKind, 1);
+        EXPECT_EQ(Form1->LazSerial1->AdapterKind, 1);
         EXPECT_TRUE(FormSetup->Timer2.Enabled());
         checked = true;
     });
@@ -257,7 +257,7 @@ TEST_F(SetupWindow, UnplugWhileMonitoringShowsTheFailureAndAReplugReconnects) {
         port->ClearOpenFailure(device);  // plugged in again
         FormSetup->ComboBox1CloseUp();   // the same entry picked again
         EXPECT_EQ(FormSetup->Label18.get_text(), "TORVAN Smart");
-        EXPECT_EQ(adapter::AdapterKind, 1);
+        EXPECT_EQ(Form1->LazSerial1->AdapterKind, 1);
         EXPECT_TRUE(FormSetup->Timer2.Enabled());
         checked = true;
     });

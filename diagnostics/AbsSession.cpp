@@ -1,0 +1,184 @@
+#include "diagnostics/AbsSession.h"
+
+#include "diagnostics/BlinkCodeDecoder.h"
+#include "diagnostics/FaultTables.h"
+#include "diagnostics/SignalTrace.h"
+#include "i18n/ResourceStrings.h"
+
+namespace diagnostics {
+
+using i18n::Text;
+
+AbsSession::AbsSession(adapter::TLazSerial& port, platform::TApplication& app, const SequenceSettings& settings,
+                       SessionView& view)
+    : DiagnosticSession(port, app, settings, view),
+      resetThread_([&app](std::function<void()> call) { app.Loop().Post(std::move(call)); }) {
+    // On the worker's thread: the break starts and holds until the stop.
+    resetThread_.OnExecute = [this](Worker& worker) {
+        auto& line = port_.Port();
+        try {
+            line.SetBreak(true);
+            worker.NotifyStarted();
+            worker.WaitForStop();
+            line.SetBreak(false);
+        } catch (const platform::SerialError& e) {
+            if (e.reason == platform::SerialFailure::Other)
+                breakRefused_ = true;
+            else
+                workerLost_ = true;
+        }
+    };
+    resetThread_.OnFinish = [this] { UpdateActions(); };
+}
+
+// A break still held ends with the worker (its destructor stops and joins it).
+AbsSession::~AbsSession() = default;
+
+Actions AbsSession::CurrentActions() const {
+    const bool idle = port_.Active() && !Busy();
+    return {idle && !Sampling(), idle && !resetThread_.Running()};
+}
+
+void AbsSession::Read() {
+    if (!CurrentActions().read) return;
+    Foreground foreground(*this);
+    Result r = Begin(Procedure::AbsReading);
+    view_.ResetTrace();
+    view_.ClearMemo();
+    decoder_.Clear();
+    decoder_.TimeoutPulseABS = settings_.TimeoutPulseABS;
+    decoder_.TimeoutSignal = settings_.TimeoutSignal;
+    view_.AddMemoLine(Text("unitmain.abs_me_1") + "...");
+
+    view_.ShowHint(1);
+    if (const Outcome o = AwaitIgnition(1, false); o != Outcome::Completed) return Fail(r, o);
+    view_.ShowHint(2);
+    if (const Outcome o = AwaitIgnition(1, true); o != Outcome::Completed) return Fail(r, o);
+    view_.ShowHint(0);
+    view_.ClearMemo();
+    view_.AddMemoLine(Text("unitmain.abs_me_1"));
+    decoder_.Start();
+    level_ = false;
+    StartReading(std::move(r));
+}
+
+void AbsSession::OnReading(int periods, const adapter::InputsReading& reading) {
+    const bool previous = level_;
+    if (reading.status == adapter::ReadStatus::Reading) {
+        view_.SetLamp(0, reading.inputs.pin1);
+        view_.SetLamp(1, reading.inputs.pin2);
+        view_.SetLamp(2, reading.inputs.pin3);
+        level_ = reading.inputs.pin2;
+    }
+    for (int i = 1; i <= periods; ++i) {
+        const bool active = i < periods ? previous : level_;
+        AddSample(active ? SignalTrace::kHigh : SignalTrace::kLow);
+        if (decoder_.Step(active)) {
+            FinishReading();
+            return;
+        }
+    }
+}
+
+void AbsSession::FinishReading() {
+    Outcome outcome = Outcome::Completed;
+    for (const auto& line : decoder_.ErrorLines)
+        if (line == kTimeout) outcome = Outcome::PulseTimeout;
+    Reading().pulses = decoder_.PulseCount;
+    DarkenLamps();
+    view_.ClearMemo();
+    const auto texts = AbsTextsCurrent();
+    for (const auto& line : decoder_.ResultLines(texts)) view_.AddMemoLine(line);
+    EndReading(outcome);
+}
+
+void AbsSession::Reset() {
+    if (!CurrentActions().reset) return;
+    Foreground foreground(*this);
+    view_.ResetTrace();
+    // A port that cannot hold the line is named before anything is asked.
+    if (port_.AdapterKind == 0) {
+        if (const auto limit = FakedBreak(port_.Device)) {
+            Result r = Begin(Procedure::AbsReset);
+            view_.ClearMemo();
+            for (const auto& line : BreakWarningLines(*limit)) view_.AddMemoLine(line);
+            return Finish(r, Outcome::BreakNotSupported);
+        }
+    }
+    const int hold = view_.AskResetDuration();
+    if (Ending() || hold < 0) return;  // no choice: nothing was started
+    Result r = Begin(Procedure::AbsReset);
+    r.holdMs = hold;
+    if (!port_.Active()) return Fail(r, Outcome::AdapterLost);
+    view_.ClearMemo();
+    view_.AddMemoLine(Text("unitmain.abs_me_2"));
+    view_.AddMemoLine(Text("unitmain.mot_me_6"));
+
+    view_.ShowHint(1);
+    if (const Outcome o = AwaitIgnition(1, false); o != Outcome::Completed) return Fail(r, o);
+    view_.ShowHint(0);
+    view_.ShowHint(2);
+    if (const Outcome o = StartResetLine(); o != Outcome::Completed) {
+        if (o != Outcome::BreakNotSupported) return Fail(r, o);
+        view_.ShowHint(0);
+        view_.ClearMemo();
+        for (const auto& line : BreakWarningLines(BreakLimit{})) view_.AddMemoLine(line);
+        return Finish(r, o);
+    }
+    if (Outcome o = AwaitIgnition(1, true); o != Outcome::Completed) {
+        // The reset line is not left driven after a failed reset.
+        if (o != Outcome::Cancelled && o != Outcome::AdapterLost && ReleaseResetLine(true) != Outcome::Completed)
+            o = Outcome::AdapterLost;
+        return Fail(r, o);
+    }
+    view_.ShowHint(0);
+    view_.SetLamp(1, true);
+    Outcome o = Hold(hold);
+    view_.SetLamp(1, false);
+    if (o == Outcome::Completed) o = ReleaseResetLine(true);
+    if (o != Outcome::Completed) return Fail(r, o);
+    view_.ClearMemo();
+    view_.AddMemoLine(Text("unitmain.abs_me_3"));
+    Finish(r, Outcome::Completed);
+}
+
+Outcome AbsSession::StartResetLine() {
+    resetKind_ = port_.AdapterKind;
+    if (resetKind_ == 1) {
+        lineHeld_ = true;
+        return SwitchOutput(1, true);
+    }
+    breakRefused_ = workerLost_ = false;
+    resetThread_.Start();  // not running: the reset button acts only then
+    lineHeld_ = true;
+    UpdateActions();
+    // The break is on (or refused) before the ignition wait begins.
+    resetThread_.WaitStarted(kWorkerMeet);
+    if (breakRefused_) {
+        ReleaseResetLine(false);
+        return Outcome::BreakNotSupported;
+    }
+    if (workerLost_) return Outcome::AdapterLost;
+    return Outcome::Completed;
+}
+
+Outcome AbsSession::ReleaseResetLine(bool reopen) {
+    if (!lineHeld_) return Outcome::Completed;
+    lineHeld_ = false;
+    if (resetKind_ == 1) return SwitchOutput(1, false);
+    resetThread_.Terminate();
+    resetThread_.Finish(kWorkerMeet);
+    if (!reopen) return Outcome::Completed;
+    // The break ends for certain with the port closed; the driver raises DTR
+    // and RTS when it opens again, which must not drive the other outputs.
+    return Drive([this] {
+        port_.SetActive(false);
+        port_.SetActive(true);
+        port_.SetRTS(false);
+        port_.SetDTR(false);
+    });
+}
+
+void AbsSession::ReleaseOwnOutputs() { ReleaseResetLine(false); }
+
+}  // namespace diagnostics

@@ -1,0 +1,59 @@
+#pragma once
+#include "diagnostics/AbsPulseDecoder.h"
+#include "diagnostics/BreakSupport.h"
+#include "diagnostics/DiagnosticSession.h"
+#include "diagnostics/Worker.h"
+
+namespace diagnostics {
+
+// The ABS window's procedures: reading the fault (one pulse group on input 2
+// after the ignition comes on) and clearing it by holding the reset line
+// (output 1 of the smart adapter; a break on the basic adapter's transmit
+// line, held by a worker) from the ignition-on prompt until the chosen time
+// after the ignition came on. Lamps 0..2 show inputs 1..3, lit when active.
+class AbsSession : public DiagnosticSession {
+public:
+    AbsSession(adapter::TLazSerial& port, platform::TApplication& app, const SequenceSettings& settings,
+               SessionView& view);
+    ~AbsSession() override;
+
+    // The read button.
+    void Read();
+    // The reset button: a port that cannot hold the break is named first;
+    // then the view is asked for the hold (short or long); ignition off, the
+    // line held, ignition on, the hold, the line released.
+    void Reset();
+
+    Actions CurrentActions() const override;
+    const AbsPulseDecoder& Decoder() const { return decoder_; }
+    // The reset line is driven now.
+    bool LineHeld() const { return lineHeld_; }
+
+    // How long the user-interface thread waits for the worker at its two
+    // meeting points. Starting or ending a break is one ioctl; this only
+    // bounds a driver that hangs.
+    static constexpr std::chrono::milliseconds kWorkerMeet{2000};
+
+protected:
+    void OnReading(int periods, const adapter::InputsReading& reading) override;
+    void ReleaseOwnOutputs() override;
+
+private:
+    // Drives the reset line: Completed, BreakNotSupported or AdapterLost.
+    Outcome StartResetLine();
+    // Ends it: the break ends and, with `reopen`, the port is closed and
+    // opened again once with RTS and DTR off (basic); "=10" (smart).
+    Outcome ReleaseResetLine(bool reopen);
+    void FinishReading();
+
+    AbsPulseDecoder decoder_;
+    bool level_ = false;  // input 2 at the last reading
+    Worker resetThread_;
+    bool lineHeld_ = false;
+    int resetKind_ = 0;  // the adapter kind the hold started with
+    // Written by the worker before it signals the user-interface thread.
+    bool breakRefused_ = false;
+    bool workerLost_ = false;
+};
+
+}  // namespace diagnostics

@@ -1,0 +1,136 @@
+#include "diagnostics/MotronicSession.h"
+
+#include "diagnostics/FaultTables.h"
+#include "diagnostics/SignalTrace.h"
+#include "i18n/ResourceStrings.h"
+
+namespace diagnostics {
+
+using i18n::Text;
+
+Actions MotronicSession::CurrentActions() const {
+    const bool idle = port_.Active() && !Busy();
+    return {idle && !Sampling(), idle};
+}
+
+void MotronicSession::Read() {
+    if (!CurrentActions().read) return;
+    Foreground foreground(*this);
+    Result r = Begin(Procedure::MotronicReading);
+    view_.ResetTrace();
+    view_.ClearMemo();
+    decoder_.Clear();
+    decoder_.TimeoutPulse = settings_.TimeoutPulse;
+    decoder_.TimeoutGroup = settings_.TimeoutGroup;
+    decoder_.TimeoutSignal = settings_.TimeoutSignal;
+    view_.AddMemoLine(Text("unitmain.mot_me_4") + "...");
+
+    view_.ShowHint(1);
+    if (const Outcome o = AwaitIgnition(2, false); o != Outcome::Completed) return Fail(r, o);
+    view_.ShowHint(0);
+    view_.ShowHint(3);
+    if (const Outcome o = AwaitIgnition(2, true); o != Outcome::Completed) return Fail(r, o);
+    view_.ShowHint(0);
+    view_.ClearMemo();
+    view_.AddMemoLine(Text("unitmain.mot_me_5"));
+    view_.AddMemoLine(Text("unitmain.mot_me_6"));
+    if (const Outcome o = HoldLine(settings_.ActivateTime); o != Outcome::Completed) return Fail(r, o);
+
+    view_.ClearMemo();
+    view_.AddMemoLine(Text("unitmain.mot_me_4"));
+    decoder_.Start();
+    lineActive_ = false;
+    StartReading(std::move(r));
+}
+
+void MotronicSession::Reset() {
+    if (!CurrentActions().reset) return;
+    Foreground foreground(*this);
+    Result r = Begin(Procedure::MotronicReset);
+    r.holdMs = settings_.ResetTime;
+    view_.ResetTrace();
+    view_.ClearMemo();
+    view_.AddMemoLine(Text("unitmain.mot_me_5"));
+    view_.AddMemoLine(Text("unitmain.mot_me_6"));
+
+    view_.ShowHint(1);
+    if (const Outcome o = AwaitIgnition(2, false); o != Outcome::Completed) return Fail(r, o);
+    view_.ShowHint(0);
+    output1On_ = true;
+    if (const Outcome o = SwitchOutput(1, true); o != Outcome::Completed) return Fail(r, o);
+    view_.ShowHint(2);
+    if (Outcome o = AwaitIgnition(2, true); o != Outcome::Completed) {
+        // The line is not left driven after a failed reset.
+        if (o != Outcome::Cancelled && o != Outcome::AdapterLost) {
+            if (SwitchOutput(1, false) == Outcome::Completed)
+                output1On_ = false;
+            else
+                o = Outcome::AdapterLost;
+        }
+        return Fail(r, o);
+    }
+    view_.ShowHint(0);
+    if (const Outcome o = HoldLine(settings_.ResetTime); o != Outcome::Completed) return Fail(r, o);
+    view_.ClearMemo();
+    view_.AddMemoLine(Text("unitmain.mot_me_7"));
+    Finish(r, Outcome::Completed);
+}
+
+Outcome MotronicSession::HoldLine(int ms) {
+    lineDriven_ = true;
+    view_.SetLamp(2, true);
+    output1On_ = true;
+    Outcome o = SwitchOutput(1, true);
+    if (o == Outcome::Completed) o = Hold(ms);
+    if (o == Outcome::Completed) {
+        o = SwitchOutput(1, false);
+        if (o == Outcome::Completed) output1On_ = false;
+    }
+    view_.SetLamp(2, false);
+    lineDriven_ = false;
+    return o;
+}
+
+void MotronicSession::OnReading(int periods, const adapter::InputsReading& reading) {
+    const bool fresh = reading.status == adapter::ReadStatus::Reading;
+    if (fresh) {
+        view_.SetLamp(0, !reading.inputs.pin3);
+        view_.SetLamp(1, !reading.inputs.pin2);
+    }
+    if (lineDriven_) return;  // a reset holds the line: the decoder stands still
+    const bool previous = lineActive_;
+    if (fresh) {
+        lineActive_ = !reading.inputs.pin1;
+        view_.SetLamp(2, lineActive_);
+    }
+    // Periods this tick came late for saw the line as it was before.
+    for (int i = 1; i <= periods; ++i) {
+        const bool active = i < periods ? previous : lineActive_;
+        AddSample(active ? SignalTrace::kLow : SignalTrace::kHigh);
+        if (decoder_.Step(active)) {
+            FinishReading();
+            return;
+        }
+    }
+}
+
+void MotronicSession::FinishReading() {
+    Outcome outcome = Outcome::Completed;
+    for (const auto& line : decoder_.ErrorLines) {
+        if (line == kTimeoutNoSignal) outcome = Outcome::NoSignal;
+        if (line == kTimeout) outcome = Outcome::PulseTimeout;
+    }
+    for (const auto& code : decoder_.Codes)
+        if (outcome == Outcome::Completed && !code.Code.empty()) Reading().codes.push_back(code.Code);
+    view_.ClearMemo();
+    const auto table = MotronicCodeTableTexts();
+    for (const auto& line : decoder_.ResultLines(table)) view_.AddMemoLine(line);
+    EndReading(outcome);
+}
+
+void MotronicSession::ReleaseOwnOutputs() {
+    if (output1On_) SwitchOutput(1, false);  // a failure: the line went with the adapter
+    output1On_ = false;
+}
+
+}  // namespace diagnostics

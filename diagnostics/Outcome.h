@@ -1,0 +1,49 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "diagnostics/SequenceSettings.h"
+#include "platform/app/Clock.h"
+
+namespace diagnostics {
+
+// The procedures a diagnostic window runs.
+enum class Procedure { MotronicReading, MotronicReset, AbsReading, AbsReset, ThrottleCheck };
+
+// How a procedure ended. Exactly one per procedure that started.
+enum class Outcome {
+    Completed,           // ran as planned: a reading with its result, a hold to its end, a check switched off
+    IgnitionOffTimeout,  // "Timeout bei Zündung aus"
+    IgnitionOnTimeout,   // "Timeout bei Zündung an"
+    NoSignal,            // "Timeout, kein Signal": no first blink pulse in time
+    PulseTimeout,        // "Timeout": a pulse longer than its limit
+    AdapterSilent,       // a second without a valid answer from the adapter
+    AdapterLost,         // the port failed: unplugged, a read or write error
+    BreakNotSupported,   // the basic adapter's port cannot hold the ABS reset's break
+    Cancelled,           // the window closed or the program is ending
+};
+
+const char* ToString(Outcome outcome);
+const char* ToString(Procedure procedure);
+
+// What a procedure did, for the window and for a later record of it.
+struct Result {
+    Procedure procedure = Procedure::MotronicReading;
+    Outcome outcome = Outcome::Completed;
+    platform::Millis startedAt = 0;  // on the application's clock
+    platform::Millis endedAt = 0;
+    // Engine reading: the codes as read ("1223", "4444"); texts are the window's business.
+    std::vector<std::string> codes;
+    // ABS reading: the pulses counted (0: no fault stored).
+    int pulses = 0;
+    // Resets: how long the line was to be held after the ignition came on (ms).
+    int holdMs = 0;
+    // Throttle check: how often the switch changed while the trace ran.
+    int switchChanges = 0;
+    // Every trace sample the procedure took, one per 50 ms, as plotted (2 or 12).
+    std::vector<int> samples;
+    // The timing settings the procedure ran with.
+    SequenceSettings settings;
+};
+
+}  // namespace diagnostics

@@ -1,0 +1,48 @@
+#pragma once
+#include <string>
+
+#include "diagnostics/Outcome.h"
+
+namespace diagnostics {
+
+// Which of a window's action buttons would act if pressed now. Close and
+// Help always can, so they are not here.
+struct Actions {
+    bool read = false;   // the read button (the throttle window: turning its switch on)
+    bool reset = false;  // the reset button
+    bool operator==(const Actions&) const = default;
+};
+
+// What a diagnostic session shows, and the one question it asks. The window
+// implements it with its widgets; tests record it.
+class SessionView {
+public:
+    virtual ~SessionView() = default;
+
+    virtual void ClearMemo() = 0;
+    virtual void AddMemoLine(const std::string& line) = 0;
+    // Lamp 0..2 (LED_PIN_1..3; the throttle window has lamp 0 only).
+    virtual void SetLamp(int index, bool lit) = 0;
+    // The hold's progress bar: shown with its maximum, moved, hidden.
+    virtual void ShowProgress(double max) = 0;
+    virtual void SetProgress(double position) = 0;
+    virtual void HideProgress() = 0;
+    // The signal trace: a sample (2 or 12) added, or every point back to low.
+    virtual void AddTraceSample(int y) = 0;
+    virtual void ResetTrace() = 0;
+    // The instruction pop-up: 1 ignition off, 2 ignition on, 3 start the
+    // engine, 0 closes it; and its lamp that blinks during a debounce.
+    virtual void ShowHint(int step) = 0;
+    virtual void ShowBlink(bool on) = 0;
+    virtual void EnableActions(const Actions& actions) = 0;
+    // A procedure ended (also when it was cancelled).
+    virtual void Finished(const Result&) {}
+
+    // The ABS reset's question: the hold in ms, or -1 for no choice. Modal.
+    virtual int AskResetDuration() { return -1; }
+    // The throttle window: its switch set off by the program (which then
+    // reaches the session's switch-off as the user's would).
+    virtual void SwitchOff() {}
+};
+
+}  // namespace diagnostics
