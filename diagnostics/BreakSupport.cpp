@@ -61,6 +61,11 @@ std::vector<std::string> BreakWarningLines(const BreakLimit& limit) {
 }
 
 std::string BreakWarningText(const BreakLimit& limit) {
+    switch (limit.why) {
+        case BreakLimit::Why::Bluetooth: return i18n::Text("unitmain.break_6");
+        case BreakLimit::Why::Driver: return i18n::Text("unitmain.break_7") + " (" + limit.driver + ")";
+        case BreakLimit::Why::Refused: break;
+    }
     return i18n::Text("unitmain.break_1") + " " + Reason(limit);
 }
 

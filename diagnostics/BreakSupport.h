@@ -26,7 +26,7 @@ std::optional<BreakLimit> FakedBreak(const std::string& devicePath, const std::s
 // The warning in the current language: what cannot be done, why, what to use
 // instead; one text per line.
 std::vector<std::string> BreakWarningLines(const BreakLimit& limit);
-// The same in one line, for a status text.
+// The same, short enough for one line of a status text.
 std::string BreakWarningText(const BreakLimit& limit);
 
 }  // namespace diagnostics

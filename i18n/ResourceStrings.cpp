@@ -104,7 +104,9 @@ constexpr Entry kEntries[] = {
     {"unitmain.break_2", "Bluetooth-Anschlüsse senden ein Break nur kurz"},
     {"unitmain.break_3", "Der Treiber des USB-Seriell-Chips täuscht ein Break nur vor"},
     {"unitmain.break_4", "Der Treiber lehnt ein Break ab"},
-    {"unitmain.break_5", "Bitte den Smart-Adapter oder einen anderen USB-Seriell-Adapter verwenden."},
+    {"unitmain.break_5", "Smart-Adapter oder einen anderen USB-Adapter verwenden."},
+    {"unitmain.break_6", "Kein ABS-Reset: Bluetooth hält kein Break"},
+    {"unitmain.break_7", "Kein ABS-Reset: der Treiber täuscht das Break nur vor"},
 };
 
 std::vector<std::string>& CurrentValues() {

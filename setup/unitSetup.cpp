@@ -143,6 +143,7 @@ void TFormSetup::ShowStatus(const std::string& text, const std::string& reason) 
     Label18.set_text(text);
     Label18.show();
     LabelReason.set_text(reason);
+    LabelReason.set_tooltip_text("");
 }
 
 void TFormSetup::ConnectPort() {
@@ -177,6 +178,11 @@ bool TFormSetup::TryConnect() {
         // ABS memory: say so now, not when the reset is chosen.
         const auto limit = port.AdapterKind == 0 ? diagnostics::FakedBreak(port.Device) : std::nullopt;
         ShowStatus(name, limit ? diagnostics::BreakWarningText(*limit) : "");
+        if (limit) {
+            std::string whole;
+            for (const auto& line : diagnostics::BreakWarningLines(*limit)) whole += (whole.empty() ? "" : "\n") + line;
+            LabelReason.set_tooltip_text(whole);
+        }
         return true;
     } catch (const platform::SerialError& e) {
         ShowFailure(PortText().empty() ? "Choose the adapter's port in the list." : Reason(e));

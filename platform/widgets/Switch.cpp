@@ -65,17 +65,22 @@ bool Switch::on_expose_event(GdkEventExpose*) {
     if (!get_window()) return true;
     auto cr = get_window()->create_cairo_context();
     const int w = get_allocation().get_width();
+    // A switch that cannot act now is drawn grey, as an insensitive button is.
+    const bool live = is_sensitive();
     if (!caption_.empty()) {
         auto layout = create_pango_layout(caption_);
         int tw = 0, th = 0;
         layout->get_pixel_size(tw, th);
-        cr->set_source_rgb(0, 0, 0);
+        const double ink = live ? 0 : 0.55;
+        cr->set_source_rgb(ink, ink, ink);
         cr->move_to((w - tw) / 2.0, 0);
         layout->show_in_cairo_context(cr);
     }
 
     const Gdk::Rectangle g = GrooveArea();
     const double* groove = checked_ ? on_ : off_;
+    const double grey[3] = {0.7, 0.7, 0.7};
+    if (!live) groove = grey;
     RoundedRectangle(cr, g.get_x() + 0.5, g.get_y() + 0.5, g.get_width() - 1, g.get_height() - 1, 4);
     cr->set_source_rgb(groove[0], groove[1], groove[2]);
     cr->fill_preserve();

@@ -226,7 +226,7 @@ TEST_F(Abs, BluetoothPortIsNamedBeforeTheQuery) {
     EXPECT_EQ(Last(Procedure::AbsReset)->outcome, Outcome::BreakNotSupported);
     EXPECT_EQ(view.memo, (Lines{"ABS-Reset an diesem Anschluss nicht möglich:",
                                 "Bluetooth-Anschlüsse senden ein Break nur kurz",
-                                "Bitte den Smart-Adapter oder einen anderen USB-Seriell-Adapter verwenden."}));
+                                "Smart-Adapter oder einen anderen USB-Adapter verwenden."}));
     EXPECT_TRUE(PortEvents(Kind::Break).empty());
     EXPECT_EQ(Now(), start);
 }
@@ -239,7 +239,7 @@ TEST_F(Abs, RefusedBreakIsNamedAndNothingStaysDriven) {
     ResetWith(8000);
     EXPECT_EQ(Last(Procedure::AbsReset)->outcome, Outcome::BreakNotSupported);
     EXPECT_EQ(view.memo, (Lines{"ABS-Reset an diesem Anschluss nicht möglich:", "Der Treiber lehnt ein Break ab",
-                                "Bitte den Smart-Adapter oder einen anderen USB-Seriell-Adapter verwenden."}));
+                                "Smart-Adapter oder einen anderen USB-Adapter verwenden."}));
     EXPECT_FALSE(BreakOn());
     EXPECT_EQ(view.hint, 0);
     RunFor(100);

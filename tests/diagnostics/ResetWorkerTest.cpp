@@ -147,6 +147,6 @@ TEST(FakedBreak, TheWarningNamesItsReason) {
     EXPECT_EQ(lines[1], "Der Treiber des USB-Seriell-Chips täuscht ein Break nur vor (ch341-uart)");
     EXPECT_EQ(diagnostics::BreakWarningLines({BreakLimit::Why::Bluetooth, ""})[1],
               "Bluetooth-Anschlüsse senden ein Break nur kurz");
-    EXPECT_EQ(diagnostics::BreakWarningText({BreakLimit::Why::Refused, ""}),
-              "ABS-Reset an diesem Anschluss nicht möglich: Der Treiber lehnt ein Break ab");
+    EXPECT_EQ(diagnostics::BreakWarningText({BreakLimit::Why::Driver, "ch341-uart"}),
+              "Kein ABS-Reset: der Treiber täuscht das Break nur vor (ch341-uart)");
 }

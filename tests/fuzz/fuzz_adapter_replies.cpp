@@ -53,9 +53,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(g_utf8_validate(name.data(), static_cast<gssize>(name.size()), nullptr));
         Check(g_utf8_strlen(name.data(), static_cast<gssize>(name.size())) <=
               static_cast<glong>(platform::kMaxShownChars));
-        for (int pin = -1; pin <= 4; ++pin) {
-            const bool on = adapter::PinFromReply(line, pin);
-            Check(!on || (pin >= 1 && pin <= 3 && line[static_cast<std::size_t>(pin) + 1] == '1'));
+        // A reading only from three binary digits at positions 3 to 5, and exactly those.
+        if (const auto in = adapter::ParseInputsReply(line)) {
+            Check(line.size() >= 5);
+            for (int pin = 1; pin <= 3; ++pin) {
+                const char c = line[static_cast<std::size_t>(pin) + 1];
+                Check(c == '0' || c == '1');
+                Check(in->Pin(pin) == (c == '1'));
+            }
+        } else {
+            Check(line.size() < 5 || (line[2] != '0' && line[2] != '1') || (line[3] != '0' && line[3] != '1') ||
+                  (line[4] != '0' && line[4] != '1'));
         }
     }
 
@@ -63,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     big.Append(bytes);
     for (const auto& line : Lines(big)) {
         (void)adapter::AdapterNameFromReply(line);
-        (void)adapter::PinFromReply(line, 2);
+        (void)adapter::ParseInputsReply(line);
     }
     Check(big.PartialSize() <= platform::LineReader::kDefaultMaxLineBytes);
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "adapter/AdapterLink.h"
 #include "setup/unitAbfrage.h"
 #include "setup/unitSetup.h"
@@ -90,6 +92,38 @@ TEST_F(SetupWindow, BasicAdapterWhenNothingAnswers) {
     ASSERT_GE(lowered.size(), 2u);
     EXPECT_EQ(lowered[lowered.size() - 2], FakeSerialPort::Event::Kind::RTS);
     EXPECT_EQ(lowered.back(), FakeSerialPort::Event::Kind::DTR);
+}
+
+// A basic adapter on a port that cannot hold a break is named at once, with
+// the reason, not only when the ABS reset is chosen; a smart one on the same
+// port is not.
+TEST_F(SetupWindow, BreakWarningAsSoonAsABasicAdapterIsFoundOnSuchAPort) {
+    AddDevices({"rfcomm0"});
+    bike.SetAdapter(simulator::AdapterType::Basic);
+    InstallData();
+    app.Write("config/TORVAN.ini", "[COM]\nPORT=rfcomm0\n");
+    Start();
+    EXPECT_EQ(FormSetup->Label18.get_text(), "TORVAN Basic");
+    EXPECT_EQ(FormSetup->LabelReason.get_text(), "Kein ABS-Reset: Bluetooth hält kein Break");
+    EXPECT_NE(FormSetup->LabelReason.get_tooltip_text().find("Smart-Adapter"), std::string::npos);
+    bike.SetAdapter(simulator::AdapterType::Smart);
+    ShowSetup([this] {
+        EXPECT_EQ(FormSetup->Label18.get_text(), "TORVAN Smart");
+        EXPECT_EQ(FormSetup->LabelReason.get_text(), "");
+    });
+}
+
+// Each showing lists the ports there are now: an adapter plugged in (or
+// plugged back in under a new name) while the program runs can be chosen.
+TEST_F(SetupWindow, EachShowingScansThePortsAgain) {
+    AddDevices({"ttyUSB0"});
+    InstallData();
+    app.Write("config/TORVAN.ini", "[COM]\nPORT=ttyUSB0\n");
+    Start();
+    EXPECT_EQ(PortEntries(), std::vector<std::string>{dev.Dir() + "ttyUSB0"});
+    std::filesystem::remove(dev.File("ttyUSB0"));
+    AddDevices({"ttyUSB1"});
+    ShowSetup([this] { EXPECT_EQ(PortEntries(), std::vector<std::string>{dev.Dir() + "ttyUSB1"}); });
 }
 
 TEST_F(SetupWindow, ExpertModeHeightsAndLiveLamps) {

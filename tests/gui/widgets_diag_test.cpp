@@ -213,6 +213,10 @@ TEST_F(SwitchTest, GrooveIsGreenWhenOnAndMaroonWhenOff) {
     Settle();
     EXPECT_EQ(GrooveAt(0.2), (Rgb{0, 128, 0})) << "on: green beside the knob on the right";
     EXPECT_NE(GrooveAt(0.75), (Rgb{0, 128, 0})) << "the knob covers the right half";
+    // A switch that cannot act is grey, and a click on it does nothing.
+    sw.set_sensitive(false);
+    Settle();
+    EXPECT_EQ(GrooveAt(0.2), (Rgb{179, 179, 179}));
 }
 
 }  // namespace
