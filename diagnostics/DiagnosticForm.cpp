@@ -54,6 +54,15 @@ void TDiagnosticForm::ShowProgress(double max) {
 
 void TDiagnosticForm::ShowHint(int step) { SHOW_HINT(step); }
 
+void TDiagnosticForm::SetLamp(int index, bool lit) {
+    if (index >= 0 && static_cast<std::size_t>(index) < lamps_.size()) lamps_[static_cast<std::size_t>(index)]->SetActive(lit);
+}
+
+void TDiagnosticForm::EnableActions(const Actions& actions) {
+    if (readButton_) readButton_->set_sensitive(actions.read);
+    if (resetButton_) resetButton_->set_sensitive(actions.reset);
+}
+
 void TDiagnosticForm::ShowBlink(bool on) {
     FormHint->LED_BLINK.set_visible(on);
     FormHint->LED_BLINK.SetBlink(on);

@@ -57,9 +57,20 @@ public:
     void ResetTrace() override { RESET_GRID(); }
     void ShowHint(int step) override;
     void ShowBlink(bool on) override;
+    // Lamp i of those given to UseLamps.
+    void SetLamp(int index, bool lit) override;
+    // The read and reset buttons given to UseButtons follow what can act.
+    void EnableActions(const Actions& actions) override;
 
 protected:
     TDiagnosticForm(const std::string& caption, int width, int height);
+
+    // The window's lamps, in the order the session numbers them.
+    void UseLamps(std::vector<platform::Led*> lamps) { lamps_ = std::move(lamps); }
+    void UseButtons(Gtk::Widget* read, Gtk::Widget* reset) {
+        readButton_ = read;
+        resetButton_ = reset;
+    }
 
     virtual DiagnosticSession& SessionBase() = 0;
 
@@ -69,6 +80,11 @@ protected:
     // the session's start-up (memo, lamps, port); the setup window is shown
     // modally when the port does not open.
     void RunStartup(bool reopenPort);
+
+private:
+    std::vector<platform::Led*> lamps_;
+    Gtk::Widget* readButton_ = nullptr;
+    Gtk::Widget* resetButton_ = nullptr;
 };
 
 // The twelve timing values as the setup window's editors hold them now,

@@ -19,6 +19,8 @@ TFormABS::TFormABS()
     PlaceCloseButton(SpeedButton1, 832, 8, 102, 34);
     platform::Led* lamps[3] = {&LED_PIN_1, &LED_PIN_2, &LED_PIN_3};
     diagnostics::PlacePinLamps(*this, lamps, LedLabels, {832, 872, 910}, 60);
+    UseLamps({&LED_PIN_1, &LED_PIN_2, &LED_PIN_3});
+    UseButtons(&BitBtn1, &BitBtn4);
     Place(ECConfCurve1, 8, 96, 926, 410);
 
     BitBtn1.signal_clicked().connect([this] { BitBtn1Click(); });
@@ -29,16 +31,6 @@ TFormABS::TFormABS()
 }
 
 void TFormABS::ApplyCaptions() { BitBtn3.set_label(i18n::CurrentHelp(i18n::kHelpAbs).caption); }
-
-void TFormABS::SetLamp(int index, bool lit) {
-    platform::Led* lamps[] = {&LED_PIN_1, &LED_PIN_2, &LED_PIN_3};
-    if (index >= 0 && index < 3) lamps[index]->SetActive(lit);
-}
-
-void TFormABS::EnableActions(const diagnostics::Actions& actions) {
-    BitBtn1.set_sensitive(actions.read);
-    BitBtn4.set_sensitive(actions.reset);
-}
 
 int TFormABS::AskResetDuration() {
     FormAbfrage->Ask(Settings.ResetAbsShort, Settings.ResetAbsLong);

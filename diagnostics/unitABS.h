@@ -25,8 +25,6 @@ public:
     // Help button caption from the current language.
     void ApplyCaptions();
 
-    void SetLamp(int index, bool lit) override;
-    void EnableActions(const diagnostics::Actions& actions) override;
     // The query window, modal: the short or the long hold, or -1.
     int AskResetDuration() override;
 

@@ -17,6 +17,8 @@ TFormMotronic::TFormMotronic()
     PlaceCloseButton(SpeedButton1, 831, 8, 102, 34);
     platform::Led* lamps[3] = {&LED_PIN_1, &LED_PIN_2, &LED_PIN_3};
     diagnostics::PlacePinLamps(*this, lamps, LedLabels, {832, 871, 909}, 63);
+    UseLamps({&LED_PIN_1, &LED_PIN_2, &LED_PIN_3});
+    UseButtons(&BitBtn1, &BitBtn4);
     Place(ECConfCurve1, 8, 98, 925, 419);
 
     BitBtn1.signal_clicked().connect([this] { BitBtn1Click(); });
@@ -30,16 +32,6 @@ void TFormMotronic::ApplyCaptions() {
     BitBtn1.set_label(i18n::Text("unitmain.mot_me_4"));
     BitBtn3.set_label(i18n::CurrentHelp(i18n::kHelpMotronic).caption);
     BitBtn3.set_visible(i18n::HelpAvailable(i18n::kHelpMotronic));
-}
-
-void TFormMotronic::SetLamp(int index, bool lit) {
-    platform::Led* lamps[] = {&LED_PIN_1, &LED_PIN_2, &LED_PIN_3};
-    if (index >= 0 && index < 3) lamps[index]->SetActive(lit);
-}
-
-void TFormMotronic::EnableActions(const diagnostics::Actions& actions) {
-    BitBtn1.set_sensitive(actions.read);
-    BitBtn4.set_sensitive(actions.reset);
 }
 
 void TFormMotronic::FormShow() { TimerStart.SetEnabled(true); }

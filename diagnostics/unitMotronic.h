@@ -25,8 +25,6 @@ public:
     // Captions and help button from the current language.
     void ApplyCaptions();
 
-    void SetLamp(int index, bool lit) override;
-    void EnableActions(const diagnostics::Actions& actions) override;
 
 protected:
     void FormShow() override;

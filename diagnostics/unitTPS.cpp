@@ -14,6 +14,7 @@ TFormTPS::TFormTPS()
     PlaceHelpButton(BitBtn3, 716, 0, 104, 30, [] { i18n::OpenHelp(i18n::kHelpTps); });
     PlaceCloseButton(SpeedButton1, 832, 0, 102, 30);
     Place(ECConfCurve1, 8, 80, 925, 424);
+    UseLamps({&PIN_1_LED});
 
     ECSwitch1.OnChange = [this] { ECSwitch1Change(); };
     Timer1.OnTimer = [this](platform::TTimer&) { Timer1Timer(); };
@@ -23,10 +24,6 @@ TFormTPS::TFormTPS()
 }
 
 void TFormTPS::ApplyCaptions() { BitBtn3.set_label(i18n::CurrentHelp(i18n::kHelpTps).caption); }
-
-void TFormTPS::SetLamp(int index, bool lit) {
-    if (index == 0) PIN_1_LED.SetActive(lit);
-}
 
 // Turning the switch on acts only when a check can start; turning it off always does.
 void TFormTPS::EnableActions(const diagnostics::Actions& actions) {

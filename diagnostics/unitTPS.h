@@ -28,7 +28,6 @@ public:
     // Help button caption from the current language.
     void ApplyCaptions();
 
-    void SetLamp(int index, bool lit) override;
     void EnableActions(const diagnostics::Actions& actions) override;
     void SwitchOff() override { ECSwitch1.SetChecked(false); }
 

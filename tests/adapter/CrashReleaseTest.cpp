@@ -11,11 +11,6 @@
 #include <cstdlib>
 #include <thread>
 
-#include "adapter/AdapterLink.h"
-#include "adapter/CrashRelease.h"
-#include "platform/app/Application.h"
-#include "platform/app/GLibLoop.h"
-#include "platform/serial/PosixSerialPort.h"
 #include "simulator/PtySimulator.h"
 
 namespace {
@@ -23,33 +18,16 @@ namespace {
 using namespace std::chrono_literals;
 using Kind = simulator::SmartCommand::Kind;
 
-struct NullDesktop : platform::Desktop {
-    void MessageBox(const std::string&, const std::string&) override {}
-    bool OpenDocument(const std::string&) override { return false; }
-};
-
-constexpr int kExit = 0;  // end through exit() instead of a signal
-
-// Connects to the simulated adapter, optionally closes the port again, then
-// dies of `sig` (or calls exit(3) for kExit). Returns the child's wait status.
-int CrashAfterConnecting(const std::string& device, int sig, bool closeFirst) {
+// Runs the release child against `device`: it connects, optionally closes
+// the port again, then ends with `mode` (a signal number, "exit" or
+// "twice"). Returns its wait status.
+int RunChild(const std::string& device, const std::string& mode, bool closeFirst) {
     std::fflush(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
-        platform::TApplication app{std::make_unique<platform::GLibLoop>(), std::make_unique<NullDesktop>()};
-        adapter::TLazSerial port{std::make_unique<platform::PosixSerialPort>()};
-        port.Device = device;
-        adapter::InstallCrashRelease();
-        adapter::InstallExitRelease();
-        try {
-            if (adapter::DETECT_ADAPTER(port) != "TORVAN Smart") _exit(10);
-        } catch (const platform::SerialError&) {
-            _exit(11);
-        }
-        if (closeFirst) port.SetActive(false);
-        if (sig == kExit) std::exit(3);
-        raise(sig);
-        _exit(12);
+        execl(TORVAN_RELEASE_CHILD, TORVAN_RELEASE_CHILD, device.c_str(), mode.c_str(), closeFirst ? "close" : "",
+              static_cast<char*>(nullptr));
+        _exit(127);
     }
     int status = 0;
     waitpid(pid, &status, 0);
@@ -68,7 +46,7 @@ TEST(CrashRelease, EachCrashSignalSendsAllOffToASmartAdapter) {
     for (const int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE}) {
         SCOPED_TRACE(strsignal(sig));
         const std::size_t before = sim.ReceivedCommands().size();
-        const int status = CrashAfterConnecting(sim.SlavePath(), sig, false);
+        const int status = RunChild(sim.SlavePath(), std::to_string(sig), false);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child did not die of the signal: " << status;
         EXPECT_EQ(WTERMSIG(status), sig);  // the default course after the write
         ASSERT_TRUE(sim.WaitForCommands(before + 2, 2s));
@@ -79,7 +57,7 @@ TEST(CrashRelease, EachCrashSignalSendsAllOffToASmartAdapter) {
 
 TEST(CrashRelease, AClosedPortIsLeftAlone) {
     simulator::PtySimulator sim;
-    const int status = CrashAfterConnecting(sim.SlavePath(), SIGABRT, true);
+    const int status = RunChild(sim.SlavePath(), std::to_string(SIGABRT), true);
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     ASSERT_TRUE(sim.WaitForCommands(1, 2s));
     std::this_thread::sleep_for(100ms);  // nothing more may come
@@ -89,7 +67,7 @@ TEST(CrashRelease, AClosedPortIsLeftAlone) {
 
 TEST(CrashRelease, ExitFromTheMiddleReleasesOnce) {
     simulator::PtySimulator sim;
-    const int status = CrashAfterConnecting(sim.SlavePath(), kExit, false);
+    const int status = RunChild(sim.SlavePath(), "exit", false);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
     ASSERT_TRUE(sim.WaitForCommands(2, 2s));
     std::this_thread::sleep_for(100ms);  // nothing more may come
@@ -99,7 +77,7 @@ TEST(CrashRelease, ExitFromTheMiddleReleasesOnce) {
 
 TEST(CrashRelease, ExitAfterTheOrderlyCloseSendsNothing) {
     simulator::PtySimulator sim;
-    const int status = CrashAfterConnecting(sim.SlavePath(), kExit, true);
+    const int status = RunChild(sim.SlavePath(), "exit", true);
     ASSERT_TRUE(WIFEXITED(status)) << status;
     ASSERT_TRUE(sim.WaitForCommands(1, 2s));
     std::this_thread::sleep_for(100ms);
@@ -110,21 +88,7 @@ TEST(CrashRelease, ExitAfterTheOrderlyCloseSendsNothing) {
 // release is written once.
 TEST(CrashRelease, TheReleaseRunsOncePerTarget) {
     simulator::PtySimulator sim;
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        platform::TApplication app{std::make_unique<platform::GLibLoop>(), std::make_unique<NullDesktop>()};
-        adapter::TLazSerial port{std::make_unique<platform::PosixSerialPort>()};
-        port.Device = sim.SlavePath();
-        if (adapter::DETECT_ADAPTER(port) != "TORVAN Smart") _exit(10);
-        adapter::ReleaseTargetOnce();
-        adapter::ReleaseTargetOnce();
-        adapter::InstallCrashRelease();
-        raise(SIGABRT);
-        _exit(12);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
+    const int status = RunChild(sim.SlavePath(), "twice", false);
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     ASSERT_TRUE(sim.WaitForCommands(2, 2s));
     std::this_thread::sleep_for(100ms);

@@ -62,14 +62,16 @@ TEST_P(MotronicLatency, ReadsBothCodesRight) {
     EXPECT_EQ(view.memo, kBothCodes);
     const Millis decoding = *view.LastAdded("Lese Motronic");
     const auto expected = static_cast<double>(r.endedAt - decoding) / 50;
-    EXPECT_NEAR(static_cast<double>(r.samples.size()), expected, 2.0);
+    // The last tick's exchange takes its latency after the last deadline counted.
+    EXPECT_NEAR(static_cast<double>(r.samples.size()), expected, 2.0 + GetParam().latency / 50.0);
     EXPECT_EQ(r.samples, view.trace);
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, MotronicLatency,
                          ::testing::Values(LatencyCase{AdapterType::Basic, 0}, LatencyCase{AdapterType::Smart, 0},
                                            LatencyCase{AdapterType::Smart, 16}, LatencyCase{AdapterType::Smart, 30},
-                                           LatencyCase{AdapterType::Smart, 45}, LatencyCase{AdapterType::Smart, 80}),
+                                           LatencyCase{AdapterType::Smart, 45}, LatencyCase{AdapterType::Smart, 80},
+                                           LatencyCase{AdapterType::Smart, 95}),
                          [](const auto& p) {
                              return std::string(p.param.adapter == AdapterType::Smart ? "smart_" : "basic_") +
                                     std::to_string(p.param.latency) + "ms";

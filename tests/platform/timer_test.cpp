@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -85,6 +86,41 @@ TEST_F(VirtualTime, FiveSecondWaitOnTagRunsInstantly) {
     EXPECT_EQ(vloop->NowMs(), 5000);
     EXPECT_EQ(dispatches, 50);
     EXPECT_LT(real, std::chrono::seconds(1));
+}
+
+// As a GLib timeout does: a repeating timer whose handler takes 60 ms next
+// fires one interval after the handler ended, and never inside its own
+// handler, even when that handler waits for events past its next time.
+TEST_F(VirtualTime, ASlowHandlerStretchesItsTimerAsTheRealLoopDoes) {
+    TTimer t(50);
+    std::vector<Millis> fired;
+    int depth = 0, deepest = 0;
+    t.OnTimer = [&](TTimer&) {
+        fired.push_back(vloop->NowMs());
+        deepest = std::max(deepest, ++depth);
+        platform::Application->WaitTill(vloop->NowMs() + 60);  // dispatches while it waits
+        --depth;
+    };
+    t.SetEnabled(true);
+    vloop->AdvanceBy(300);
+    EXPECT_EQ(fired, (std::vector<Millis>{50, 160, 270}));
+    EXPECT_EQ(deepest, 1);
+}
+
+// WaitTill ends at its time, or at once when cancelled or the program ends.
+TEST_F(VirtualTime, WaitTillEndsAtItsTimeOrWhenStopped) {
+    EXPECT_TRUE(platform::Application->WaitTill(1234));
+    EXPECT_EQ(vloop->NowMs(), 1234);
+    EXPECT_TRUE(platform::Application->WaitTill(1000)) << "a time already passed";
+    platform::Cancellation cancel;
+    TTimer canceller(100);
+    canceller.OnTimer = [&](TTimer& c) {
+        c.SetEnabled(false);
+        cancel.Cancel();
+    };
+    canceller.SetEnabled(true);
+    EXPECT_FALSE(platform::Application->WaitTill(vloop->NowMs() + 600000, &cancel));
+    EXPECT_EQ(vloop->NowMs(), 1334);
 }
 
 TEST_F(VirtualTime, WaitWithNothingArmedFailsInsteadOfHanging) {
