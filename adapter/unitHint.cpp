@@ -2,7 +2,6 @@
 
 #include "i18n/ResourceStrings.h"
 #include "platform/widgets/Controls.h"
-#include "shell/Forms.h"
 
 TFormHint::TFormHint(const std::string& appDir) : platform::TForm("", 320, 240) {
     ApplyCaptions();
@@ -36,16 +35,21 @@ bool TFormHint::DrawShape1(GdkEventExpose*) {
     return false;
 }
 
-void SHOW_HINT(int Step) {
+void TFormHint::SHOW_HINT(int Step) {
     static const char* const kTexts[] = {"unitmain.mot_me_1", "unitmain.mot_me_2", "unitmain.mot_me_3"};
     if (Step == 0) {
-        FormHint->Close();
+        Close();
         return;
     }
     if (Step < 1 || Step > 3) return;
-    FormHint->Image1.SetPicture(FormHint->ImageList1.Get(static_cast<std::size_t>(Step - 1)));
-    FormHint->Label1.set_text(i18n::Text(kTexts[Step - 1]));
-    FormHint->queue_draw();
-    FormHint->show();
-    FormHint->present();
+    Image1.SetPicture(ImageList1.Get(static_cast<std::size_t>(Step - 1)));
+    Label1.set_text(i18n::Text(kTexts[Step - 1]));
+    queue_draw();
+    show();
+    present();
+}
+
+void TFormHint::Blink(bool on) {
+    LED_BLINK.set_visible(on);
+    LED_BLINK.SetBlink(on);
 }

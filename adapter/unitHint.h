@@ -3,12 +3,13 @@
 
 #include <string>
 
+#include "adapter/InstructionPopup.h"
 #include "platform/widgets/Led.h"
 #include "platform/widgets/Picture.h"
 #include "platform/widgets/TForm.h"
 
 // The instruction pop-up: what the rider has to do next, with a picture.
-class TFormHint : public platform::TForm {
+class TFormHint : public platform::TForm, public adapter::InstructionPopup {
 public:
     explicit TFormHint(const std::string& appDir);
     platform::Led LED_BLINK;
@@ -19,10 +20,13 @@ public:
     // The caption from the current language.
     void ApplyCaptions();
 
+    // 1 ignition off, 2 ignition on, 3 start the engine: shows that
+    // instruction (not modal); 0 hides the pop-up; anything else does nothing.
+    void SHOW_HINT(int Step);
+    void ShowStep(int step) override { SHOW_HINT(step); }
+    // The lamp at the top left, shown and blinking while a level is confirmed.
+    void Blink(bool on) override;
+
 private:
     bool DrawShape1(GdkEventExpose* event);
 };
-
-// 1 ignition off, 2 ignition on, 3 start the engine: shows that instruction
-// (not modal); 0 hides the pop-up; anything else does nothing.
-void SHOW_HINT(int Step);

@@ -98,10 +98,10 @@ void AbsSession::Reset() {
     view_.ResetTrace();
     // A port that cannot hold the line is named before anything is asked.
     if (port_.AdapterKind == 0) {
-        if (const auto limit = FakedBreak(port_.Device)) {
+        if (const auto limit = adapter::FakedBreak(port_.Device)) {
             Result r = Begin(Procedure::AbsReset);
             view_.ClearMemo();
-            for (const auto& line : BreakWarningLines(*limit)) view_.AddMemoLine(line);
+            for (const auto& line : adapter::BreakWarningLines(*limit)) view_.AddMemoLine(line);
             return Finish(r, Outcome::BreakNotSupported);
         }
     }
@@ -122,7 +122,7 @@ void AbsSession::Reset() {
         if (o != Outcome::BreakNotSupported) return Fail(r, o);
         view_.ShowHint(0);
         view_.ClearMemo();
-        for (const auto& line : BreakWarningLines(BreakLimit{})) view_.AddMemoLine(line);
+        for (const auto& line : adapter::BreakWarningLines(adapter::BreakLimit{})) view_.AddMemoLine(line);
         return Finish(r, o);
     }
     if (Outcome o = AwaitIgnition(1, true); o != Outcome::Completed) {

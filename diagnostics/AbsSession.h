@@ -1,6 +1,6 @@
 #pragma once
 #include "diagnostics/AbsPulseDecoder.h"
-#include "diagnostics/BreakSupport.h"
+#include "adapter/BreakSupport.h"
 #include "diagnostics/DiagnosticSession.h"
 #include "diagnostics/Worker.h"
 

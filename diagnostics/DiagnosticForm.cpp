@@ -1,11 +1,6 @@
 #include "diagnostics/DiagnosticForm.h"
 
-#include <cmath>
-
-#include "adapter/unitHint.h"
 #include "platform/widgets/Controls.h"
-#include "setup/unitSetup.h"
-#include "shell/Forms.h"
 
 namespace diagnostics {
 
@@ -38,8 +33,8 @@ void Memo::Show() {
     view_.get_buffer()->set_text(text);
 }
 
-TDiagnosticForm::TDiagnosticForm(const std::string& caption, int width, int height)
-    : platform::TForm(caption, width, height) {
+TDiagnosticForm::TDiagnosticForm(const std::string& caption, int width, int height, DiagnosticLinks links)
+    : platform::TForm(caption, width, height), links_(std::move(links)) {
     platform::SetFont(*this, "Verdana 10");
     Trace.OnChange = [this] { ECConfCurve1.Redraw(); };
     ECConfCurve1.SetSource([this] { return Trace.MaxPoints(); }, [this](int i) { return double(Trace.Y(i)); });
@@ -52,7 +47,7 @@ void TDiagnosticForm::ShowProgress(double max) {
     ECProgressBar1.show();
 }
 
-void TDiagnosticForm::ShowHint(int step) { SHOW_HINT(step); }
+void TDiagnosticForm::ShowHint(int step) { links_.popup.ShowStep(step); }
 
 void TDiagnosticForm::SetLamp(int index, bool lit) {
     if (index >= 0 && static_cast<std::size_t>(index) < lamps_.size()) lamps_[static_cast<std::size_t>(index)]->SetActive(lit);
@@ -63,40 +58,18 @@ void TDiagnosticForm::EnableActions(const Actions& actions) {
     if (resetButton_) resetButton_->set_sensitive(actions.reset);
 }
 
-void TDiagnosticForm::ShowBlink(bool on) {
-    FormHint->LED_BLINK.set_visible(on);
-    FormHint->LED_BLINK.SetBlink(on);
-}
-
-SequenceSettings SettingsFromSetup() {
-    const auto whole = [](const platform::SpinEdit& e) { return static_cast<int>(std::trunc(e.Value())); };
-    SequenceSettings s;
-    s.MaxPoints = whole(FormSetup->SpinEdit_Max_Points);
-    s.TimeoutPulse = whole(FormSetup->SpinEdit_Timeout_Puls);
-    s.TimeoutGroup = whole(FormSetup->SpinEdit_Timeout_Group);
-    s.TimeoutSignal = whole(FormSetup->SpinEdit_Timeout_Signal);
-    s.ActivateTime = whole(FormSetup->SpinEdit_Activate_Motronic);
-    s.ResetTime = whole(FormSetup->SpinEdit_Reset_Motronic);
-    s.TimeoutIgnition = whole(FormSetup->SpinEdit_Timeout_Ignition);
-    s.TimeoutPulseABS = whole(FormSetup->SpinEdit_Timeout_Puls_ABS);
-    s.EngineOnDebounce = whole(FormSetup->SpinEdit_Engine_ON);
-    s.EngineOffDebounce = whole(FormSetup->SpinEdit_Engine_OFF);
-    s.ResetAbsShort = whole(FormSetup->Spinedit_RESET_ABS_SHORT);
-    s.ResetAbsLong = whole(FormSetup->Spinedit_RESET_ABS_LONG);
-    return s;
-}
+void TDiagnosticForm::ShowBlink(bool on) { links_.popup.Blink(on); }
 
 void TDiagnosticForm::RunStartup(bool reopenPort) {
-    FormSetup->StopMonitor();
-    Settings = SettingsFromSetup();
-    ECConfCurve1.SetGridColor(GridColor.r, GridColor.g, GridColor.b);
-    ECConfCurve1.SetLineColor(LineColor.r, LineColor.g, LineColor.b);
+    Settings = prepared_;
+    ECConfCurve1.SetGridColor(colours_.grid[0], colours_.grid[1], colours_.grid[2]);
+    ECConfCurve1.SetLineColor(colours_.line[0], colours_.line[1], colours_.line[2]);
     ECConfCurve1.SetXMax(Settings.MaxPoints);
     ECConfCurve1.Redraw();
     Trace.Rebuild(Settings.MaxPoints);
     if (SessionBase().Startup(reopenPort)) return;
     // Let the user choose another port; this window stays open either way.
-    FormSetup->ShowModal();
+    if (links_.chooseAnotherPort) links_.chooseAnotherPort();
     SessionBase().UpdateActions();
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 #include <gtkmm.h>
 
+#include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "adapter/InstructionPopup.h"
 #include "diagnostics/DiagnosticSession.h"
 #include "diagnostics/SequenceSettings.h"
 #include "diagnostics/SessionView.h"
@@ -30,6 +33,23 @@ private:
     std::vector<std::string> lines_;
 };
 
+// What the program gives a diagnostic window: the adapter's port, the
+// instruction pop-up, and its ways to let the user choose another port (the
+// setup window, modal) and, for the ABS reset, to ask for the hold (the
+// query window, modal: the hold in ms, or -1 for no choice).
+struct DiagnosticLinks {
+    adapter::TLazSerial& port;
+    adapter::InstructionPopup& popup;
+    std::function<void()> chooseAnotherPort;
+    std::function<int(int shortMs, int longMs)> askResetHold;
+};
+
+// The trace chart's background and line, as 0..255 components.
+struct ChartColours {
+    std::array<unsigned char, 3> grid{0, 128, 0};
+    std::array<unsigned char, 3> line{0, 255, 0};
+};
+
 // What the three diagnostic windows share: the memo, the hold's progress bar,
 // the signal trace with its chart, and the view side of their session (the
 // procedures themselves are the session's). Each window adds its buttons and
@@ -40,9 +60,15 @@ public:
     platform::ProgressBar ECProgressBar1;
     platform::LineChart ECConfCurve1;
     SignalTrace Trace;
-    // The timing values the window's procedures run with, copied from the
-    // setup window at each start-up.
+    // The timing values the window's procedures run with, taken at each start-up.
     SequenceSettings Settings;
+
+    // Before each showing: the values the procedures are to run with, and the
+    // chart's colours; the start-up takes them.
+    void Prepare(const SequenceSettings& settings, const ChartColours& colours) {
+        prepared_ = settings;
+        colours_ = colours;
+    }
 
     // Clears the trace: every point low, nothing filled, redrawn.
     void RESET_GRID() { Trace.RESET_GRID(); }
@@ -63,7 +89,7 @@ public:
     void EnableActions(const Actions& actions) override;
 
 protected:
-    TDiagnosticForm(const std::string& caption, int width, int height);
+    TDiagnosticForm(const std::string& caption, int width, int height, DiagnosticLinks links);
 
     // The window's lamps, in the order the session numbers them.
     void UseLamps(std::vector<platform::Led*> lamps) { lamps_ = std::move(lamps); }
@@ -74,22 +100,21 @@ protected:
 
     virtual DiagnosticSession& SessionBase() = 0;
 
-    // The start-up sequence of every diagnostic window: the setup window's
-    // pin monitor stopped (its queries must not mix with this window's), the
-    // settings copied, the chart coloured and scaled, the trace rebuilt, and
-    // the session's start-up (memo, lamps, port); the setup window is shown
-    // modally when the port does not open.
+    // The start-up sequence of every diagnostic window: the prepared settings
+    // taken, the chart coloured and scaled, the trace rebuilt, and the
+    // session's start-up (memo, lamps, port); the user is let choose another
+    // port when it does not open.
     void RunStartup(bool reopenPort);
 
+    DiagnosticLinks links_;
+
 private:
+    SequenceSettings prepared_;
+    ChartColours colours_;
     std::vector<platform::Led*> lamps_;
     Gtk::Widget* readButton_ = nullptr;
     Gtk::Widget* resetButton_ = nullptr;
 };
-
-// The twelve timing values as the setup window's editors hold them now,
-// truncated to whole numbers.
-SequenceSettings SettingsFromSetup();
 
 // Adds the three input lamps with their "#1".."#3" captions above them, at
 // the given lamp positions.

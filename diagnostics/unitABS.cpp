@@ -2,12 +2,9 @@
 
 #include "i18n/HelpDocuments.h"
 #include "platform/app/Application.h"
-#include "setup/unitAbfrage.h"
-#include "shell/AdapterHub.h"
-#include "shell/Forms.h"
 
-TFormABS::TFormABS()
-    : TDiagnosticForm("ABS 1/2", 943, 513), Session(shell::AdapterPort(), *platform::Application, Settings, *this) {
+TFormABS::TFormABS(diagnostics::DiagnosticLinks links)
+    : TDiagnosticForm("ABS 1/2", 943, 513, std::move(links)), Session(links_.port, *platform::Application, Settings, *this) {
     Place(Memo1, 8, 8, 526, 81);
     Place(ECProgressBar1, 11, 54, 517, 33);
     ECProgressBar1.hide();
@@ -33,8 +30,7 @@ TFormABS::TFormABS()
 void TFormABS::ApplyCaptions() { BitBtn3.set_label(i18n::CurrentHelp(i18n::kHelpAbs).caption); }
 
 int TFormABS::AskResetDuration() {
-    FormAbfrage->Ask(Settings.ResetAbsShort, Settings.ResetAbsLong);
-    return FormAbfrage->Tag;
+    return links_.askResetHold ? links_.askResetHold(Settings.ResetAbsShort, Settings.ResetAbsLong) : -1;
 }
 
 void TFormABS::FormShow() { Timer1.SetEnabled(true); }

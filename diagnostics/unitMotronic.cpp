@@ -3,10 +3,9 @@
 #include "i18n/HelpDocuments.h"
 #include "i18n/ResourceStrings.h"
 #include "platform/app/Application.h"
-#include "shell/AdapterHub.h"
 
-TFormMotronic::TFormMotronic()
-    : TDiagnosticForm("Motronic (ECU)", 943, 524), Session(shell::AdapterPort(), *platform::Application, Settings, *this) {
+TFormMotronic::TFormMotronic(diagnostics::DiagnosticLinks links)
+    : TDiagnosticForm("Motronic (ECU)", 943, 524, std::move(links)), Session(links_.port, *platform::Application, Settings, *this) {
     Place(Memo1, 8, 8, 526, 81);
     Place(ECProgressBar1, 11, 54, 517, 33);
     ECProgressBar1.hide();

@@ -10,7 +10,7 @@
 // clears it. The procedures are its session's; the window shows them.
 class TFormMotronic : public diagnostics::TDiagnosticForm {
 public:
-    TFormMotronic();
+    explicit TFormMotronic(diagnostics::DiagnosticLinks links);
 
     Gtk::Button BitBtn1, BitBtn4, BitBtn3, SpeedButton1;
     platform::Led LED_PIN_1, LED_PIN_2, LED_PIN_3;

@@ -2,10 +2,9 @@
 
 #include "i18n/HelpDocuments.h"
 #include "platform/app/Application.h"
-#include "shell/AdapterHub.h"
 
-TFormTPS::TFormTPS()
-    : TDiagnosticForm("TPS", 943, 513), Session(shell::AdapterPort(), *platform::Application, Settings, *this) {
+TFormTPS::TFormTPS(diagnostics::DiagnosticLinks links)
+    : TDiagnosticForm("TPS", 943, 513, std::move(links)), Session(links_.port, *platform::Application, Settings, *this) {
     Place(Memo1, 8, 0, 586, 56);
     PIN_1_LED.SetColors(0, 1, 0, 1, 0, 0);
     Place(PIN_1_LED, 600, 30, 24, 24);

@@ -12,7 +12,7 @@
 // the window shows it and wires the switch.
 class TFormTPS : public diagnostics::TDiagnosticForm {
 public:
-    TFormTPS();
+    explicit TFormTPS(diagnostics::DiagnosticLinks links);
 
     Gtk::Button BitBtn3, SpeedButton1;
     platform::Led PIN_1_LED;

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/util/Numbers.h"
+
 namespace setup {
 
 std::vector<std::string> ScanPorts(const std::string& devDir) {
@@ -15,6 +17,12 @@ std::vector<std::string> ScanPorts(const std::string& devDir) {
         }
     }
     return found;
+}
+
+std::string PortDevice(const std::string& portText) {
+    const auto eq = portText.find('=');
+    if (eq == std::string::npos) return portText;
+    return platform::Trim(std::string_view(portText).substr(0, eq));
 }
 
 int MatchStoredPort(const std::vector<std::string>& entries, const std::string& stored) {

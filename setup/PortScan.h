@@ -8,6 +8,10 @@ namespace setup {
 // ttyUSB20 by number, then rfcomm0 to rfcomm20.
 std::vector<std::string> ScanPorts(const std::string& devDir = "/dev/");
 
+// The device in a port list text: the text before its first "=", trimmed,
+// when it holds one; the whole text otherwise.
+std::string PortDevice(const std::string& portText);
+
 // The first entry that contains `stored`, or -1 (always for an empty name).
 int MatchStoredPort(const std::vector<std::string>& entries, const std::string& stored);
 

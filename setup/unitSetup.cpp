@@ -1,42 +1,37 @@
 #include "setup/unitSetup.h"
 
-#include "adapter/AdapterLink.h"
-#include "diagnostics/BreakSupport.h"
+#include <cmath>
+
 #include "platform/app/Application.h"
 #include "platform/util/AppDir.h"
-#include "platform/util/Numbers.h"
 #include "platform/widgets/Controls.h"
-#include "setup/PortHolder.h"
 #include "setup/PortScan.h"
-#include "shell/AdapterHub.h"
-#include "shell/Forms.h"
-#include "shell/SettingsReport.h"
-
-setup::StandardColor GridColor = setup::kStandardColors[shell::kDefaultGridColor];
-setup::StandardColor LineColor = setup::kStandardColors[shell::kDefaultLineColor];
 
 namespace {
 constexpr int kNormalHeight = 120;
 constexpr int kExpertHeight = 444;
-constexpr const char* kCantOpen = "Can't open COM Port!";
 }  // namespace
 
 TimingEditor::TimingEditor(std::size_t index)
-    : platform::SpinEdit(shell::kTimingKeys[index].stepMin, shell::kTimingKeys[index].stepMax,
-                         shell::kTimingKeys[index].editMin, shell::kTimingKeys[index].editMax),
+    : platform::SpinEdit(setup::kTimingKeys[index].stepMin, setup::kTimingKeys[index].stepMax,
+                         setup::kTimingKeys[index].editMin, setup::kTimingKeys[index].editMax),
       Index(index) {
-    SetValue(shell::kTimingKeys[index].def);
+    SetValue(setup::kTimingKeys[index].fileDefault);
 }
 
-std::array<TimingEditor*, shell::kTimingCount> TFormSetup::Editors() {
+std::array<TimingEditor*, setup::kTimingCount> TFormSetup::Editors() {
     return {&SpinEdit_Max_Points,       &SpinEdit_Timeout_Puls,      &SpinEdit_Timeout_Group,
             &SpinEdit_Timeout_Signal,   &SpinEdit_Activate_Motronic, &SpinEdit_Reset_Motronic,
             &SpinEdit_Timeout_Ignition, &SpinEdit_Timeout_Puls_ABS,  &SpinEdit_Engine_ON,
             &SpinEdit_Engine_OFF,       &Spinedit_RESET_ABS_SHORT,   &Spinedit_RESET_ABS_LONG};
 }
 
-TFormSetup::TFormSetup(const std::string& appDir, std::string devDir)
-    : platform::TForm("Setup", 548, kNormalHeight), appDir_(appDir), devDir_(std::move(devDir)) {
+TFormSetup::TFormSetup(const std::string& appDir, std::string devDir, setup::AdapterConnection& connection,
+                       const setup::SetupValues& values)
+    : platform::TForm("Setup", 548, kNormalHeight),
+      appDir_(appDir),
+      devDir_(std::move(devDir)),
+      connection_(connection) {
     platform::InitLabel(Label6, "COM Port");
     Place(Label6, 8, 4, 70, 16);
     Place(ComboBox1, 8, 21, 248, 26);
@@ -94,7 +89,7 @@ TFormSetup::TFormSetup(const std::string& appDir, std::string devDir)
     for (std::size_t i = 0; i < editors.size(); ++i) {
         const int column = static_cast<int>(i % 2), row = static_cast<int>(i / 2);
         const int x = 16 + column * 262, y = 232 + row * 34;
-        platform::InitLabel(EditorLabels[i], shell::kTimingKeys[i].label);
+        platform::InitLabel(EditorLabels[i], setup::kTimingKeys[i].label);
         Place(EditorLabels[i], x, y + 5, 126, 16);
         Place(*editors[i], x + 126, y, 132, 26);
     }
@@ -110,9 +105,27 @@ TFormSetup::TFormSetup(const std::string& appDir, std::string devDir)
     });
     Expert_Mode.signal_toggled().connect([this] { Expert_ModeChange(); });
     Timer1.OnTimer = [this](platform::TTimer&) { Timer1Timer(); };
-    Timer2.OnTimer = [this](platform::TTimer&) { Timer2Timer(); };
+    connection_.OnChange = [this] { ShowConnection(); };
 
     READ_COMPORTS();
+    // What the program holds now, and what its start found of the adapter.
+    quiet_ = true;
+    ShowValues(values);
+    quiet_ = false;
+    ShowConnection();
+}
+
+TFormSetup::~TFormSetup() { connection_.OnChange = nullptr; }
+
+void TFormSetup::ShowConnection() {
+    const setup::AdapterStatus& s = connection_.Status();
+    Label18.set_text(s.text);
+    Label18.set_visible(s.shown);
+    LabelReason.set_text(s.shown ? s.reason : "");
+    LabelReason.set_tooltip_text(s.shown ? s.detail : "");
+    LED_PIN_1.SetActive(s.lamps[0]);
+    LED_PIN_2.SetActive(s.lamps[1]);
+    LED_PIN_3.SetActive(s.lamps[2]);
 }
 
 void TFormSetup::DrawColorItem(const Cairo::RefPtr<Cairo::Context>& cr, int index, const platform::ItemRect& r) {
@@ -139,84 +152,16 @@ std::string TFormSetup::PortText() const {
     return ComboBox1.get_active_row_number() < 0 ? std::string() : ComboBox1.get_active_text().raw();
 }
 
-void TFormSetup::ShowStatus(const std::string& text, const std::string& reason) {
-    Label18.set_text(text);
-    Label18.show();
-    LabelReason.set_text(reason);
-    LabelReason.set_tooltip_text("");
-}
-
-void TFormSetup::ConnectPort() {
-    // The monitor's exchanges must not interleave with the detection's: it
-    // pauses for the whole connection and resumes unless the window closed
-    // (in expert mode it also starts after a successful retry).
-    const bool monitoring = Timer2.Enabled() || (get_visible() && Expert_Mode.get_active());
-    const unsigned closesBefore = closes_;
-    Timer2.SetEnabled(false);
-    ++connecting_;
-    const bool connected = TryConnect();
-    --connecting_;
-    if (monitoring && connected && closes_ == closesBefore) Timer2.SetEnabled(true);
-}
-
-bool TFormSetup::TryConnect() {
-    Label18.hide();
-    failed_ = false;
-    auto& port = shell::AdapterPort();
-    try {
-        adapter::SET_PORT_ACTIVE(port, false);
-        std::string device = PortText();
-        if (device.find('=') != std::string::npos) device = shell::PortForSaving(device);
-        port.Device = device;
-        const std::string name = adapter::DETECT_ADAPTER(port);
-        if (!adapter::SET_PORT_ACTIVE(port, true)) {
-            const auto error = port.TakeError();
-            ShowFailure(error ? Reason(*error) : std::string());
-            return false;
-        }
-        // A basic adapter on a port that cannot hold a break cannot clear the
-        // ABS memory: say so now, not when the reset is chosen.
-        const auto limit = port.AdapterKind == 0 ? diagnostics::FakedBreak(port.Device) : std::nullopt;
-        ShowStatus(name, limit ? diagnostics::BreakWarningText(*limit) : "");
-        if (limit) {
-            std::string whole;
-            for (const auto& line : diagnostics::BreakWarningLines(*limit)) whole += (whole.empty() ? "" : "\n") + line;
-            LabelReason.set_tooltip_text(whole);
-        }
-        return true;
-    } catch (const platform::SerialError& e) {
-        ShowFailure(PortText().empty() ? "Choose the adapter's port in the list." : Reason(e));
-        return false;
-    }
-}
-
-std::string TFormSetup::Reason(const platform::SerialError& e) const {
-    // A busy port: say who holds it when that can be seen (often a modem
-    // manager probing a newly plugged USB serial device).
-    if (e.reason == platform::SerialFailure::Busy) return setup::BusyPortReason(shell::AdapterPort().Device);
-    return adapter::SerialErrorReason(e);
-}
-
-void TFormSetup::ShowFailure(const std::string& reason) {
-    failed_ = true;
-    ShowStatus(kCantOpen, reason);
-}
-
 void TFormSetup::ComboBox1CloseUp() {
     // Picking the same entry again changes nothing in the list, but after a
     // failure it is how the user asks to try that port again.
-    if (failed_ && !PortText().empty() && !connecting_) ConnectPort();
+    if (connection_.Status().failed && !PortText().empty() && !connection_.Connecting()) connection_.Connect(PortText());
 }
 
-void TFormSetup::ComboBox1Change() { ConnectPort(); }
+void TFormSetup::ComboBox1Change() { connection_.Connect(PortText()); }
 
-void TFormSetup::READ_SETUP() {
-    Label18.hide();
-    const shell::SettingsFile file(shell::SettingsPath(appDir_));
-    shell::ReportIfUnreadable(file);
-    const shell::SetupSettings s = shell::ReadSetupSettings(file);
-
-    Expert_Mode.set_active(s.expert);  // a change acts like a click
+void TFormSetup::ShowValues(const setup::SetupValues& v) {
+    Expert_Mode.set_active(v.expert);  // a change acts like a click
     SetClientSize(548, Expert_Mode.get_active() ? kExpertHeight : kNormalHeight);
     queue_draw();
 
@@ -226,68 +171,44 @@ void TFormSetup::READ_SETUP() {
         row.get_value(0, text);
         entries.push_back(text.raw());
     }
-    const int match = setup::MatchStoredPort(entries, s.port);
+    const int match = setup::MatchStoredPort(entries, v.port);
     if (match >= 0) {
         settingPort_ = true;
         ComboBox1.set_active(match);
         settingPort_ = false;
     }
-
-    ColorBox1.SetItemIndex(s.gridColor);
-    GridColor = setup::ColorAt(ColorBox1.ItemIndex(), shell::kDefaultGridColor);
-    ColorBox2.SetItemIndex(s.lineColor);
-    LineColor = setup::ColorAt(ColorBox2.ItemIndex(), shell::kDefaultLineColor);
-
+    ColorBox1.SetItemIndex(v.gridColor);
+    ColorBox2.SetItemIndex(v.lineColor);
     auto editors = Editors();
-    for (std::size_t i = 0; i < editors.size(); ++i) editors[i]->SetValue(s.timing[i]);
+    for (std::size_t i = 0; i < editors.size(); ++i) editors[i]->SetValue(v.timing[i]);
+}
 
-    ConnectPort();
+setup::SetupValues TFormSetup::Values() const {
+    setup::SetupValues v;
+    v.expert = Expert_Mode.get_active();
+    v.port = PortText();
+    v.gridColor = ColorBox1.ItemIndex();
+    v.lineColor = ColorBox2.ItemIndex();
+    auto editors = const_cast<TFormSetup*>(this)->Editors();
+    for (std::size_t i = 0; i < editors.size(); ++i) v.timing[i] = static_cast<int>(std::trunc(editors[i]->Value()));
+    return v;
+}
+
+void TFormSetup::READ_SETUP() {
+    connection_.HideStatus();
+    ShowValues(ReadValues ? ReadValues() : Values());
+    connection_.Connect(PortText());
 }
 
 void TFormSetup::SAVE_SETUP() {
     Timer1.SetEnabled(false);
-    std::array<double, shell::kTimingCount> timing{};
-    auto editors = Editors();
-    for (std::size_t i = 0; i < editors.size(); ++i) timing[i] = editors[i]->Value();
-    shell::SettingsFile file(shell::SettingsPath(appDir_));
-    shell::WriteSetupSettings(file, Expert_Mode.get_active(), PortText(), ColorBox1.ItemIndex(), ColorBox2.ItemIndex(),
-                              timing);
-    shell::SaveAndReport(file);
+    if (SaveValues) SaveValues(Values());
 }
 
 void TFormSetup::Expert_ModeChange() {
-    auto& port = shell::AdapterPort();
-    if (Expert_Mode.get_active()) {
-        SetClientSize(548, kExpertHeight);
-        adapter::SET_PORT_ACTIVE(port, true);
-        // Inside a connection the monitor starts when the connection is done.
-        Timer2.SetEnabled(!connecting_);
-    } else {
-        SetClientSize(548, kNormalHeight);
-        adapter::SET_PORT_ACTIVE(port, false);
-    }
+    SetClientSize(548, Expert_Mode.get_active() ? kExpertHeight : kNormalHeight);
+    if (!quiet_) connection_.SetExpert(Expert_Mode.get_active());
     queue_draw();
-}
-
-void TFormSetup::Timer2Timer() {
-    Timer2.SetEnabled(false);
-    const unsigned closesBefore = closes_;
-    bool p1 = false, p2 = false, p3 = false;
-    auto& port = shell::AdapterPort();
-    port.TakeError();  // only a failure of this read counts here
-    if (adapter::READ_PINS(port, p1, p2, p3)) {
-        LED_PIN_1.SetActive(p1);
-        LED_PIN_2.SetActive(p2);
-        LED_PIN_3.SetActive(p3);
-    }
-    if (const auto error = port.TakeError()) {
-        // The adapter went away: say so and stop polling until the user
-        // picks the port again.
-        ShowFailure(adapter::SerialErrorReason(*error));
-        return;
-    }
-    platform::Application->ProcessMessages();
-    if (closes_ == closesBefore && !connecting_) Timer2.SetEnabled(true);
 }
 
 void TFormSetup::Timer1Timer() {
@@ -298,10 +219,8 @@ void TFormSetup::Timer1Timer() {
 }
 
 void TFormSetup::Button2Click() {
-    static constexpr std::array<int, shell::kTimingCount> kDefaults = {600,  12, 40,   200,  5000, 5000,
-                                                                       5000, 25, 1000, 1000, 8000, 80000};
     auto editors = Editors();
-    for (std::size_t i = 0; i < editors.size(); ++i) editors[i]->SetValue(kDefaults[i]);
+    for (std::size_t i = 0; i < editors.size(); ++i) editors[i]->SetValue(setup::kTimingKeys[i].buttonDefault);
 }
 
 void TFormSetup::BitBtn3Click() {
@@ -309,10 +228,13 @@ void TFormSetup::BitBtn3Click() {
     if (platform::FileExists(picture)) platform::Application->OpenDocument(picture);
 }
 
-void TFormSetup::FormShow() { Timer1.SetEnabled(true); }
+void TFormSetup::FormShow() {
+    connection_.SetWindowShown(true);
+    Timer1.SetEnabled(true);
+}
 
 void TFormSetup::FormClose() {
-    ++closes_;
-    Timer2.SetEnabled(false);
+    connection_.SetWindowShown(false);
+    connection_.StopMonitor();
     SAVE_SETUP();
 }

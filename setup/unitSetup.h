@@ -11,8 +11,9 @@
 #include "platform/widgets/Led.h"
 #include "platform/widgets/SpinEdit.h"
 #include "platform/widgets/TForm.h"
+#include "setup/AdapterConnection.h"
+#include "setup/SetupValues.h"
 #include "setup/StandardColors.h"
-#include "shell/SettingsSchema.h"
 
 // A value editor of the setup window with the limits of its setting.
 class TimingEditor : public platform::SpinEdit {
@@ -21,15 +22,17 @@ public:
     const std::size_t Index;
 };
 
-// The chart colours the diagnostic windows draw with; set by the settings read.
-extern setup::StandardColor GridColor;
-extern setup::StandardColor LineColor;
-
 // The setup window: port choice, adapter status, chart colours, expert timing
-// values and the live pin lamps.
+// values and the live pin lamps. It shows what `connection` does with the
+// adapter; the values it edits come from the program at each showing and go
+// back to it when the window closes.
 class TFormSetup : public platform::TForm {
 public:
-    explicit TFormSetup(const std::string& appDir, std::string devDir = "/dev/");
+    // `values` are shown until the first settings read (the program's
+    // current ones: a window made after the start shows what the start read).
+    TFormSetup(const std::string& appDir, std::string devDir, setup::AdapterConnection& connection,
+               const setup::SetupValues& values);
+    ~TFormSetup() override;
 
     Gtk::Label Label6, Label18, LabelReason, Label7, Label11, Label17;
     Gtk::ComboBoxText ComboBox1;
@@ -39,29 +42,37 @@ public:
     Gtk::Frame Bevel1;
     std::array<Gtk::Label, 3> LedLabels;
     platform::Led LED_PIN_1, LED_PIN_2, LED_PIN_3;
-    std::array<Gtk::Label, shell::kTimingCount> EditorLabels;
+    std::array<Gtk::Label, setup::kTimingCount> EditorLabels;
 
-    TimingEditor SpinEdit_Max_Points{shell::kChart};
-    TimingEditor SpinEdit_Timeout_Puls{shell::kPuls};
-    TimingEditor SpinEdit_Timeout_Group{shell::kGroup};
-    TimingEditor SpinEdit_Timeout_Signal{shell::kSignal};
-    TimingEditor SpinEdit_Activate_Motronic{shell::kActivateMotronic};
-    TimingEditor SpinEdit_Reset_Motronic{shell::kResetMotronic};
-    TimingEditor SpinEdit_Timeout_Ignition{shell::kIgnition};
-    TimingEditor SpinEdit_Timeout_Puls_ABS{shell::kPulsAbs};
-    TimingEditor SpinEdit_Engine_ON{shell::kEngineOn};
-    TimingEditor SpinEdit_Engine_OFF{shell::kEngineOff};
-    TimingEditor Spinedit_RESET_ABS_SHORT{shell::kAbsShort};
-    TimingEditor Spinedit_RESET_ABS_LONG{shell::kAbsLong};
+    TimingEditor SpinEdit_Max_Points{setup::kChart};
+    TimingEditor SpinEdit_Timeout_Puls{setup::kPuls};
+    TimingEditor SpinEdit_Timeout_Group{setup::kGroup};
+    TimingEditor SpinEdit_Timeout_Signal{setup::kSignal};
+    TimingEditor SpinEdit_Activate_Motronic{setup::kActivateMotronic};
+    TimingEditor SpinEdit_Reset_Motronic{setup::kResetMotronic};
+    TimingEditor SpinEdit_Timeout_Ignition{setup::kIgnition};
+    TimingEditor SpinEdit_Timeout_Puls_ABS{setup::kPulsAbs};
+    TimingEditor SpinEdit_Engine_ON{setup::kEngineOn};
+    TimingEditor SpinEdit_Engine_OFF{setup::kEngineOff};
+    TimingEditor Spinedit_RESET_ABS_SHORT{setup::kAbsShort};
+    TimingEditor Spinedit_RESET_ABS_LONG{setup::kAbsLong};
     // The twelve editors in settings order.
-    std::array<TimingEditor*, shell::kTimingCount> Editors();
+    std::array<TimingEditor*, setup::kTimingCount> Editors();
 
     platform::TTimer Timer1{50};
-    platform::TTimer Timer2{200};
+
+    // The settings read of each showing takes its values here (the program
+    // reads the settings file); the save of each closing hands them on.
+    std::function<setup::SetupValues()> ReadValues;
+    std::function<void(const setup::SetupValues&)> SaveValues;
 
     void READ_COMPORTS();
+    // Shows the values ReadValues gives and connects to their port.
     void READ_SETUP();
+    // Hands the values the window holds to SaveValues.
     void SAVE_SETUP();
+    // The values as the window's controls hold them.
+    setup::SetupValues Values() const;
     void ComboBox1Change();
     // The port list closed: a pick of the entry already chosen retries it
     // after a failure.
@@ -71,11 +82,6 @@ public:
     void BitBtn3Click();
     void Expert_ModeChange();
     void Timer1Timer();
-    void Timer2Timer();
-
-    // Stops the pin monitor; a module window that talks to the adapter calls
-    // it so that no monitor exchange runs between its own.
-    void StopMonitor() { Timer2.SetEnabled(false); }
 
     // The port chooser's text: the selected entry, or "" when none is.
     std::string PortText() const;
@@ -85,19 +91,14 @@ protected:
     void FormClose() override;
 
 private:
-    // Closes the port, takes the device from the chooser, detects the adapter
-    // and switches the outputs off; shows the name or why it failed.
-    void ConnectPort();
-    bool TryConnect();
-    void ShowFailure(const std::string& reason);
-    std::string Reason(const platform::SerialError& e) const;
-    void ShowStatus(const std::string& text, const std::string& reason);
+    // The status line, its reason and the lamps as the connection has them.
+    void ShowConnection();
+    void ShowValues(const setup::SetupValues& values);
+    bool quiet_ = false;  // the controls are being set, not changed by the user
     void DrawColorItem(const Cairo::RefPtr<Cairo::Context>& cr, int index, const platform::ItemRect& r);
 
     std::string appDir_;
     std::string devDir_;
+    setup::AdapterConnection& connection_;
     bool settingPort_ = false;
-    unsigned closes_ = 0;  // a close during a monitor tick must not restart the monitor
-    int connecting_ = 0;   // connections under way (one may nest in another's event processing)
-    bool failed_ = false;  // the status shows "Can't open COM Port!"
 };

@@ -72,16 +72,6 @@ std::vector<TFinalDrive> LoadFinalDrives(const std::string& path) {
     return drives;
 }
 
-std::string FinalDriveEntryText(const TFinalDrive& drive) {
-    return drive.Name + " [" + platform::FormatFixed(drive.Ratio, 3, ',') + "]";
-}
-
-int PreselectFinalDrive(const std::vector<std::string>& entryTexts, const std::string& finalDrive) {
-    for (std::size_t i = 0; i < entryTexts.size(); ++i)
-        if (entryTexts[i].find(finalDrive) != std::string::npos) return static_cast<int>(i);
-    return 0;
-}
-
 int SelectStoredModel(int stored, std::size_t modelCount) {
     if (stored < 0 || static_cast<std::size_t>(stored) >= modelCount) return 0;
     return stored;
@@ -91,7 +81,5 @@ int CylinderHeadPicture(const TModel& model) {
     if (IsFourValve(model)) return 1;
     return model.Name.find("75") != std::string::npos ? 2 : 0;
 }
-
-int GearChooserMax(const TModel& model) { return model.Gear[6] != 0 ? 6 : 5; }
 
 }  // namespace shell

@@ -14,21 +14,22 @@
 #include "platform/app/Application.h"
 #include "platform/app/GLibLoop.h"
 #include "platform/app/GtkDesktop.h"
+#include "platform/audio/SdlAudioOutput.h"
+#include "platform/serial/PosixSerialPort.h"
 #include "platform/util/AppDir.h"
 #include "platform/widgets/Style.h"
 #include "shell/CommandLine.h"
-#include "shell/Forms.h"
+#include "shell/Program.h"
 #include "shell/SettingsReport.h"
-#include "shell/unitMain.h"
 
 namespace {
 // SIGINT, SIGTERM, SIGHUP (the terminal or the desktop session closed) and
 // SIGQUIT end the program the orderly way: every window closes as if the user
 // closed it, so outputs are released and the settings are written. Nobody may
 // be there to answer a message box, so a failed save goes to standard error.
-gboolean OnTerminateSignal(gpointer) {
+gboolean OnTerminateSignal(gpointer program) {
     shell::ReportToStandardError(true);
-    shell::CloseAllForms();
+    static_cast<shell::TProgram*>(program)->CloseAll();
     return G_SOURCE_CONTINUE;
 }
 
@@ -53,14 +54,14 @@ void OnQuitSignal(int) {
 }
 gboolean OnQuitPipe(gint, GIOCondition, gpointer data) { return OnTerminateSignal(data); }
 
-void AddTerminateSignal(int sig) {
+void AddTerminateSignal(int sig, shell::TProgram& program) {
     if (sig != SIGQUIT) {
-        g_unix_signal_add(sig, OnTerminateSignal, nullptr);
+        g_unix_signal_add(sig, OnTerminateSignal, &program);
         return;
     }
     if (!g_unix_open_pipe(quitPipe, FD_CLOEXEC, nullptr)) return;
     g_unix_set_fd_nonblocking(quitPipe[1], TRUE, nullptr);
-    g_unix_fd_add(quitPipe[0], G_IO_IN, OnQuitPipe, nullptr);
+    g_unix_fd_add(quitPipe[0], G_IO_IN, OnQuitPipe, &program);
     struct sigaction action {};
     action.sa_handler = OnQuitSignal;
     sigemptyset(&action.sa_mask);
@@ -85,11 +86,12 @@ int main(int argc, char** argv) {
     adapter::InstallCrashRelease();
     adapter::InstallExitRelease();
     platform::TApplication app(std::make_unique<platform::GLibLoop>(), std::make_unique<platform::GtkDesktop>());
-    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) AddTerminateSignal(sig);
+    shell::TProgram program({platform::ProgramDir(), options.devDir,
+                             [] { return std::make_unique<platform::PosixSerialPort>(); },
+                             [] { return std::make_unique<platform::SdlAudioOutput>(); }});
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) AddTerminateSignal(sig, program);
 
-    shell::CreateForms(platform::ProgramDir(), options.devDir);
-    Form1->show();
+    program.Show();
     while (!app.Terminated()) app.HandleMessage();
-    shell::DestroyForms();
     return 0;
 }

@@ -2,28 +2,16 @@
 
 #include <cmath>
 
-#include "adapter/OutputRelease.h"
-#include "adapter/unitHint.h"
-#include "diagnostics/unitABS.h"
-#include "diagnostics/unitMotronic.h"
-#include "diagnostics/unitTPS.h"
 #include "i18n/HelpDocuments.h"
 #include "i18n/Languages.h"
 #include "i18n/PoReader.h"
 #include "i18n/ResourceStrings.h"
 #include "platform/app/Application.h"
-#include "platform/serial/PosixSerialPort.h"
 #include "platform/util/AppDir.h"
 #include "platform/util/Numbers.h"
 #include "platform/widgets/Controls.h"
-#include "setup/unitAbout.h"
-#include "setup/unitSetup.h"
-#include "shell/AdapterHub.h"
-#include "shell/Forms.h"
 #include "shell/SettingsReport.h"
 #include "shell/SettingsSchema.h"
-#include "speedometer/unitTacho.h"
-#include "speedometer/unitWegstrecke.h"
 
 using i18n::Text;
 
@@ -37,14 +25,8 @@ void SetModuleCaption(Gtk::Button& button, const std::string& caption) {
 }
 }  // namespace
 
-std::function<std::unique_ptr<platform::SerialPort>()> MakeSerialPort = [] {
-    return std::make_unique<platform::PosixSerialPort>();
-};
-
-TForm1::TForm1(std::string appDir)
-    : platform::TForm("TORVAN by wren4", 523, 463),
-      LazSerial1(std::make_unique<adapter::TLazSerial>(MakeSerialPort())),
-      AppDir(std::move(appDir)) {
+TForm1::TForm1(std::string appDir, shell::MainHost& host)
+    : platform::TForm("TORVAN by wren4", 523, 463), AppDir(std::move(appDir)), host_(host) {
     SupportAddress = kDefaultSupportAddress;
 
     platform::InitLabel(Label12, "Sprache");
@@ -113,15 +95,10 @@ TForm1::TForm1(std::string appDir)
         ImageList1.Add(AppDir + "images/flags/flag_" + TwoDigits(i) + ".png");
     for (int i = 0; i < 15; ++i) ImageList2.Add(AppDir + "images/models/model_" + TwoDigits(i) + ".png");
     for (int i = 0; i < 3; ++i) ImageList3.Add(AppDir + "images/heads/head_" + std::to_string(i) + ".png");
-    ModelPlaceholder = platform::LoadPng(AppDir + "images/models/model_placeholder.png", 174, 131);
+    ModelPlaceholder.Add(AppDir + "images/models/model_placeholder.png");
 
     Timer1.SetInterval(100);
     Timer1.OnTimer = [this](platform::TTimer&) { Timer1Timer(); };
-}
-
-TForm1::~TForm1() {
-    // Whatever way the program ends, no output stays driven.
-    adapter::RELEASE_OUTPUTS(*LazSerial1);
 }
 
 void TForm1::FormShow() { Timer1.SetEnabled(true); }
@@ -132,7 +109,7 @@ void TForm1::Timer1Timer() {
     set_title("TORVAN V" + std::to_string(v[0]) + "." + std::to_string(v[1]) + "." + std::to_string(v[2]) + "." +
               std::to_string(v[3]) + "  by wren4");
     READ_SETUP();
-    FormSetup->READ_SETUP();
+    host_.StartUp();
     SET_LANGUAGE(ComboBox1.ItemIndex());
 }
 
@@ -142,7 +119,7 @@ void TForm1::READ_SETUP() {
     const shell::MainSettings s = shell::ReadMainSettings(file);
     settingsRead_ = true;
     ComboBox1.SetItemIndex(s.language);
-    FormTacho->SetVolume(s.volume);
+    host_.SetVolume(s.volume);
     SupportAddress = platform::Trim(file.ReadString("MAIN", "SUPPORT_ADDRESS", kDefaultSupportAddress));
     if (SupportAddress.empty()) SupportAddress = kDefaultSupportAddress;
 
@@ -150,7 +127,6 @@ void TForm1::READ_SETUP() {
     Models = shell::LoadModels(config + shell::kModelsFileName);
     FinalDrives = shell::LoadFinalDrives(config + shell::kFinalDrivesFileName);
     FillModelList();
-    FormTacho->SetFinalDrives(FinalDrives);
 
     if (Models.empty()) {
         ShowModel(-1);
@@ -175,13 +151,13 @@ bool TForm1::SAVE_SETUP() {
     // a close before the start-up step must not store "no language".
     if (!settingsRead_) return true;
     shell::SettingsFile file(shell::SettingsPath(AppDir));
-    shell::WriteMainSettings(file, ComboBox1.ItemIndex(), ComboBox3.get_active_row_number(), FormTacho->Volume());
+    shell::WriteMainSettings(file, ComboBox1.ItemIndex(), ComboBox3.get_active_row_number(), host_.Volume());
     return shell::SaveAndReport(file);
 }
 
 void TForm1::FormClose() {
     // The outputs first: saving may wait on the user (a message box).
-    adapter::RELEASE_OUTPUTS(*LazSerial1);
+    host_.ReleaseAdapter();
     Timer1.SetEnabled(false);
     SAVE_SETUP();
     platform::Application->Terminate();
@@ -204,12 +180,9 @@ void TForm1::ShowModel(int k) {
         Button1.set_sensitive(false);
         Button2.set_sensitive(false);
         Button4.set_sensitive(false);
-        FormTacho->ShowModel(nullptr, {});
         return;
     }
-    const auto picture = static_cast<std::size_t>(k) < ImageList2.Count() ? ImageList2.Get(static_cast<std::size_t>(k))
-                                                                          : ModelPlaceholder;
-    Image1.SetPicture(picture);
+    Image1.SetPicture(SelectedModelPicture());
 
     const bool fourValve = shell::IsFourValve(*m);
     Image2.SetPicture(ImageList3.Get(static_cast<std::size_t>(shell::CylinderHeadPicture(*m))));
@@ -217,7 +190,12 @@ void TForm1::ShowModel(int k) {
     Button1.set_sensitive(true);
     Button2.set_sensitive(fourValve);
     Button4.set_sensitive(fourValve);
-    FormTacho->ShowModel(m, picture);
+}
+
+Cairo::RefPtr<Cairo::ImageSurface> TForm1::SelectedModelPicture() const {
+    const int k = ComboBox3.get_active_row_number();
+    if (k >= 0 && static_cast<std::size_t>(k) < ImageList2.Count()) return ImageList2.Get(static_cast<std::size_t>(k));
+    return ModelPlaceholder.Get(0);
 }
 
 void TForm1::ComboBox3Select() { ShowModel(ComboBox3.get_active_row_number()); }
@@ -254,9 +232,6 @@ void TForm1::SET_LANGUAGE(int index) {
     // 3: help documents of the language, else the English ones.
     i18n::SetCurrentHelp(i18n::ChooseHelp(AppDir, code));
 
-    // 4: km/h, then mm, as if the user had chosen them.
-    FormTacho->SetDefaultUnits();
-
     // 5: this window.
     Label12.set_text(Text("unitmain.k_sprache"));
     Label6.set_text(Text("unitmain.k_tab1"));
@@ -275,22 +250,17 @@ void TForm1::SET_LANGUAGE(int index) {
     ComboBox3.set_active(selected);
     fillingModels_ = false;
 
-    // 8-11: every other window applies its own texts (help buttons, tyre
-    // texts, fault tables, the pop-up's caption).
-    FormTacho->ApplyCaptions();
-    FormTripCounter->ApplyCaptions(FormTacho->kmh.get_active());
-    FormMotronic->ApplyCaptions();
-    FormABS->ApplyCaptions();
-    FormTPS->ApplyCaptions();
-    FormHint->ApplyCaptions();
+    // 4, 8-11: every other window applies its own texts (units, help
+    // buttons, tyre texts, the pop-up's caption).
+    host_.LanguageApplied();
 }
 
-void TForm1::Button1Click() { FormTacho->ShowModal(); }
-void TForm1::Button2Click() { FormMotronic->ShowModal(); }
-void TForm1::Button3Click() { FormABS->ShowModal(); }
-void TForm1::Button4Click() { FormTPS->ShowModal(); }
-void TForm1::BitBtn6Click() { FormSetup->ShowModal(); }
-void TForm1::BitBtn7Click() { FormAbout->ShowModal(); }
+void TForm1::Button1Click() { host_.OpenModule(shell::Module::Tacho); }
+void TForm1::Button2Click() { host_.OpenModule(shell::Module::Motronic); }
+void TForm1::Button3Click() { host_.OpenModule(shell::Module::Abs); }
+void TForm1::Button4Click() { host_.OpenModule(shell::Module::Tps); }
+void TForm1::BitBtn6Click() { host_.OpenModule(shell::Module::Setup); }
+void TForm1::BitBtn7Click() { host_.OpenModule(shell::Module::About); }
 
 std::string TForm1::MailtoLink() const {
     const char* greeting = ComboBox1.ItemIndex() == 0 ? "Hallo Anselm, " : "Hello Anselm, ";
@@ -299,6 +269,3 @@ std::string TForm1::MailtoLink() const {
 
 void TForm1::BitBtn5Click() { platform::Application->OpenDocument(MailtoLink()); }
 
-namespace shell {
-adapter::TLazSerial& AdapterPort() { return *Form1->LazSerial1; }
-}  // namespace shell

@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "adapter/AdapterLink.h"
 #include "platform/app/TTimer.h"
 #include "platform/widgets/DrawnComboBox.h"
 #include "platform/widgets/Picture.h"
 #include "platform/widgets/TForm.h"
+#include "shell/MainHost.h"
 #include "shell/ModelCatalogue.h"
 
-// The main window: language and model choice, and the doors to every module.
+// The main window: language and model choice, and the doors to every module,
+// which the program that owns it opens.
 class TForm1 : public platform::TForm {
 public:
-    explicit TForm1(std::string appDir);
-    ~TForm1() override;
+    TForm1(std::string appDir, shell::MainHost& host);
 
     Gtk::Label Label12, Label6, Label13;
     platform::DrawnComboBox ComboBox1;  // languages, drawn with their flags
@@ -29,11 +29,10 @@ public:
     platform::ImageList ImageList1{16, 16};
     platform::ImageList ImageList2{174, 131};
     platform::ImageList ImageList3{320, 240};
-    Cairo::RefPtr<Cairo::ImageSurface> ModelPlaceholder;
+    // Drawn when a model has no picture of its own; read when first needed.
+    platform::ImageList ModelPlaceholder{174, 131};
 
     platform::TTimer Timer1{100};
-    // The adapter's serial port; created closed, on device "COM1".
-    std::unique_ptr<adapter::TLazSerial> LazSerial1;
 
     std::vector<shell::TModel> Models;
     std::vector<shell::TFinalDrive> FinalDrives;
@@ -57,10 +56,12 @@ public:
     void BitBtn7Click();
     void SpeedButton1Click() { Close(); }
 
-    // Shows catalogue position k here and has the speedometer window show it.
+    // Shows catalogue position k.
     void ShowModel(int k);
     // The selected model, or nullptr when the catalogue is empty.
     const shell::TModel* SelectedModel() const;
+    // Its picture, the placeholder when the catalogue has none for it.
+    Cairo::RefPtr<Cairo::ImageSurface> SelectedModelPicture() const;
     std::string MailtoLink() const;
 
 protected:
@@ -69,13 +70,10 @@ protected:
 
 private:
     void FillModelList();
+    shell::MainHost& host_;
     bool fillingModels_ = false;
     bool settingsRead_ = false;  // section MAIN has been read at start-up
 };
-
-// Makes the serial port behind LazSerial1: the termios port in the program,
-// a fake one in tests.
-extern std::function<std::unique_ptr<platform::SerialPort>()> MakeSerialPort;
 
 // Built-in support address; MAIN/SUPPORT_ADDRESS in the settings file overrides it.
 inline constexpr const char* kDefaultSupportAddress = "support@torvan.example";

@@ -5,11 +5,9 @@
 #include "i18n/HelpDocuments.h"
 #include "i18n/ResourceStrings.h"
 #include "platform/app/Application.h"
-#include "platform/audio/SdlAudioOutput.h"
 #include "platform/util/AppDir.h"
 #include "platform/util/Numbers.h"
 #include "platform/widgets/Controls.h"
-#include "shell/Forms.h"
 #include "speedometer/Deviation.h"
 #include "speedometer/EngineSpeed.h"
 #include "speedometer/Needle.h"
@@ -17,10 +15,6 @@
 #include "speedometer/unitWegstrecke.h"
 
 using i18n::Text;
-
-std::function<std::unique_ptr<platform::AudioOutput>()> MakeAudioOutput = [] {
-    return std::make_unique<platform::SdlAudioOutput>();
-};
 
 namespace {
 
@@ -67,10 +61,19 @@ TwoItemRadioGroup::TwoItemRadioGroup() : Gtk::VBox(true, 0) {
 
 void TwoItemRadioGroup::SetItemIndex(int index) { (index == 1 ? Item1 : Item0).set_active(true); }
 
-TFormTacho::TFormTacho(const std::string& appDir) : platform::TForm("", 943, 597), audio_(MakeAudioOutput()) {
+TFormTacho::TFormTacho(const std::string& appDir, std::unique_ptr<platform::AudioOutput> audio)
+    : platform::TForm("", 943, 597), audio_(std::move(audio)) {
     platform::SetFont(*this, "Verdana 9");
+    BuildUnitsAndHeadings();
+    BuildTyreTabs();
+    BuildNewTyre();
+    BuildSignalPanel(appDir);
+    Connect();
+    ApplyCaptions();
+}
 
-    // unit choices
+// The unit choices, the help and close buttons and the three headings.
+void TFormTacho::BuildUnitsAndHeadings() {
     Gtk::RadioButton::Group lengthGroup = mm.get_group();
     inch.set_group(lengthGroup);
     Gtk::RadioButton::Group speedGroup = kmh.get_group();
@@ -94,8 +97,10 @@ TFormTacho::TFormTacho(const std::string& appDir) : platform::TForm("", 943, 597
     Place(Label1, 8, 56, 449, 20);
     Place(Label14, 464, 56, 472, 20);
     Place(Label16, 8, 352, 449, 20);
+}
 
-    // the two tabs
+// The model tab and the free tab.
+void TFormTacho::BuildTyreTabs() {
     PageControl1.append_page(TabSheet1, TabLabel1);
     PageControl1.append_page(TabSheet2, TabLabel2);
     Place(PageControl1, 8, 80, 449, 264);
@@ -131,8 +136,10 @@ TFormTacho::TFormTacho(const std::string& appDir) : platform::TForm("", 943, 597
     PutWidget(TabSheet2, Edit7, 8, 136, 130, 24);
     PutLabel(TabSheet2, Label35, "", 150, 120, 136, 16);
     PutWidget(TabSheet2, Edit8, 150, 136, 130, 24);
+}
 
-    // new tyre
+// The new tyre's entries and the three result boxes under it.
+void TFormTacho::BuildNewTyre() {
     Gtk::Fixed& client = Client();
     PutLabel(client, Label6, "", 8, 378, 136, 16);
     PutLabel(client, Label8, "", 150, 378, 136, 16);
@@ -169,8 +176,11 @@ TFormTacho::TFormTacho(const std::string& appDir) : platform::TForm("", 943, 597
         PutWidget(client, *b.frame, b.x, 504, 142, 86);
     }
     for (Gtk::Entry* e : {&Edit1, &Edit2, &Edit3, &Edit6, &Edit7, &Edit8, &Edit9, &Edit10}) e->set_editable(false);
+}
 
-    // right panel on black
+// The right panel on black: the dial with its counters, the speed and engine
+// speed displays, the volume, the speed buttons and the speed slider.
+void TFormTacho::BuildSignalPanel(const std::string& appDir) {
     Panel.modify_bg(Gtk::STATE_NORMAL, platform::RgbColor(0, 0, 0));
     Panel.add(PanelFixed);
     Place(Panel, 464, 80, 472, 513);
@@ -254,8 +264,10 @@ TFormTacho::TFormTacho(const std::string& appDir) : platform::TForm("", 943, 597
     Panel.show_all();
     PageControl1.show_all();
     for (Gtk::Widget* w : std::initializer_list<Gtk::Widget*>{&ECRadioGroup1, &Label52Box, &Label53Box}) w->hide();
+}
 
-    // handlers
+// The handlers.
+void TFormTacho::Connect() {
     Timer1.OnTimer = [this](platform::TTimer&) { Timer1Timer(); };
     Timer2.OnTimer = [this](platform::TTimer&) { Timer2Timer(); };
     inch.signal_toggled().connect(sigc::mem_fun(*this, &TFormTacho::inchClick));
@@ -295,13 +307,19 @@ TFormTacho::TFormTacho(const std::string& appDir) : platform::TForm("", 943, 597
         false);
     Button12.signal_clicked().connect(sigc::mem_fun(*this, &TFormTacho::Button12Click));
     Button14.signal_clicked().connect(sigc::mem_fun(*this, &TFormTacho::Button14Click));
-
-    ApplyCaptions();
 }
 
 TFormTacho::~TFormTacho() {
     // The stream's fill procedure points at this window: the device goes before the window does.
     if (audio_) audio_->Free();
+}
+
+TFormTripCounter& TFormTacho::TripCounter() {
+    if (!tripCounter_) {
+        tripCounter_ = std::make_unique<TFormTripCounter>();
+        tripCounter_->ApplyCaptions(kmh.get_active());
+    }
+    return *tripCounter_;
 }
 
 int TFormTacho::SliderSpeed() const { return static_cast<int>(std::trunc(ECSlider2.get_value())); }
@@ -312,9 +330,9 @@ std::string TFormTacho::DistanceUnitText() const {
     return Text(kmh.get_active() ? "unitmain.k_km" : "unitmain.k_miles");
 }
 
-void TFormTacho::SetFinalDrives(std::vector<shell::TFinalDrive> drives) {
+void TFormTacho::SetFinalDrives(std::vector<speedometer::TFinalDrive> drives) {
     std::vector<std::string> texts;
-    for (const auto& d : drives) texts.push_back(shell::FinalDriveEntryText(d));
+    for (const auto& d : drives) texts.push_back(speedometer::FinalDriveEntryText(d));
     ComboBox1.remove_all();
     for (const auto& t : texts) ComboBox1.append(t);
     finalDriveTexts_ = std::move(texts);
@@ -364,6 +382,7 @@ void TFormTacho::ApplyCaptions() {
     ShowTyreTexts();
     Image2.SetPicture(
         speedometer::DrawDial(Tacho_Bild, SpeedUnitText(), DistanceUnitText(), speedometer::NeedleAngle(needleSpeed_)));
+    if (tripCounter_) tripCounter_->ApplyCaptions(kmh.get_active());
     queue_draw();
 }
 
@@ -380,7 +399,7 @@ void TFormTacho::ShowTyreTexts() {
     Edit3.set_text(speedometer::LengthText(model_->Circumference, metric));
 }
 
-void TFormTacho::ShowModel(const shell::TModel* m, const Cairo::RefPtr<Cairo::ImageSurface>& picture) {
+void TFormTacho::ShowModel(const speedometer::TModel* m, const Cairo::RefPtr<Cairo::ImageSurface>& picture) {
     if (m)
         model_ = *m;
     else
@@ -413,7 +432,7 @@ void TFormTacho::ShowModel(const shell::TModel* m, const Cairo::RefPtr<Cairo::Im
 
     if (!finalDriveTexts_.empty()) {
         ComboBox1.set_active(0);
-        ComboBox1.set_active(shell::PreselectFinalDrive(finalDriveTexts_, m->Final_Drive));
+        ComboBox1.set_active(speedometer::PreselectFinalDrive(finalDriveTexts_, m->Final_Drive));
     }
     HighlightFinalDrive();
 }
@@ -617,7 +636,7 @@ void TFormTacho::SET_NEEDLE(int v) {
     Image2.SetPicture(
         speedometer::DrawDial(Tacho_Bild, SpeedUnitText(), DistanceUnitText(), speedometer::NeedleAngle(v)));
     Label51.set_text(SpeedUnitText());
-    if (FormTripCounter) FormTripCounter->ShowUnit(kmh.get_active());
+    if (tripCounter_) tripCounter_->ShowUnit(kmh.get_active());
     queue_draw();
 }
 
@@ -664,11 +683,12 @@ void TFormTacho::Button14Click() {
 
 void TFormTacho::Button12Click() {
     const speedometer::TripDialogValues start = speedometer::TripDialogStart(Trip.distance);
-    FormTripCounter->SpinEdit1.SetValue(start.whole);
-    FormTripCounter->SpinEdit2.SetValue(start.tenths);
-    if (FormTripCounter->ShowModal() != 1) return;
-    Trip.distance = speedometer::TripFromDialog(static_cast<int>(std::trunc(FormTripCounter->SpinEdit1.Value())),
-                                                static_cast<int>(std::trunc(FormTripCounter->SpinEdit2.Value())));
+    auto& dialog = TripCounter();
+    dialog.SpinEdit1.SetValue(start.whole);
+    dialog.SpinEdit2.SetValue(start.tenths);
+    if (dialog.ShowModal() != 1) return;
+    Trip.distance = speedometer::TripFromDialog(static_cast<int>(std::trunc(dialog.SpinEdit1.Value())),
+                                                static_cast<int>(std::trunc(dialog.SpinEdit2.Value())));
     SET_WEGSTRECKE(Trip.distance);
 }
 

@@ -15,15 +15,12 @@
 #include "platform/widgets/Picture.h"
 #include "platform/widgets/SpinBtns.h"
 #include "platform/widgets/TForm.h"
-#include "shell/ModelCatalogue.h"
 #include "speedometer/DialPicture.h"
+#include "speedometer/Motorcycle.h"
 #include "speedometer/SignalStreamProc.h"
 #include "speedometer/SizeMaskEdit.h"
 #include "speedometer/TripCounter.h"
-
-// Makes the sound output the speedometer window plays its tone through: SDL's in the program, a fake in
-// window tests. Called once, when the window is created.
-extern std::function<std::unique_ptr<platform::AudioOutput>()> MakeAudioOutput;
+#include "speedometer/unitWegstrecke.h"
 
 // Two stacked choices, item 0 and item 1, exactly one of them selected.
 class TwoItemRadioGroup : public Gtk::VBox {
@@ -39,8 +36,9 @@ public:
 // The speedometer workshop: tyre deviation on the left, speed signal on the right.
 class TFormTacho : public platform::TForm {
 public:
-    // `appDir` is the program directory (with "/"), where the dial picture lies.
-    explicit TFormTacho(const std::string& appDir);
+    // `appDir` is the program directory (with "/"), where the dial picture
+    // lies; `audio` is the sound output the tone plays through.
+    TFormTacho(const std::string& appDir, std::unique_ptr<platform::AudioOutput> audio);
     ~TFormTacho() override;
 
     // units
@@ -112,7 +110,7 @@ public:
     // Entry texts of the final-drive list, in list order.
     const std::vector<std::string>& FinalDriveTexts() const { return finalDriveTexts_; }
     // The final drives the list offers, in catalogue order.
-    void SetFinalDrives(std::vector<shell::TFinalDrive> drives);
+    void SetFinalDrives(std::vector<speedometer::TFinalDrive> drives);
     // Writes every caption that follows the language from the current texts, the help button, the shown
     // model's tyre texts and the dial's unit texts.
     void ApplyCaptions();
@@ -120,11 +118,15 @@ public:
     void SetDefaultUnits();
     // Shows a catalogue model (its picture, tyre, gears, final drive), or clears the model tab when `model`
     // is null.
-    void ShowModel(const shell::TModel* model, const Cairo::RefPtr<Cairo::ImageSurface>& picture);
+    void ShowModel(const speedometer::TModel* model, const Cairo::RefPtr<Cairo::ImageSurface>& picture);
     // The tone volume, 0..10.
     double Volume() const { return ECSlider1.get_value(); }
     void SetVolume(double volume) { ECSlider1.set_value(volume); }
     int SelectedFinalDrive() const { return ComboBox1.get_active_row_number(); }
+    // The trip counter dialog, made when first needed.
+    TFormTripCounter& TripCounter();
+    // It, when it has been made; nullptr otherwise.
+    TFormTripCounter* TripCounterMade() { return tripCounter_.get(); }
     // The speed the slider stands at, truncated to a whole number.
     int SliderSpeed() const;
     bool ModelTabActive() const { return PageControl1.get_current_page() != 1; }
@@ -161,6 +163,11 @@ protected:
     void FormClose() override;
 
 private:
+    void BuildUnitsAndHeadings();
+    void BuildTyreTabs();
+    void BuildNewTyre();
+    void BuildSignalPanel(const std::string& appDir);
+    void Connect();
     void ShowTyreTexts();
     void HighlightFinalDrive();
     void ResetNewTyre();
@@ -171,9 +178,10 @@ private:
     void PutSpeedDigits(int v);
 
     std::vector<std::string> finalDriveTexts_;
-    std::vector<shell::TFinalDrive> finalDrives_;
-    std::optional<shell::TModel> model_;
+    std::vector<speedometer::TFinalDrive> finalDrives_;
+    std::optional<speedometer::TModel> model_;
     std::unique_ptr<platform::AudioOutput> audio_;
+    std::unique_ptr<TFormTripCounter> tripCounter_;
     speedometer::SignalState signal_;
     int needleSpeed_ = 0;  // the speed the dial was last drawn for
 };

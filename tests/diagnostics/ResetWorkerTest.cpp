@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "diagnostics/BreakSupport.h"
+#include "adapter/BreakSupport.h"
 #include "diagnostics/Worker.h"
 #include "i18n/ResourceStrings.h"
 
@@ -117,7 +117,7 @@ TEST(FakedBreak, TheTableByNameAndDriver) {
     std::ofstream(root / "dev/ttyUSB0").put('\n');
     fs::create_symlink(root / "dev/ttyUSB0", root / "dev/adapter");  // a udev-style alias
     const std::string sys = (root / "class/tty").string() + "/";
-    using diagnostics::BreakLimit;
+    using adapter::BreakLimit;
     const BreakLimit ch341{BreakLimit::Why::Driver, "ch341-uart"};
     const BreakLimit bluetooth{BreakLimit::Why::Bluetooth, ""};
     const struct {
@@ -132,21 +132,21 @@ TEST(FakedBreak, TheTableByNameAndDriver) {
         {"/dev/ttyUSB7", std::nullopt},  // not in sysfs
         {"", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(diagnostics::FakedBreak(c.device, sys), c.limit) << c.device;
+    for (const auto& c : cases) EXPECT_EQ(adapter::FakedBreak(c.device, sys), c.limit) << c.device;
     fs::remove_all(root);
 }
 
 // The warning names what cannot be done, why (the driver by name) and what to
 // use instead, in the current language.
 TEST(FakedBreak, TheWarningNamesItsReason) {
-    using diagnostics::BreakLimit;
+    using adapter::BreakLimit;
     i18n::ResetToGerman();
-    const auto lines = diagnostics::BreakWarningLines({BreakLimit::Why::Driver, "ch341-uart"});
+    const auto lines = adapter::BreakWarningLines({BreakLimit::Why::Driver, "ch341-uart"});
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], "ABS-Reset an diesem Anschluss nicht möglich:");
     EXPECT_EQ(lines[1], "Der Treiber des USB-Seriell-Chips täuscht ein Break nur vor (ch341-uart)");
-    EXPECT_EQ(diagnostics::BreakWarningLines({BreakLimit::Why::Bluetooth, ""})[1],
+    EXPECT_EQ(adapter::BreakWarningLines({BreakLimit::Why::Bluetooth, ""})[1],
               "Bluetooth-Anschlüsse senden ein Break nur kurz");
-    EXPECT_EQ(diagnostics::BreakWarningText({BreakLimit::Why::Driver, "ch341-uart"}),
+    EXPECT_EQ(adapter::BreakWarningText({BreakLimit::Why::Driver, "ch341-uart"}),
               "Kein ABS-Reset: der Treiber täuscht das Break nur vor (ch341-uart)");
 }

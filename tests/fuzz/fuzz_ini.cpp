@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto main = shell::ReadMainSettings(file);
     const auto setup = shell::ReadSetupSettings(file);
     for (const auto& m : shell::LoadModels(path)) (void)shell::CylinderHeadPicture(m);
-    for (const auto& d : shell::LoadFinalDrives(path)) (void)shell::FinalDriveEntryText(d);
+    for (const auto& d : shell::LoadFinalDrives(path)) (void)speedometer::FinalDriveEntryText(d);
 
     // Saved unchanged, the file reads the same.
     std::remove(copy.c_str());

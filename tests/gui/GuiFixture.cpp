@@ -4,10 +4,20 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
-#include "platform/serial/PosixSerialPort.h"
-#include "shell/Forms.h"
+#include "adapter/unitHint.h"
+#include "diagnostics/unitABS.h"
+#include "diagnostics/unitMotronic.h"
+#include "diagnostics/unitTPS.h"
+#include "platform/audio/FakeAudioOutput.h"
+#include "setup/unitAbfrage.h"
+#include "setup/unitAbout.h"
+#include "setup/unitSetup.h"
 #include "shell/unitMain.h"
+#include "speedometer/unitTacho.h"
+
+GuiFixture* GuiFixture::current_ = nullptr;
 
 void WriteSolidPng(const std::string& path, int width, int height, double r, double g, double b) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -19,21 +29,32 @@ void WriteSolidPng(const std::string& path, int width, int height, double r, dou
 }
 
 GuiFixture::GuiFixture() {
+    current_ = this;
     loop->PumpToolkit = [] { return Gtk::Main::events_pending() && !Gtk::Main::iteration(false); };
-    MakeSerialPort = [this] {
-        auto fake = std::make_unique<platform::FakeSerialPort>(*loop, bike);
-        fake->FailOpen("", platform::SerialFailure::Missing);
-        fake->FailOpen("COM1", platform::SerialFailure::Missing);
-        port = fake.get();
-        return fake;
-    };
+    makeAudio = [] { return std::make_unique<platform::FakeAudioOutput>(); };
 }
 
 GuiFixture::~GuiFixture() {
-    if (started) shell::DestroyForms();
+    program.reset();
     virtualApp.app.reset();
-    MakeSerialPort = [] { return std::make_unique<platform::PosixSerialPort>(); };
+    current_ = nullptr;
 }
+
+shell::TProgram& GuiFixture::Program() {
+    if (!current_ || !current_->program) throw std::logic_error("the program has not been started");
+    return *current_->program;
+}
+TForm1& GuiFixture::Main() { return Program().Main(); }
+TFormTacho& GuiFixture::Tacho() { return Program().Tacho(); }
+TFormTripCounter& GuiFixture::TripCounter() { return Program().Tacho().TripCounter(); }
+TFormMotronic& GuiFixture::Motronic() { return Program().Motronic(); }
+TFormHint& GuiFixture::Hint() { return Program().Hint(); }
+TFormABS& GuiFixture::Abs() { return Program().Abs(); }
+TFormTPS& GuiFixture::Tps() { return Program().Tps(); }
+TFormSetup& GuiFixture::SetupForm() { return Program().Setup(); }
+TFormAbout& GuiFixture::About() { return Program().About(); }
+TFormAbfrage& GuiFixture::Query() { return Program().Query(); }
+adapter::TLazSerial& GuiFixture::Port() { return Program().Port(); }
 
 void GuiFixture::InstallData(const std::string* models) {
     const std::string data = TORVAN_TEST_DATA;
@@ -60,9 +81,39 @@ void GuiFixture::InstallLanguagesAndDocs() {
             fs::copy_file(entry.path(), app.File("docs/" + entry.path().filename().string()));
 }
 
-void GuiFixture::Start() {
-    shell::CreateForms(app.Dir(), dev.Dir());
+void GuiFixture::Make() {
+    program = std::make_unique<shell::TProgram>(shell::ProgramParts{
+        app.Dir(), dev.Dir(),
+        [this] {
+            auto fake = std::make_unique<platform::FakeSerialPort>(*loop, bike);
+            fake->FailOpen("", platform::SerialFailure::Missing);
+            fake->FailOpen("COM1", platform::SerialFailure::Missing);
+            port = fake.get();
+            return fake;
+        },
+        [this] { return makeAudio(); }});
     started = true;
-    Form1->show();
+}
+
+void GuiFixture::Start() {
+    Make();
+    program->Show();
     RunFor(150);  // the one-shot start-up step after 100 ms
+}
+
+void GuiFixture::OpenWith(Gtk::Button& button, const std::function<platform::TForm&()>& form,
+                          const std::function<void()>& during) {
+    bool ran = false;
+    loop->Post([&] {
+        RunFor(60);
+        ran = true;
+        during();
+        form().Close();
+    });
+    button.clicked();
+    EXPECT_TRUE(ran) << "the window closed before the check ran";
+}
+
+void GuiFixture::OpenTacho(const std::function<void()>& during) {
+    OpenWith(Main().Button1, []() -> platform::TForm& { return Tacho(); }, during);
 }

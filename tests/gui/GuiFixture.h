@@ -1,18 +1,34 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/app/Application.h"
 #include "platform/app/VirtualLoop.h"
+#include "platform/audio/AudioOutput.h"
 #include "platform/serial/FakeSerialPort.h"
+#include "platform/widgets/TForm.h"
+#include "shell/Program.h"
 #include "simulator/Bike.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/VirtualApp.h"
 
+class TForm1;
+class TFormTacho;
+class TFormTripCounter;
+class TFormMotronic;
+class TFormHint;
+class TFormABS;
+class TFormTPS;
+class TFormSetup;
+class TFormAbout;
+class TFormAbfrage;
+
 // The real windows on virtual time: a temporary program directory with the
-// catalogue files, the ten windows created as the program creates them, and a
+// catalogue files, the program's owner made as the program makes it (with
+// the virtual motorcycle behind a fake port and a fake sound output), and a
 // desktop that records message boxes and opened links.
 class GuiFixture : public ::testing::Test {
 protected:
@@ -24,18 +40,49 @@ protected:
     void InstallData(const std::string* models = nullptr);
     // Copies the shipped translations and the built help documents.
     void InstallLanguagesAndDocs();
-    // Creates the windows, shows the main window and runs its start-up step.
+    // Makes the program (its main window, not yet shown).
+    void Make();
+    // Makes the program, shows the main window and runs its start-up step.
     void Start();
     void RunFor(platform::Millis ms) { loop->AdvanceBy(ms); }
+    // Opens a window as the user does, with its button in the main window;
+    // `during` runs once the window's start-up tick has passed, then the
+    // window is closed (unless it closed itself). Fails the test when
+    // `during` never ran.
+    void OpenWith(Gtk::Button& button, const std::function<platform::TForm&()>& form,
+                  const std::function<void()>& during);
+    // The speedometer window so.
+    void OpenTacho(const std::function<void()>& during);
+
+    // The running program and its windows (made when first asked for, as
+    // the program makes them when first opened).
+    static shell::TProgram& Program();
+    static TForm1& Main();
+    static TFormTacho& Tacho();
+    static TFormTripCounter& TripCounter();
+    static TFormMotronic& Motronic();
+    static TFormHint& Hint();
+    static TFormABS& Abs();
+    static TFormTPS& Tps();
+    static TFormSetup& SetupForm();
+    static TFormAbout& About();
+    static TFormAbfrage& Query();
+    static adapter::TLazSerial& Port();
 
     TempDir app;
     TempDir dev;                               // where the setup window looks for serial devices
     simulator::Bike bike;                      // what sits behind the adapter
-    platform::FakeSerialPort* port = nullptr;  // the main window's port
+    platform::FakeSerialPort* port = nullptr;  // the program's port
+    // The sound output the speedometer window is given.
+    std::function<std::unique_ptr<platform::AudioOutput>()> makeAudio;
     VirtualApp virtualApp;
     platform::VirtualLoop* loop = virtualApp.loop;
     RecordingDesktop* desktop = virtualApp.desktop;
+    std::unique_ptr<shell::TProgram> program;
     bool started = false;
+
+private:
+    static GuiFixture* current_;
 };
 
 // Writes a solid-colour PNG of the given size.

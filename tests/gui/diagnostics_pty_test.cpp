@@ -14,10 +14,9 @@
 #include "diagnostics/unitTPS.h"
 #include "platform/app/Application.h"
 #include "platform/app/GLibLoop.h"
-#include "setup/unitAbfrage.h"
-#include "setup/unitSetup.h"
-#include "shell/AdapterHub.h"
-#include "shell/Forms.h"
+#include "platform/audio/FakeAudioOutput.h"
+#include "platform/serial/PosixSerialPort.h"
+#include "shell/Program.h"
 #include "shell/unitMain.h"
 #include "simulator/PtySimulator.h"
 #include "tests/gui/GuiFixture.h"
@@ -65,25 +64,30 @@ protected:
         fs::create_directories(app.File("config"));
         fs::copy_file(data + "/config/TORVAN_MODELS.ini", app.File("config/TORVAN_MODELS.ini"));
         fs::copy_file(data + "/config/FINAL_DRIVE.ini", app.File("config/FINAL_DRIVE.ini"));
-        app.Write("config/TORVAN.ini", "[COM]\nPORT=ttyUSB0\n");
+        // Short waits and limits; the edit ranges take them.
+        app.Write("config/TORVAN.ini",
+                  "[COM]\nPORT=ttyUSB0\n[MOTRONIC]\nENGINE_ON=100\nENGINE_OFF=100\nIGNITION=3000\n"
+                  "ACTIVATE_MOTRONIC=400\nGROUP=20\nSIGNAL=60\n");
         fs::create_symlink(sim.SlavePath(), dev.File("ttyUSB0"));
         application = std::make_unique<platform::TApplication>(std::make_unique<platform::GLibLoop>(),
                                                                std::make_unique<RecordingDesktop>());
-        shell::CreateForms(app.Dir(), dev.Dir());
-        Form1->show();
-        Run(2s, [] { return shell::AdapterPort().AdapterKind == 1 && shell::AdapterPort().Active(); });
-        // Short waits and limits; the edit ranges take them.
-        FormSetup->SpinEdit_Engine_ON.SetValue(100);
-        FormSetup->SpinEdit_Engine_OFF.SetValue(100);
-        FormSetup->SpinEdit_Timeout_Ignition.SetValue(3000);
-        FormSetup->SpinEdit_Activate_Motronic.SetValue(400);
-        FormSetup->SpinEdit_Timeout_Group.SetValue(20);
-        FormSetup->SpinEdit_Timeout_Signal.SetValue(60);
+        program = std::make_unique<shell::TProgram>(
+            shell::ProgramParts{app.Dir(), dev.Dir(), [] { return std::make_unique<platform::PosixSerialPort>(); },
+                                [] { return std::make_unique<platform::FakeAudioOutput>(); }});
+        program->Show();
+        Run(2s, [this] { return program->Port().AdapterKind == 1 && program->Port().Active(); });
     }
     ~PtyWindows() override {
-        shell::CloseAllForms();
-        shell::DestroyForms();
+        program->CloseAll();
+        program.reset();
         application.reset();
+    }
+    // Shows a diagnostic window as the program opens it (not modally here) and waits for its start-up.
+    template <class Window>
+    Window& Open(Window& window) {
+        window.Prepare(program->DiagnosticSettings(), program->ChartColours());
+        window.show();
+        return window;
     }
     // Dispatches real events until `done` holds or `limit` has passed.
     static bool Run(std::chrono::milliseconds limit, const std::function<bool()>& done) {
@@ -112,51 +116,51 @@ protected:
     TempDir dev;
     simulator::PtySimulator sim;
     std::unique_ptr<platform::TApplication> application;
+    std::unique_ptr<shell::TProgram> program;
 };
 
 TEST_P(PtyWindows, OneReading) {
     switch (GetParam()) {
         case Connector::Motronic: {
-            FormMotronic->show();
-            ASSERT_TRUE(Run(2s, [] { return !FormMotronic->TimerStart.Enabled(); }));
+            auto& w = Open(program->Motronic());
+            ASSERT_TRUE(Run(2s, [&] { return !w.TimerStart.Enabled(); }));
             // Replies as late as a USB serial chip's latency timer can make them.
             sim.SetReplyDelay(30);
             IgnitionOnIn(800);
-            FormMotronic->BitBtn1Click();
-            ASSERT_TRUE(FormMotronic->Session.Sampling()) << ::testing::PrintToString(FormMotronic->Memo1.Lines());
-            ASSERT_TRUE(Run(15s, [] { return FormMotronic->Session.Decoder().Finished(); }));
-            EXPECT_EQ(FormMotronic->Memo1.Lines(), Lines{"CO Potentiometer (nicht bei KAT-Modellen)"});
+            w.BitBtn1Click();
+            ASSERT_TRUE(w.Session.Sampling()) << ::testing::PrintToString(w.Memo1.Lines());
+            ASSERT_TRUE(Run(15s, [&] { return w.Session.Decoder().Finished(); }));
+            EXPECT_EQ(w.Memo1.Lines(), Lines{"CO Potentiometer (nicht bei KAT-Modellen)"});
             Run(1s, [&] { return Outputs().size() >= 2; });
             EXPECT_EQ(Outputs(), (Lines{"=11", "=10"}));
-            FormMotronic->Close();
+            w.Close();
             break;
         }
         case Connector::Abs: {
-            FormABS->show();
-            ASSERT_TRUE(Run(2s, [] { return !FormABS->Timer1.Enabled(); }));
+            auto& w = Open(program->Abs());
+            ASSERT_TRUE(Run(2s, [&] { return !w.Timer1.Enabled(); }));
             IgnitionOnIn(800);
-            FormABS->BitBtn1Click();
-            ASSERT_TRUE(FormABS->Session.Sampling()) << ::testing::PrintToString(FormABS->Memo1.Lines());
-            ASSERT_TRUE(Run(15s, [] { return FormABS->Session.Decoder().Finished(); }));
-            EXPECT_EQ(FormABS->Memo1.Lines(), Lines{"Druckmodulator hinten defekt"});
-            FormABS->Close();
+            w.BitBtn1Click();
+            ASSERT_TRUE(w.Session.Sampling()) << ::testing::PrintToString(w.Memo1.Lines());
+            ASSERT_TRUE(Run(15s, [&] { return w.Session.Decoder().Finished(); }));
+            EXPECT_EQ(w.Memo1.Lines(), Lines{"Druckmodulator hinten defekt"});
+            w.Close();
             break;
         }
         case Connector::Tps: {
-            FormTPS->show();
-            ASSERT_TRUE(Run(2s, [] { return !FormTPS->Timer1.Enabled(); }));
+            auto& w = Open(program->Tps());
+            ASSERT_TRUE(Run(2s, [&] { return !w.Timer1.Enabled(); }));
             IgnitionOnIn(800, true);
-            FormTPS->ECSwitch1.Click();
-            ASSERT_TRUE(Run(10s, [] { return FormTPS->Session.Sampling(); }))
-                << ::testing::PrintToString(FormTPS->Memo1.Lines());
+            w.ECSwitch1.Click();
+            ASSERT_TRUE(Run(10s, [&] { return w.Session.Sampling(); })) << ::testing::PrintToString(w.Memo1.Lines());
             Run(3s, [] { return false; });  // about ten levels of the switch
-            FormTPS->ECSwitch1.Click();
-            ASSERT_TRUE(Run(2s, [] { return !FormTPS->Session.Sampling(); }));
-            EXPECT_EQ(FormTPS->Memo1.Lines(), (Lines{"TPS lesen", "TPS lesen beendet"}));
+            w.ECSwitch1.Click();
+            ASSERT_TRUE(Run(2s, [&] { return !w.Session.Sampling(); }));
+            EXPECT_EQ(w.Memo1.Lines(), (Lines{"TPS lesen", "TPS lesen beendet"}));
             // Both levels on the trace, in runs of about 300 ms (6 samples).
-            const auto points = FormTPS->Trace.Points();
+            const auto points = w.Trace.Points();
             int changes = 0;
-            for (int i = 1; i < FormTPS->Trace.TraceFill(); ++i) changes += points[i] != points[i - 1];
+            for (int i = 1; i < w.Trace.TraceFill(); ++i) changes += points[i] != points[i - 1];
             EXPECT_GE(changes, 8);
             EXPECT_LE(changes, 16);
             Run(1s, [&] { return Outputs().size() >= 2; });

@@ -20,7 +20,6 @@
 #include "platform/app/TTimer.h"
 #include "setup/unitAbfrage.h"
 #include "setup/unitSetup.h"
-#include "shell/Forms.h"
 #include "shell/unitMain.h"
 #include "tests/gui/GuiFixture.h"
 
@@ -41,16 +40,19 @@ protected:
         bike.SetConnector(connector);
         InstallData();
         InstallLanguagesAndDocs();
-        app.Write("config/TORVAN.ini", "[COM]\nPORT=" + device + "\n");
+        app.Write("config/TORVAN.ini", "[COM]\nPORT=" + device + "\n" + extraSettings);
         Start();
-        ASSERT_EQ(Form1->LazSerial1->AdapterKind, adapter == AdapterType::Smart ? 1 : 0);
+        ASSERT_EQ(Port().AdapterKind, adapter == AdapterType::Smart ? 1 : 0);
     }
-    // Shows a window and runs its start-up tick.
-    void Open(platform::TForm& form) {
+    // Shows a window with the program's settings, as the program opens it
+    // (but not modally), and runs its start-up tick.
+    void Open(diagnostics::TDiagnosticForm& form) {
+        form.Prepare(Program().DiagnosticSettings(), Program().ChartColours());
         form.show();
         RunFor(60);
     }
     Millis Now() const { return loop->NowMs(); }
+    std::string extraSettings;  // more lines for the settings file
     // Runs `action` once `phase()` holds (looked at every 10 ms).
     void When(std::function<bool()> phase, std::function<void()> action) {
         watcher_.OnTimer = [phase = std::move(phase), action = std::move(action)](platform::TTimer& t) {
@@ -73,10 +75,10 @@ private:
 TEST_F(DiagnosticWindows, MotronicButtonsRunTheReadingInTheWindowsLanguage) {
     bike.SetCodes({"1223", "2341"});
     Connect(AdapterType::Smart, Connector::Motronic);
-    Form1->SET_LANGUAGE(1);
-    Open(*FormMotronic);
-    EXPECT_TRUE(Sensitive(FormMotronic->BitBtn1));
-    EXPECT_TRUE(Sensitive(FormMotronic->BitBtn4));
+    Main().SET_LANGUAGE(1);
+    Open(Motronic());
+    EXPECT_TRUE(Sensitive(Motronic().BitBtn1));
+    EXPECT_TRUE(Sensitive(Motronic().BitBtn4));
     bike.SetIgnition(Now() + 2000, true);
     struct Seen {
         std::string hint;
@@ -84,11 +86,11 @@ TEST_F(DiagnosticWindows, MotronicButtonsRunTheReadingInTheWindowsLanguage) {
     };
     std::vector<Seen> seen;
     const auto look = [&] {
-        seen.push_back({FormHint->get_visible() ? FormHint->Label1.get_text().raw() : "",
-                        Sensitive(FormMotronic->BitBtn1), Sensitive(FormMotronic->BitBtn4)});
+        seen.push_back({Hint().get_visible() ? Hint().Label1.get_text().raw() : "",
+                        Sensitive(Motronic().BitBtn1), Sensitive(Motronic().BitBtn4)});
     };
-    When([] { return FormHint->get_visible(); }, look);
-    FormMotronic->BitBtn1.clicked();
+    When([] { return Hint().get_visible(); }, look);
+    Motronic().BitBtn1.clicked();
     look();
     RunFor(3000);
     look();
@@ -98,12 +100,12 @@ TEST_F(DiagnosticWindows, MotronicButtonsRunTheReadingInTheWindowsLanguage) {
     EXPECT_EQ(seen[1].hint, "");
     EXPECT_FALSE(seen[1].read);
     EXPECT_TRUE(seen[1].reset) << "a reset may run while the codes come";
-    EXPECT_EQ(FormMotronic->Memo1.Lines(), Lines{"Read Motronic"});
+    EXPECT_EQ(Motronic().Memo1.Lines(), Lines{"Read Motronic"});
     RunFor(30000);
-    EXPECT_EQ(FormMotronic->Memo1.Lines(), (Lines{"Coolant temperature sensor", "Lambda sensor control limit"}));
-    EXPECT_TRUE(Sensitive(FormMotronic->BitBtn1));
-    EXPECT_GT(FormMotronic->Trace.TraceFill(), 400);
-    FormMotronic->Close();
+    EXPECT_EQ(Motronic().Memo1.Lines(), (Lines{"Coolant temperature sensor", "Lambda sensor control limit"}));
+    EXPECT_TRUE(Sensitive(Motronic().BitBtn1));
+    EXPECT_GT(Motronic().Trace.TraceFill(), 400);
+    Motronic().Close();
     EXPECT_FALSE(port->IsOpen());
 }
 
@@ -111,36 +113,36 @@ TEST_F(DiagnosticWindows, MotronicButtonsRunTheReadingInTheWindowsLanguage) {
 // its action buttons go grey, Close and Help stay.
 TEST_F(DiagnosticWindows, UnplugIsShownAndTheButtonsCannotAct) {
     Connect(AdapterType::Basic, Connector::Motronic);
-    Open(*FormMotronic);
-    When([] { return FormHint->get_visible(); }, [this] { port->Unplug(); });
-    FormMotronic->BitBtn1.clicked();
-    EXPECT_EQ(FormMotronic->Memo1.Lines(), Lines{i18n::Text("unitmain.adapter_lost")});
-    EXPECT_FALSE(Sensitive(FormMotronic->BitBtn1));
-    EXPECT_FALSE(Sensitive(FormMotronic->BitBtn4));
-    EXPECT_TRUE(Sensitive(FormMotronic->SpeedButton1));
-    EXPECT_TRUE(Sensitive(FormMotronic->BitBtn3));
-    EXPECT_FALSE(FormHint->get_visible());
+    Open(Motronic());
+    When([] { return Hint().get_visible(); }, [this] { port->Unplug(); });
+    Motronic().BitBtn1.clicked();
+    EXPECT_EQ(Motronic().Memo1.Lines(), Lines{i18n::Text("unitmain.adapter_lost")});
+    EXPECT_FALSE(Sensitive(Motronic().BitBtn1));
+    EXPECT_FALSE(Sensitive(Motronic().BitBtn4));
+    EXPECT_TRUE(Sensitive(Motronic().SpeedButton1));
+    EXPECT_TRUE(Sensitive(Motronic().BitBtn3));
+    EXPECT_FALSE(Hint().get_visible());
     EXPECT_FALSE(port->IsOpen());
 }
 
 // Closing the window during the hold ends it at once: output 1 off, then the
 // port closed, nothing afterwards; the program's closing (SIGTERM) the same.
 TEST_F(DiagnosticWindows, ClosingDuringTheHoldReleasesAndWritesNothingAfterwards) {
-    for (const bool program : {false, true}) {
-        SCOPED_TRACE(program);
+    for (const bool wholeProgram : {false, true}) {
+        SCOPED_TRACE(wholeProgram);
         if (!started) Connect(AdapterType::Basic, Connector::Motronic);
-        Open(*FormMotronic);
+        Open(Motronic());
         bike.SetIgnition(Now(), false);
         bike.SetIgnition(Now() + 1500, true);
         Millis closedAt = -1;
-        When([] { return FormMotronic->ECProgressBar1.get_visible(); }, [&] {
+        When([] { return Motronic().ECProgressBar1.get_visible(); }, [&] {
             closedAt = Now();
-            if (program)
-                shell::CloseAllForms();
+            if (wholeProgram)
+                Program().CloseAll();
             else
-                FormMotronic->Close();
+                Motronic().Close();
         });
-        FormMotronic->BitBtn4.clicked();
+        Motronic().BitBtn4.clicked();
         ASSERT_GE(closedAt, 0);
         EXPECT_EQ(Now(), closedAt) << "the sequence went on after the close";
         std::vector<Kind> after;
@@ -149,69 +151,68 @@ TEST_F(DiagnosticWindows, ClosingDuringTheHoldReleasesAndWritesNothingAfterwards
         ASSERT_FALSE(after.empty());
         EXPECT_EQ(after.back(), Kind::Close);
         EXPECT_FALSE(bike.Output(closedAt, 1));
-        EXPECT_FALSE(FormHint->get_visible());
+        EXPECT_FALSE(Hint().get_visible());
     }
 }
 
 // The query says what it asks, with both holds, in the window's language;
 // Escape is no choice, and the reset does not start.
 TEST_F(DiagnosticWindows, AbsQueryAsksInWordsAndEscapeIsNoChoice) {
+    extraSettings = "[MOTRONIC]\nABS_LONG=80000\n";
     Connect(AdapterType::Smart, Connector::Abs);
-    Form1->SET_LANGUAGE(1);
-    FormSetup->Spinedit_RESET_ABS_SHORT.SetValue(8000);
-    FormSetup->Spinedit_RESET_ABS_LONG.SetValue(80000);
-    Open(*FormABS);
+    Main().SET_LANGUAGE(1);
+    Open(Abs());
     const auto logged = port->Log.size();
     std::string question, first, second;
     loop->Post([&] {
-        question = FormAbfrage->Label1.get_text();
-        first = FormAbfrage->Button1.get_label();
-        second = FormAbfrage->Button2.get_label();
+        question = Query().Label1.get_text();
+        first = Query().Button1.get_label();
+        second = Query().Button2.get_label();
         GdkEventKey key{};
         key.type = GDK_KEY_PRESS;
-        key.window = FormAbfrage->get_window()->gobj();
+        key.window = Query().get_window()->gobj();
         key.keyval = GDK_KEY_Escape;
-        gtk_widget_event(GTK_WIDGET(FormAbfrage->gobj()), reinterpret_cast<GdkEvent*>(&key));
+        gtk_widget_event(GTK_WIDGET(Query().gobj()), reinterpret_cast<GdkEvent*>(&key));
     });
-    FormABS->BitBtn4.clicked();
+    Abs().BitBtn4.clicked();
     EXPECT_EQ(question, "How long should the ABS reset hold the line?");
     EXPECT_EQ(first, "Short reset\n8.0 sec");
     EXPECT_EQ(second, "Long reset\n80.0 sec");
-    EXPECT_FALSE(FormAbfrage->get_visible());
-    EXPECT_EQ(FormAbfrage->Tag, -1);
+    EXPECT_FALSE(Query().get_visible());
+    EXPECT_EQ(Query().Tag, -1);
     EXPECT_EQ(port->Log.size(), logged);
-    EXPECT_EQ(FormABS->Memo1.Lines(), Lines{});
+    EXPECT_EQ(Abs().Memo1.Lines(), Lines{});
 }
 
 // A choice in the query runs the reset with it; "ABS reset finished" comes
 // after the hold, the line released, the progress bar gone.
 TEST_F(DiagnosticWindows, AbsResetWithTheShortHold) {
     Connect(AdapterType::Smart, Connector::Abs);
-    Open(*FormABS);
+    Open(Abs());
     bike.SetIgnition(Now() + 2000, true);
-    loop->Post([] { FormAbfrage->Button1.clicked(); });
-    FormABS->BitBtn4.clicked();
-    EXPECT_EQ(FormABS->Memo1.Lines(), Lines{"Reset ABS beendet"});
+    loop->Post([] { Query().Button1.clicked(); });
+    Abs().BitBtn4.clicked();
+    EXPECT_EQ(Abs().Memo1.Lines(), Lines{"Reset ABS beendet"});
     EXPECT_FALSE(bike.AbsResetLine(Now()));
-    EXPECT_FALSE(FormABS->ECProgressBar1.get_visible());
+    EXPECT_FALSE(Abs().ECProgressBar1.get_visible());
     EXPECT_EQ(bike.StoredAbsCount(), 0);
-    EXPECT_TRUE(Sensitive(FormABS->BitBtn4));
+    EXPECT_TRUE(Sensitive(Abs().BitBtn4));
 }
 
 // A basic adapter on a Bluetooth port cannot hold the reset line: the window
 // says so with the reason before any question is asked.
 TEST_F(DiagnosticWindows, AbsResetOnABluetoothPortIsRefusedBeforeTheQuery) {
     Connect(AdapterType::Basic, Connector::Abs, "rfcomm0");
-    Open(*FormABS);
+    Open(Abs());
     bool asked = false;
-    When([] { return FormAbfrage->get_visible(); }, [&] {
+    When([] { return Query().get_visible(); }, [&] {
         asked = true;
-        FormAbfrage->Close();
+        Query().Close();
     });
-    FormABS->BitBtn4.clicked();
+    Abs().BitBtn4.clicked();
     RunFor(100);
     EXPECT_FALSE(asked);
-    const Lines memo = FormABS->Memo1.Lines();
+    const Lines memo = Abs().Memo1.Lines();
     ASSERT_EQ(memo.size(), 3u);
     EXPECT_EQ(memo[1], "Bluetooth-Anschlüsse senden ein Break nur kurz");
     EXPECT_TRUE(port->EventsOf(Kind::Break).empty());
@@ -221,15 +222,15 @@ TEST_F(DiagnosticWindows, AbsResetOnABluetoothPortIsRefusedBeforeTheQuery) {
 // basic adapter ends the break at once; nothing follows on the port.
 TEST_F(DiagnosticWindows, ProgramEndDuringTheAbsHoldEndsTheBreak) {
     Connect(AdapterType::Basic, Connector::Abs);
-    Open(*FormABS);
+    Open(Abs());
     bike.SetIgnition(Now() + 2000, true);
     Millis closedAt = -1;
-    When([] { return FormABS->ECProgressBar1.get_visible(); }, [&] {
+    When([] { return Abs().ECProgressBar1.get_visible(); }, [&] {
         closedAt = Now();
-        shell::CloseAllForms();
+        Program().CloseAll();
     });
-    loop->Post([] { FormAbfrage->Button1.clicked(); });
-    FormABS->BitBtn4.clicked();
+    loop->Post([] { Query().Button1.clicked(); });
+    Abs().BitBtn4.clicked();
     ASSERT_GE(closedAt, 0);
     EXPECT_EQ(Now(), closedAt);
     const auto breaks = port->EventsOf(Kind::Break);
@@ -243,21 +244,21 @@ TEST_F(DiagnosticWindows, ProgramEndDuringTheAbsHoldEndsTheBreak) {
 // (RTS, and "=30" on the smart adapter) and the next start-up turns it off.
 TEST_F(DiagnosticWindows, TpsSwitchRunsTheCheckAndTheStartUpTurnsItOff) {
     Connect(AdapterType::Smart, Connector::Tps);
-    Open(*FormTPS);
+    Open(Tps());
     bike.StartEngine(Now() + 2000);
-    FormTPS->ECSwitch1.Click();
+    Tps().ECSwitch1.Click();
     RunFor(4000);
-    EXPECT_EQ(FormTPS->Memo1.Lines(), Lines{"TPS lesen"});
+    EXPECT_EQ(Tps().Memo1.Lines(), Lines{"TPS lesen"});
     EXPECT_TRUE(bike.Output(Now(), 3));
-    EXPECT_TRUE(Sensitive(FormTPS->ECSwitch1)) << "it can always be turned off";
-    FormTPS->Close();
+    EXPECT_TRUE(Sensitive(Tps().ECSwitch1)) << "it can always be turned off";
+    Tps().Close();
     EXPECT_FALSE(bike.Output(Now(), 3));
-    EXPECT_TRUE(FormTPS->ECSwitch1.Checked());
+    EXPECT_TRUE(Tps().ECSwitch1.Checked());
     RunFor(1000);
-    Open(*FormTPS);
+    Open(Tps());
     RunFor(60);
-    EXPECT_FALSE(FormTPS->ECSwitch1.Checked());
-    EXPECT_EQ(FormTPS->Memo1.Lines(), Lines{"TPS lesen beendet"});
+    EXPECT_FALSE(Tps().ECSwitch1.Checked());
+    EXPECT_EQ(Tps().Memo1.Lines(), Lines{"TPS lesen beendet"});
     EXPECT_FALSE(bike.Output(Now(), 3));
 }
 
@@ -266,21 +267,28 @@ TEST_F(DiagnosticWindows, TpsSwitchIsGreyWhileThePortIsClosed) {
     Connect(AdapterType::Smart, Connector::Tps);
     port->FailOpen(port->Device(), platform::SerialFailure::Missing);
     port->Close();
-    loop->Post([] { FormSetup->Close(); });  // the start-up shows Setup for another port
-    Open(*FormTPS);
+    loop->Post([] { SetupForm().Close(); });  // the start-up shows Setup for another port
+    Open(Tps());
     RunFor(100);
-    EXPECT_FALSE(Sensitive(FormTPS->ECSwitch1));
-    EXPECT_EQ(FormTPS->Memo1.Lines(), Lines{});
+    EXPECT_FALSE(Sensitive(Tps().ECSwitch1));
+    EXPECT_EQ(Tps().Memo1.Lines(), Lines{});
 }
 
-// Each window's start-up stops the setup window's pin monitor, which would
-// otherwise mix its input queries with the window's own.
-TEST_F(DiagnosticWindows, StartUpStopsTheSetupPinMonitor) {
+// Opening a diagnostic window stops the setup window's pin monitor, which
+// would otherwise mix its input queries with the window's own.
+TEST_F(DiagnosticWindows, OpeningAWindowStopsThePinMonitor) {
     Connect(AdapterType::Smart, Connector::Motronic);
-    for (platform::TForm* form : std::vector<platform::TForm*>{FormMotronic, FormABS, FormTPS}) {
-        FormSetup->Timer2.SetEnabled(true);
-        Open(*form);
-        EXPECT_FALSE(FormSetup->Timer2.Enabled());
-        form->Close();
+    const std::pair<shell::Module, diagnostics::TDiagnosticForm*> windows[] = {
+        {shell::Module::Motronic, &Motronic()}, {shell::Module::Abs, &Abs()}, {shell::Module::Tps, &Tps()}};
+    for (const auto& [module, form] : windows) {
+        Program().Connection().StartMonitor();
+        bool monitoring = true;
+        loop->Post([&, form = form] {
+            RunFor(60);
+            monitoring = Program().Connection().Monitoring();
+            form->Close();
+        });
+        Program().OpenModule(module);
+        EXPECT_FALSE(monitoring);
     }
 }

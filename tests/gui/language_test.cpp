@@ -12,7 +12,6 @@
 #include "i18n/HelpDocuments.h"
 #include "i18n/Languages.h"
 #include "i18n/ResourceStrings.h"
-#include "shell/Forms.h"
 #include "shell/unitMain.h"
 #include "speedometer/unitTacho.h"
 #include "speedometer/unitWegstrecke.h"
@@ -25,23 +24,23 @@ protected:
 
     // The captions a language change writes, read back from the windows.
     static std::vector<std::string> Captions() {
-        return {Form1->Label12.get_text(),
-                Form1->Label6.get_text(),
-                Form1->Label13.get_text(),
-                Form1->Button1.get_label(),
-                Form1->Button3.get_label(),
-                FormTacho->get_title(),
-                FormTacho->Label3.get_text(),
-                FormTacho->Label4.get_text(),
-                FormTacho->TabLabel2.get_text(),
-                FormTacho->Label_Name_GANG[1].get_text(),
-                FormTacho->Label22.get_text(),
-                FormTacho->Label49.get_text(),
-                FormTripCounter->Label2.get_text(),
-                FormMotronic->BitBtn1.get_label(),
+        return {Main().Label12.get_text(),
+                Main().Label6.get_text(),
+                Main().Label13.get_text(),
+                Main().Button1.get_label(),
+                Main().Button3.get_label(),
+                Tacho().get_title(),
+                Tacho().Label3.get_text(),
+                Tacho().Label4.get_text(),
+                Tacho().TabLabel2.get_text(),
+                Tacho().Label_Name_GANG[1].get_text(),
+                Tacho().Label22.get_text(),
+                Tacho().Label49.get_text(),
+                TripCounter().Label2.get_text(),
+                Motronic().BitBtn1.get_label(),
                 diagnostics::MotronicCodeTableTexts()[11].Text,
                 diagnostics::AbsTextsCurrent()[8],
-                FormHint->get_title()};
+                Hint().get_title()};
     }
 };
 
@@ -54,7 +53,7 @@ TEST_F(Languages, EveryLanguageChangesTheCaptionsAndGermanRestoresThem) {
     EXPECT_EQ(german[14], "Kein Fehler");
     for (int index = 1; index < i18n::kLanguageCount; ++index) {
         SCOPED_TRACE(i18n::kLanguages[static_cast<std::size_t>(index)].entry);
-        Form1->ComboBox1.SelectByUser(index);
+        Main().ComboBox1.SelectByUser(index);
         const auto translated = Captions();
         std::size_t changed = 0;
         for (std::size_t i = 0; i < translated.size(); ++i) changed += translated[i] != german[i];
@@ -62,9 +61,9 @@ TEST_F(Languages, EveryLanguageChangesTheCaptionsAndGermanRestoresThem) {
         EXPECT_GE(changed, index == 9 ? 0u : translated.size() / 2);
         EXPECT_FALSE(translated[14].empty());
     }
-    Form1->ComboBox1.SelectByUser(0);
+    Main().ComboBox1.SelectByUser(0);
     EXPECT_EQ(Captions(), german);
-    EXPECT_EQ(Form1->ComboBox3.get_active_row_number(), 0);  // the model choice survives the refill
+    EXPECT_EQ(Main().ComboBox3.get_active_row_number(), 0);  // the model choice survives the refill
 }
 
 TEST_F(Languages, EachLanguageOpensItsOwnHelpDocuments) {
@@ -78,18 +77,18 @@ TEST_F(Languages, EachLanguageOpensItsOwnHelpDocuments) {
     } cases[] = {{0, "de_DE", "DE"}, {1, "en_EN", "EN"},    {2, "fr_FR", "FR"},
                  {7, "pl_PL", "PL"}, {9, "che_CHE", "CHE"}, {-1, "en_EN", "EN"}};
     for (const auto& c : cases) {
-        Form1->SET_LANGUAGE(c.index);
+        Main().SET_LANGUAGE(c.index);
         for (std::size_t t = 0; t < 4; ++t) {
             const std::string& path = i18n::CurrentHelp(static_cast<i18n::HelpTopic>(t)).path;
             EXPECT_TRUE(std::filesystem::exists(path)) << path;
             EXPECT_NE(path.find(std::string(c.suffix) + ".pdf"), std::string::npos) << path;
         }
         const std::string caption = std::string("Help (") + c.caption + ")";
-        EXPECT_EQ(FormTacho->BitBtn1.get_label(), caption);
-        EXPECT_EQ(FormTPS->BitBtn3.get_label(), caption);
-        EXPECT_TRUE(FormTacho->BitBtn1.get_visible());
+        EXPECT_EQ(Tacho().BitBtn1.get_label(), caption);
+        EXPECT_EQ(Tps().BitBtn3.get_label(), caption);
+        EXPECT_TRUE(Tacho().BitBtn1.get_visible());
     }
-    FormMotronic->BitBtn3.clicked();
+    Motronic().BitBtn3.clicked();
     ASSERT_EQ(desktop->opened.size(), 1u);
     EXPECT_EQ(desktop->opened[0], i18n::CurrentHelp(i18n::kHelpMotronic).path);
 }
@@ -98,14 +97,14 @@ TEST_F(Languages, MissingFilesKeepTheTextsAndHideTheHelpButtons) {
     InstallData();
     app.Write("languages/TORVAN.fr.po", "#: unitmain.k_sprache\nmsgid \"Sprache\"\nmsgstr \"Langue\"\n");
     Start();
-    Form1->SET_LANGUAGE(2);
-    EXPECT_EQ(Form1->Label12.get_text(), "Langue");
-    Form1->SET_LANGUAGE(0);  // no German files: the French text stays
-    EXPECT_EQ(Form1->Label12.get_text(), "Langue");
-    EXPECT_FALSE(FormTacho->BitBtn1.get_visible());
-    EXPECT_FALSE(FormMotronic->BitBtn3.get_visible());
-    EXPECT_TRUE(FormABS->BitBtn3.get_visible());
-    FormABS->BitBtn3.clicked();  // leads nowhere and does nothing
+    Main().SET_LANGUAGE(2);
+    EXPECT_EQ(Main().Label12.get_text(), "Langue");
+    Main().SET_LANGUAGE(0);  // no German files: the French text stays
+    EXPECT_EQ(Main().Label12.get_text(), "Langue");
+    EXPECT_FALSE(Tacho().BitBtn1.get_visible());
+    EXPECT_FALSE(Motronic().BitBtn3.get_visible());
+    EXPECT_TRUE(Abs().BitBtn3.get_visible());
+    Abs().BitBtn3.clicked();  // leads nowhere and does nothing
     EXPECT_TRUE(desktop->opened.empty());
 }
 
@@ -115,9 +114,9 @@ TEST_F(Languages, LanguageCodeFileAloneDecidesWhenPresent) {
               "msgid \"Sprache\"\nmsgstr \"Langue\"\n\nmsgid \"Hinterrad\"\nmsgstr \"Roue arrière\"\n");
     app.Write("languages/TORVAN.fr_FR.po", "msgid \"Sprache\"\nmsgstr \"Langue (FR)\"\n");
     Start();
-    Form1->SET_LANGUAGE(2);
-    EXPECT_EQ(Form1->Label12.get_text(), "Langue (FR)");
-    EXPECT_EQ(FormTacho->Label3.get_text(), "Hinterrad");
+    Main().SET_LANGUAGE(2);
+    EXPECT_EQ(Main().Label12.get_text(), "Langue (FR)");
+    EXPECT_EQ(Tacho().Label3.get_text(), "Hinterrad");
 }
 
 TEST_F(Languages, OrInTheRearTyreTextFollowsTheLanguage) {
@@ -125,10 +124,12 @@ TEST_F(Languages, OrInTheRearTyreTextFollowsTheLanguage) {
     InstallData(&models);
     app.Write("languages/TORVAN.en.po", "#: unitmain.k_or\nmsgid \"oder\"\nmsgstr \"or\"\n");
     Start();
-    Form1->SET_LANGUAGE(1);
-    EXPECT_EQ(FormTacho->Edit1.get_text(), "130/80-17 or 140/80-17 or 150/70-17");
-    EXPECT_TRUE(FormTacho->mm.get_active());
-    EXPECT_TRUE(FormTacho->kmh.get_active());
+    Main().SET_LANGUAGE(1);
+    OpenTacho([] {
+        EXPECT_EQ(Tacho().Edit1.get_text(), "130/80-17 or 140/80-17 or 150/70-17");
+        EXPECT_TRUE(Tacho().mm.get_active());
+        EXPECT_TRUE(Tacho().kmh.get_active());
+    });
 }
 
 // Translations longer than the German captions fit the speedometer window's
@@ -138,12 +139,12 @@ TEST_F(Languages, LongCaptionsFitTheirBoxes) {
     InstallData();
     InstallLanguagesAndDocs();
     Start();
-    Form1->SET_LANGUAGE(0);
-    FormTacho->Label5.ensure_style();
-    const int germanSize = FormTacho->Label5.get_style()->get_font().get_size();
+    Main().SET_LANGUAGE(0);
+    Tacho().Label5.ensure_style();
+    const int germanSize = Tacho().Label5.get_style()->get_font().get_size();
     for (const int language : {1, 2, 3}) {  // English, French, Italian: the longest "rolling circumference"
-        Form1->SET_LANGUAGE(language);
-        for (Gtk::Label* label : {&FormTacho->Label4, &FormTacho->Label5, &FormTacho->Label35}) {
+        Main().SET_LANGUAGE(language);
+        for (Gtk::Label* label : {&Tacho().Label4, &Tacho().Label5, &Tacho().Label35}) {
             int width = 0, height = 0, textWidth = 0, textHeight = 0;
             label->get_size_request(width, height);
             label->ensure_style();
@@ -157,7 +158,7 @@ TEST_F(Languages, LongCaptionsFitTheirBoxes) {
             EXPECT_GE(label->get_style()->get_font().get_size(), 7 * Pango::SCALE);
         }
     }
-    Form1->SET_LANGUAGE(0);  // back in German the font is German's again, not the smallest one
-    EXPECT_EQ(FormTacho->Label5.get_style()->get_font().get_size(), germanSize);
-    EXPECT_EQ(FormTacho->Label5.get_ellipsize(), Pango::ELLIPSIZE_NONE);
+    Main().SET_LANGUAGE(0);  // back in German the font is German's again, not the smallest one
+    EXPECT_EQ(Tacho().Label5.get_style()->get_font().get_size(), germanSize);
+    EXPECT_EQ(Tacho().Label5.get_ellipsize(), Pango::ELLIPSIZE_NONE);
 }

@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "setup/unitSetup.h"
-#include "shell/Forms.h"
 #include "shell/SettingsFile.h"
 #include "shell/unitMain.h"
 #include "speedometer/unitTacho.h"
@@ -15,12 +14,12 @@ using MainWindow = GuiFixture;
 TEST_F(MainWindow, FirstStartWithoutSettingsFile) {
     InstallData();
     Start();
-    EXPECT_EQ(Form1->get_title(), "TORVAN V1.0.0.0  by wren4");
-    EXPECT_EQ(Form1->ComboBox1.ItemIndex(), 0);
-    EXPECT_EQ(Form1->ComboBox3.get_active_row_number(), 0);
-    EXPECT_EQ(Form1->ComboBox3.get_active_text(), Form1->Models[0].Name);
-    EXPECT_DOUBLE_EQ(FormTacho->ECSlider1.get_value(), 5.0);
-    EXPECT_FALSE(Form1->Timer1.Enabled());
+    EXPECT_EQ(Main().get_title(), "TORVAN V1.0.0.0  by wren4");
+    EXPECT_EQ(Main().ComboBox1.ItemIndex(), 0);
+    EXPECT_EQ(Main().ComboBox3.get_active_row_number(), 0);
+    EXPECT_EQ(Main().ComboBox3.get_active_text(), Main().Models[0].Name);
+    EXPECT_DOUBLE_EQ(Tacho().ECSlider1.get_value(), 5.0);
+    EXPECT_FALSE(Main().Timer1.Enabled());
     EXPECT_TRUE(desktop->messages.empty());
     EXPECT_FALSE(std::filesystem::exists(app.File("config/TORVAN.ini")));  // reading writes nothing
 }
@@ -37,17 +36,19 @@ TEST_F(MainWindow, ModuleButtonsFollowTheValveCount) {
         const char* valveText;
     } cases[] = {{0, false, "2 Ventil"}, {1, true, "4 Ventil"}, {2, false, "2 Ventil"}};
     for (const auto& c : cases) {
-        Form1->ComboBox3.set_active(c.model);  // as the user's pick
-        EXPECT_EQ(Form1->Button2.get_sensitive(), c.motronicAndTps) << c.model;
-        EXPECT_EQ(Form1->Button4.get_sensitive(), c.motronicAndTps) << c.model;
-        EXPECT_TRUE(Form1->Button1.get_sensitive());
-        EXPECT_TRUE(Form1->Button3.get_sensitive());
-        EXPECT_EQ(Form1->Label13.get_text(), c.valveText);
+        Main().ComboBox3.set_active(c.model);  // as the user's pick
+        EXPECT_EQ(Main().Button2.get_sensitive(), c.motronicAndTps) << c.model;
+        EXPECT_EQ(Main().Button4.get_sensitive(), c.motronicAndTps) << c.model;
+        EXPECT_TRUE(Main().Button1.get_sensitive());
+        EXPECT_TRUE(Main().Button3.get_sensitive());
+        EXPECT_EQ(Main().Label13.get_text(), c.valveText);
     }
     // The last pick, a two-valve "75": its head picture, and its tyre in the speedometer window.
-    EXPECT_EQ(Form1->Image2.Current(), Form1->ImageList3.Get(2));
-    EXPECT_EQ(FormTacho->Edit2.get_text(), "63.98 cm");
-    EXPECT_EQ(FormTacho->Edit3.get_text(), "201.00 cm");
+    EXPECT_EQ(Main().Image2.Current(), Main().ImageList3.Get(2));
+    OpenTacho([] {
+        EXPECT_EQ(Tacho().Edit2.get_text(), "63.98 cm");
+        EXPECT_EQ(Tacho().Edit3.get_text(), "201.00 cm");
+    });
 }
 
 TEST_F(MainWindow, ModelFillsTheSpeedometerControls) {
@@ -56,46 +57,50 @@ TEST_F(MainWindow, ModelFillsTheSpeedometerControls) {
         "[2]\nName=Six\nGear-1=4,1\nGear-2=3\nGear-3=2\nGear-4=1,5\nGear-5=1,2\nGear-6=1\nFinal_Drive=Nowhere\n";
     InstallData(&models);
     Start();
-    Form1->ComboBox3.set_active(0);
-    EXPECT_EQ(FormTacho->Label_GANG[1].get_text(), "4.160");
-    EXPECT_TRUE(FormTacho->Label_GANG[4].get_visible());
-    EXPECT_FALSE(FormTacho->Label_GANG[5].get_visible());  // written with a point: no fifth gear
-    EXPECT_FALSE(FormTacho->Label_Name_GANG[5].get_visible());
-    EXPECT_FALSE(FormTacho->Label_Name_GANG[6].get_visible());
-    EXPECT_EQ(FormTacho->ECSpinBtns1.Max(), 5);
-    EXPECT_EQ(FormTacho->LEDNumber5.Caption(), "1");  // the gear display shows the chosen first gear
-    // "2,750" appears only in the bracketed ratio of one entry
-    const int j = FormTacho->SelectedFinalDrive();
-    ASSERT_GE(j, 0);
-    EXPECT_NE(FormTacho->FinalDriveTexts()[static_cast<std::size_t>(j)].find("[2,750]"), std::string::npos);
-
-    FormTacho->ECSpinBtns1.SetValue(3);
-    Form1->ComboBox3.set_active(1);
-    EXPECT_EQ(FormTacho->ECSpinBtns1.Max(), 6);
-    EXPECT_EQ(FormTacho->ECSpinBtns1.Value(), 1);
-    EXPECT_EQ(FormTacho->Label_GANG[6].get_text(), "1.000");
-    EXPECT_EQ(FormTacho->SelectedFinalDrive(), 0);
+    Main().ComboBox3.set_active(0);
+    EXPECT_FALSE(Program().Made(shell::Module::Tacho)) << "made before it was opened";
+    OpenTacho([] {
+        EXPECT_EQ(Tacho().Label_GANG[1].get_text(), "4.160");
+        EXPECT_TRUE(Tacho().Label_GANG[4].get_visible());
+        EXPECT_FALSE(Tacho().Label_GANG[5].get_visible());  // written with a point: no fifth gear
+        EXPECT_FALSE(Tacho().Label_Name_GANG[5].get_visible());
+        EXPECT_FALSE(Tacho().Label_Name_GANG[6].get_visible());
+        EXPECT_EQ(Tacho().ECSpinBtns1.Max(), 5);
+        EXPECT_EQ(Tacho().LEDNumber5.Caption(), "1");  // the gear display shows the chosen first gear
+        // "2,750" appears only in the bracketed ratio of one entry
+        const int j = Tacho().SelectedFinalDrive();
+        ASSERT_GE(j, 0);
+        EXPECT_NE(Tacho().FinalDriveTexts()[static_cast<std::size_t>(j)].find("[2,750]"), std::string::npos);
+        Tacho().ECSpinBtns1.SetValue(3);
+    });
+    Main().ComboBox3.set_active(1);
+    OpenTacho([] {
+        EXPECT_EQ(Tacho().ECSpinBtns1.Max(), 6);
+        EXPECT_EQ(Tacho().ECSpinBtns1.Value(), 1);
+        EXPECT_EQ(Tacho().Label_GANG[6].get_text(), "1.000");
+        EXPECT_EQ(Tacho().SelectedFinalDrive(), 0);
+    });
 }
 
 TEST_F(MainWindow, StoredChoicesAreRestoredAndOutOfRangeFallsBack) {
     InstallData();
     app.Write("config/TORVAN.ini", "[MAIN]\nLANGUAGE=12\nMODEL=99\nVOLUME=x\n");
     Start();
-    EXPECT_EQ(Form1->ComboBox1.ItemIndex(), -1);
-    EXPECT_EQ(Form1->ComboBox3.get_active_row_number(), 0);
-    EXPECT_DOUBLE_EQ(FormTacho->ECSlider1.get_value(), 5.0);
+    EXPECT_EQ(Main().ComboBox1.ItemIndex(), -1);
+    EXPECT_EQ(Main().ComboBox3.get_active_row_number(), 0);
+    EXPECT_DOUBLE_EQ(Tacho().ECSlider1.get_value(), 5.0);
 }
 
 TEST_F(MainWindow, ClosingWritesSectionMainAndEndsTheProgram) {
     InstallData();
     app.Write("config/TORVAN.ini", "[COM]\nPORT=/dev/ttyUSB0\n[MAIN]\nLANGUAGE=0\n");
     Start();
-    Form1->ComboBox1.SetItemIndex(3);
-    Form1->ComboBox3.set_active(2);
-    FormTacho->ECSlider1.set_value(7.9);
-    Form1->SpeedButton1.clicked();
+    Main().ComboBox1.SetItemIndex(3);
+    Main().ComboBox3.set_active(2);
+    OpenTacho([] { Tacho().ECSlider1.set_value(7.9); });
+    Main().SpeedButton1.clicked();
     EXPECT_TRUE(platform::Application->Terminated());
-    EXPECT_FALSE(Form1->get_visible());
+    EXPECT_FALSE(Main().get_visible());
     const shell::SettingsFile f(app.File("config/TORVAN.ini"));
     EXPECT_EQ(f.ReadInteger("MAIN", "LANGUAGE", -5), 3);
     EXPECT_EQ(f.ReadInteger("MAIN", "MODEL", -5), 2);
@@ -108,7 +113,7 @@ TEST_F(MainWindow, UnwritableSettingsAreShownOnceAndTheProgramStillEnds) {
     InstallData();
     Start();
     const NoFileGrowth full;  // the disk is full, for root too
-    Form1->SpeedButton1.clicked();
+    Main().SpeedButton1.clicked();
     EXPECT_TRUE(platform::Application->Terminated());
     ASSERT_EQ(desktop->messages.size(), 1u);
     EXPECT_NE(desktop->messages[0].find(app.File("config/TORVAN.ini")), std::string::npos);
@@ -118,13 +123,13 @@ TEST_F(MainWindow, EmptyCatalogueStartsCleanly) {
     const std::string none;
     InstallData(&none);
     Start();
-    EXPECT_EQ(Form1->ComboBox3.get_active_row_number(), -1);
-    EXPECT_EQ(Form1->Label13.get_text(), "");
-    EXPECT_FALSE(Form1->Button1.get_sensitive());
-    EXPECT_FALSE(Form1->Button2.get_sensitive());
-    EXPECT_FALSE(Form1->Button4.get_sensitive());
-    EXPECT_TRUE(Form1->Button3.get_sensitive());
-    EXPECT_EQ(Form1->SelectedModel(), nullptr);
+    EXPECT_EQ(Main().ComboBox3.get_active_row_number(), -1);
+    EXPECT_EQ(Main().Label13.get_text(), "");
+    EXPECT_FALSE(Main().Button1.get_sensitive());
+    EXPECT_FALSE(Main().Button2.get_sensitive());
+    EXPECT_FALSE(Main().Button4.get_sensitive());
+    EXPECT_TRUE(Main().Button3.get_sensitive());
+    EXPECT_EQ(Main().SelectedModel(), nullptr);
 }
 
 TEST_F(MainWindow, MailLinkGreetsByLanguage) {
@@ -136,8 +141,8 @@ TEST_F(MainWindow, MailLinkGreetsByLanguage) {
         const char* greeting;
     } cases[] = {{0, "Hallo Anselm, "}, {1, "Hello Anselm, "}, {9, "Hello Anselm, "}, {10, "Hello Anselm, "}};
     for (const auto& c : cases) {
-        Form1->ComboBox1.SetItemIndex(c.language);
-        Form1->BitBtn5.clicked();
+        Main().ComboBox1.SetItemIndex(c.language);
+        Main().BitBtn5.clicked();
         ASSERT_FALSE(desktop->opened.empty());
         EXPECT_EQ(desktop->opened.back(),
                   std::string("mailto:help@workshop.example?subject=TORVAN&body=") + c.greeting);
@@ -149,7 +154,7 @@ TEST_F(MainWindow, FlagIsDrawnAtTheChoosersOffset) {
     Start();
     auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_RGB24, 173, 24);
     auto cr = Cairo::Context::create(surface);
-    Form1->ComboBox1DrawItem(cr, 0, platform::ItemRect{0, 0, 173, 24});
+    Main().ComboBox1DrawItem(cr, 0, platform::ItemRect{0, 0, 173, 24});
     surface->flush();
     auto pixel = [&](int x, int y) {
         const unsigned char* p = surface->get_data() + y * surface->get_stride() + x * 4;
@@ -168,7 +173,7 @@ TEST_F(MainWindow, FlagIsDrawnAtTheChoosersOffset) {
 TEST_F(MainWindow, LanguageListShowsItsCurrentRowAndEveryLanguage) {
     InstallData();
     Start();
-    EXPECT_EQ(Form1->ComboBox1.VisibleRows(), 11);
+    EXPECT_EQ(Main().ComboBox1.VisibleRows(), 11);
     const auto highlight = (static_cast<unsigned>(platform::kListHighlight[0] * 255 + 0.5) << 16) |
                            (static_cast<unsigned>(platform::kListHighlight[1] * 255 + 0.5) << 8) |
                            static_cast<unsigned>(platform::kListHighlight[2] * 255 + 0.5);
@@ -177,7 +182,7 @@ TEST_F(MainWindow, LanguageListShowsItsCurrentRowAndEveryLanguage) {
         auto cr = Cairo::Context::create(surface);
         cr->set_source_rgb(platform::kListHighlight[0], platform::kListHighlight[1], platform::kListHighlight[2]);
         cr->paint();  // what the list paints under its current row
-        Form1->ComboBox1DrawItem(cr, 4, platform::ItemRect{0, 0, 173, 18, selected});
+        Main().ComboBox1DrawItem(cr, 4, platform::ItemRect{0, 0, 173, 18, selected});
         surface->flush();
         const unsigned char* p = surface->get_data() + 9 * surface->get_stride() + 170 * 4;
         const unsigned background = (static_cast<unsigned>(p[2]) << 16) | (static_cast<unsigned>(p[1]) << 8) | p[0];
@@ -188,10 +193,10 @@ TEST_F(MainWindow, LanguageListShowsItsCurrentRowAndEveryLanguage) {
 TEST_F(MainWindow, ModuleWindowOpensModallyAndReturns) {
     InstallData();
     Start();
-    loop->Post([] { FormTacho->Close(); });
-    Form1->Button1.clicked();
-    EXPECT_FALSE(FormTacho->get_visible());
-    EXPECT_FALSE(FormTacho->get_modal());
+    loop->Post([] { Tacho().Close(); });
+    Main().Button1.clicked();
+    EXPECT_FALSE(Tacho().get_visible());
+    EXPECT_FALSE(Tacho().get_modal());
 }
 
 // A close before the start-up step has read the settings must not store the
@@ -199,11 +204,10 @@ TEST_F(MainWindow, ModuleWindowOpensModallyAndReturns) {
 TEST_F(MainWindow, CloseBeforeTheStartUpStepLeavesMainUnchanged) {
     InstallData();
     app.Write("config/TORVAN.ini", "[MAIN]\nLANGUAGE=3\nMODEL=2\nVOLUME=7\n");
-    shell::CreateForms(app.Dir(), dev.Dir());
-    started = true;
-    Form1->show();
+    Make();
+    Main().show();
     RunFor(50);  // shown, but the one-shot start-up step (100 ms) has not run
-    Form1->SpeedButton1.clicked();
+    Main().SpeedButton1.clicked();
     EXPECT_TRUE(platform::Application->Terminated());
     RunFor(200);
     const shell::SettingsFile f(app.File("config/TORVAN.ini"));
@@ -222,9 +226,9 @@ TEST_F(MainWindow, UnreadableSettingsAreReportedOnceAndLeftAsTheyAre) {
     Start();
     ASSERT_EQ(desktop->messages.size(), 1u);
     EXPECT_NE(desktop->messages[0].find(app.File("config/TORVAN.ini")), std::string::npos) << desktop->messages[0];
-    loop->Post([] { FormSetup->Close(); });
-    Form1->BitBtn6.clicked();
-    Form1->SpeedButton1.clicked();
+    loop->Post([] { SetupForm().Close(); });
+    Main().BitBtn6.clicked();
+    Main().SpeedButton1.clicked();
     EXPECT_TRUE(platform::Application->Terminated());
     EXPECT_EQ(desktop->messages.size(), 1u);
     EXPECT_TRUE(std::filesystem::is_directory(app.File("config/TORVAN.ini/keep")));

@@ -5,7 +5,6 @@
 #include "adapter/AdapterLink.h"
 #include "setup/unitAbfrage.h"
 #include "setup/unitSetup.h"
-#include "shell/Forms.h"
 #include "shell/SettingsFile.h"
 #include "shell/unitMain.h"
 #include "tests/gui/GuiFixture.h"
@@ -19,7 +18,7 @@ protected:
     }
     std::vector<std::string> PortEntries() {
         std::vector<std::string> out;
-        for (const auto& row : FormSetup->ComboBox1.get_model()->children()) {
+        for (const auto& row : SetupForm().ComboBox1.get_model()->children()) {
             Glib::ustring text;
             row.get_value(0, text);
             out.push_back(text.raw());
@@ -34,9 +33,9 @@ protected:
             RunFor(60);
             ran = true;
             during();
-            FormSetup->Close();
+            SetupForm().Close();
         });
-        Form1->BitBtn6.clicked();
+        Main().BitBtn6.clicked();
         EXPECT_TRUE(ran) << "the setup window closed before the check ran";
     }
 };
@@ -54,11 +53,11 @@ TEST_F(SetupWindow, StoredPortMatchesByContainmentAndDetectsTheAdapter) {
     InstallData();
     app.Write("config/TORVAN.ini", "[COM]\nPORT=" + dev.Dir() + "ttyUSB1\n");
     Start();  // the start-up step reads the setup sections and connects
-    EXPECT_EQ(FormSetup->PortText(), dev.Dir() + "ttyUSB10");
-    EXPECT_EQ(Form1->LazSerial1->Device, dev.Dir() + "ttyUSB10");
-    EXPECT_EQ(FormSetup->Label18.get_text(), "TORVAN Smart");
-    EXPECT_TRUE(FormSetup->Label18.get_visible());
-    EXPECT_EQ(Form1->LazSerial1->AdapterKind, 1);
+    EXPECT_EQ(SetupForm().PortText(), dev.Dir() + "ttyUSB10");
+    EXPECT_EQ(Port().Device, dev.Dir() + "ttyUSB10");
+    EXPECT_EQ(SetupForm().Label18.get_text(), "TORVAN Smart");
+    EXPECT_TRUE(SetupForm().Label18.get_visible());
+    EXPECT_EQ(Port().AdapterKind, 1);
     // opened, identified, then all outputs off
     const auto writes = port->EventsOf(FakeSerialPort::Event::Kind::Write);
     ASSERT_GE(writes.size(), 2u);
@@ -70,10 +69,10 @@ TEST_F(SetupWindow, DefaultPortSelectsNothingAndCannotOpen) {
     AddDevices({"ttyUSB0"});
     InstallData();
     Start();
-    EXPECT_EQ(FormSetup->ComboBox1.get_active_row_number(), -1);
-    EXPECT_EQ(FormSetup->Label18.get_text(), "Can't open COM Port!");
-    EXPECT_FALSE(FormSetup->LabelReason.get_text().empty());
-    EXPECT_FALSE(Form1->LazSerial1->Active());
+    EXPECT_EQ(SetupForm().ComboBox1.get_active_row_number(), -1);
+    EXPECT_EQ(SetupForm().Label18.get_text(), "Can't open COM Port!");
+    EXPECT_FALSE(SetupForm().LabelReason.get_text().empty());
+    EXPECT_FALSE(Port().Active());
 }
 
 TEST_F(SetupWindow, BasicAdapterWhenNothingAnswers) {
@@ -82,8 +81,8 @@ TEST_F(SetupWindow, BasicAdapterWhenNothingAnswers) {
     InstallData();
     app.Write("config/TORVAN.ini", "[COM]\nPORT=ttyUSB0\n");
     Start();
-    EXPECT_EQ(FormSetup->Label18.get_text(), "TORVAN Basic");
-    EXPECT_EQ(Form1->LazSerial1->AdapterKind, 0);
+    EXPECT_EQ(SetupForm().Label18.get_text(), "TORVAN Basic");
+    EXPECT_EQ(Port().AdapterKind, 0);
     // outputs off on activation: RTS, then DTR
     std::vector<FakeSerialPort::Event::Kind> lowered;
     for (const auto& e : port->Log)
@@ -103,13 +102,13 @@ TEST_F(SetupWindow, BreakWarningAsSoonAsABasicAdapterIsFoundOnSuchAPort) {
     InstallData();
     app.Write("config/TORVAN.ini", "[COM]\nPORT=rfcomm0\n");
     Start();
-    EXPECT_EQ(FormSetup->Label18.get_text(), "TORVAN Basic");
-    EXPECT_EQ(FormSetup->LabelReason.get_text(), "Kein ABS-Reset: Bluetooth hält kein Break");
-    EXPECT_NE(FormSetup->LabelReason.get_tooltip_text().find("Smart-Adapter"), std::string::npos);
+    EXPECT_EQ(SetupForm().Label18.get_text(), "TORVAN Basic");
+    EXPECT_EQ(SetupForm().LabelReason.get_text(), "Kein ABS-Reset: Bluetooth hält kein Break");
+    EXPECT_NE(SetupForm().LabelReason.get_tooltip_text().find("Smart-Adapter"), std::string::npos);
     bike.SetAdapter(simulator::AdapterType::Smart);
     ShowSetup([this] {
-        EXPECT_EQ(FormSetup->Label18.get_text(), "TORVAN Smart");
-        EXPECT_EQ(FormSetup->LabelReason.get_text(), "");
+        EXPECT_EQ(SetupForm().Label18.get_text(), "TORVAN Smart");
+        EXPECT_EQ(SetupForm().LabelReason.get_text(), "");
     });
 }
 
@@ -133,18 +132,18 @@ TEST_F(SetupWindow, ExpertModeHeightsAndLiveLamps) {
     InstallData();
     app.Write("config/TORVAN.ini", "[COM]\nPORT=ttyUSB0\n[SYSTEM]\nEXPERT=1\n");
     Start();
-    EXPECT_TRUE(FormSetup->Expert_Mode.get_active());
-    EXPECT_EQ(FormSetup->ClientHeight(), 444);
-    EXPECT_TRUE(FormSetup->Timer2.Enabled());
+    EXPECT_TRUE(SetupForm().Expert_Mode.get_active());
+    EXPECT_EQ(SetupForm().ClientHeight(), 444);
+    EXPECT_TRUE(Program().Connection().Monitoring());
     RunFor(250);
-    EXPECT_TRUE(FormSetup->LED_PIN_1.Active());
+    EXPECT_TRUE(SetupForm().LED_PIN_1.Active());
     bike.SetIgnition(loop->NowMs() + 10, true);
     RunFor(450);
-    EXPECT_FALSE(FormSetup->LED_PIN_1.Active());
+    EXPECT_FALSE(SetupForm().LED_PIN_1.Active());
 
-    FormSetup->Expert_Mode.set_active(false);
-    EXPECT_EQ(FormSetup->ClientHeight(), 120);
-    EXPECT_FALSE(Form1->LazSerial1->Active());
+    SetupForm().Expert_Mode.set_active(false);
+    EXPECT_EQ(SetupForm().ClientHeight(), 120);
+    EXPECT_FALSE(Port().Active());
 }
 
 TEST_F(SetupWindow, DefaultValuesAndWhatClosingWrites) {
@@ -152,15 +151,15 @@ TEST_F(SetupWindow, DefaultValuesAndWhatClosingWrites) {
     InstallData();
     app.Write("config/TORVAN.ini", "[COM]\nPORT=ttyUSB0\n[MOTRONIC]\nABS_SHORT=9000\nPULS=13\n; keep\n");
     Start();
-    EXPECT_EQ(FormSetup->SpinEdit_Timeout_Puls.Value(), 13);
-    EXPECT_EQ(FormSetup->Spinedit_RESET_ABS_SHORT.Value(), 9000);
-    EXPECT_EQ(FormSetup->Spinedit_RESET_ABS_LONG.Value(), 480000);
+    EXPECT_EQ(SetupForm().SpinEdit_Timeout_Puls.Value(), 13);
+    EXPECT_EQ(SetupForm().Spinedit_RESET_ABS_SHORT.Value(), 9000);
+    EXPECT_EQ(SetupForm().Spinedit_RESET_ABS_LONG.Value(), 480000);
     ShowSetup([] {
-        FormSetup->Button2.clicked();
-        EXPECT_EQ(FormSetup->SpinEdit_Timeout_Signal.Value(), 200);
-        EXPECT_EQ(FormSetup->Spinedit_RESET_ABS_LONG.Value(), 80000);
-        EXPECT_EQ(FormSetup->SpinEdit_Timeout_Puls.Value(), 12);
-        FormSetup->ColorBox1.SelectByUser(4);
+        SetupForm().Button2.clicked();
+        EXPECT_EQ(SetupForm().SpinEdit_Timeout_Signal.Value(), 200);
+        EXPECT_EQ(SetupForm().Spinedit_RESET_ABS_LONG.Value(), 80000);
+        EXPECT_EQ(SetupForm().SpinEdit_Timeout_Puls.Value(), 12);
+        SetupForm().ColorBox1.SelectByUser(4);
     });
     const shell::SettingsFile f(app.File("config/TORVAN.ini"));
     EXPECT_EQ(f.ReadString("COM", "PORT", ""), dev.Dir() + "ttyUSB0");
@@ -169,7 +168,7 @@ TEST_F(SetupWindow, DefaultValuesAndWhatClosingWrites) {
     EXPECT_EQ(f.ReadInteger("MOTRONIC", "ABS_SHORT", 0), 9000);  // never written by the window
     EXPECT_EQ(f.ReadString("MOTRONIC", "ABS_LONG", "absent"), "absent");
     EXPECT_EQ(f.ReadInteger("COLOR", "1", -1), 4);
-    EXPECT_EQ(GridColor.name, std::string("Green"));  // the charts take it at the next read
+    EXPECT_EQ(Program().Values().gridColor, 4);  // published: the charts take it at their next opening
 }
 
 TEST_F(SetupWindow, RescanEmptiesTheChoiceAndTheEmptyNameIsSavedAndMatchesNothing) {
@@ -177,11 +176,11 @@ TEST_F(SetupWindow, RescanEmptiesTheChoiceAndTheEmptyNameIsSavedAndMatchesNothin
     InstallData();
     app.Write("config/TORVAN.ini", "[COM]\nPORT=ttyUSB0\n");
     Start();
-    ShowSetup([] { FormSetup->Button1.clicked(); });
+    ShowSetup([] { SetupForm().Button1.clicked(); });
     EXPECT_EQ(shell::SettingsFile(app.File("config/TORVAN.ini")).ReadString("COM", "PORT", "x"), "");
     ShowSetup([] {
-        EXPECT_EQ(FormSetup->ComboBox1.get_active_row_number(), -1);
-        EXPECT_EQ(FormSetup->Label18.get_text(), "Can't open COM Port!");
+        EXPECT_EQ(SetupForm().ComboBox1.get_active_row_number(), -1);
+        EXPECT_EQ(SetupForm().Label18.get_text(), "Can't open COM Port!");
     });
 }
 
@@ -191,20 +190,20 @@ TEST_F(SetupWindow, QueryOffersTheTwoResetLengths) {
     const struct {
         Gtk::Button* button;
         int tag;
-    } cases[] = {{&FormAbfrage->Button1, 8000}, {&FormAbfrage->Button2, 80000}, {nullptr, -1}};
+    } cases[] = {{&Query().Button1, 8000}, {&Query().Button2, 80000}, {nullptr, -1}};
     for (const auto& c : cases) {
         bool ran = false;
         loop->Post([&c, &ran] {
             ran = true;
-            EXPECT_EQ(FormAbfrage->Label1.get_text(), "Wie lange soll der ABS-Reset die Leitung halten?");
-            EXPECT_EQ(FormAbfrage->Button1.get_label(), "Kurzer Reset\n8.0 sec");
-            EXPECT_EQ(FormAbfrage->Button2.get_label(), "Langer Reset\n80.0 sec");
+            EXPECT_EQ(Query().Label1.get_text(), "Wie lange soll der ABS-Reset die Leitung halten?");
+            EXPECT_EQ(Query().Button1.get_label(), "Kurzer Reset\n8.0 sec");
+            EXPECT_EQ(Query().Button2.get_label(), "Langer Reset\n80.0 sec");
             if (c.button)
                 c.button->clicked();
             else
-                FormAbfrage->Close();  // the window manager's way
+                Query().Close();  // the window manager's way
         });
-        EXPECT_EQ(FormAbfrage->Ask(8000, 80000), c.tag);
+        EXPECT_EQ(Query().Ask(8000, 80000), c.tag);
         EXPECT_TRUE(ran);
     }
 }
@@ -214,27 +213,38 @@ TEST_F(SetupWindow, ClosingTheProgramReleasesTheOutputs) {
     InstallData();
     app.Write("config/TORVAN.ini", "[COM]\nPORT=ttyUSB0\n");
     Start();
-    Form1->LazSerial1->WriteData("=11");  // output 1 driven
-    Form1->SpeedButton1.clicked();
+    Port().WriteData("=11");  // output 1 driven
+    Main().SpeedButton1.clicked();
     const auto writes = port->EventsOf(FakeSerialPort::Event::Kind::Write);
     ASSERT_FALSE(writes.empty());
     EXPECT_EQ(writes.back().bytes, "=X\r");
     EXPECT_FALSE(port->IsOpen());
 }
 
-TEST_F(SetupWindow, ClosingStopsTheMonitorEvenInTheMiddleOfATick) {
+// A monitor tick lets no event through (its smart-adapter read waits on the
+// port alone), so a close can only come between ticks, and it stops the
+// monitor for good.
+TEST_F(SetupWindow, ClosingStopsTheMonitorAndNoTickLetsItIn) {
     AddDevices({"ttyUSB0"});
     InstallData();
     app.Write("config/TORVAN.ini", "[COM]\nPORT=ttyUSB0\n[SYSTEM]\nEXPERT=1\n");
     Start();
-    FormSetup->show();
+    SetupForm().show();
     RunFor(60);  // the settings read after showing
-    ASSERT_TRUE(FormSetup->Timer2.Enabled());
-    // The close arrives while the tick's smart-adapter read lets events through.
-    loop->Post([] { FormSetup->Close(); });
-    FormSetup->Timer2Timer();
-    EXPECT_FALSE(FormSetup->get_visible());
-    EXPECT_FALSE(FormSetup->Timer2.Enabled());
+    ASSERT_TRUE(Program().Connection().Monitoring());
+    bool closed = false;
+    loop->Post([&] {
+        closed = true;
+        SetupForm().Close();
+    });
+    Program().Connection().MonitorTick();
+    EXPECT_FALSE(closed) << "the tick let the close in";
+    RunFor(10);
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(SetupForm().get_visible());
+    EXPECT_FALSE(Program().Connection().Monitoring());
+    RunFor(1000);
+    EXPECT_FALSE(Program().Connection().Monitoring());
 }
 
 // The pin monitor must not run while the port is being connected: a monitor
@@ -247,22 +257,22 @@ TEST_P(SetupDetectionRace, SmartAdapterIsFoundWhateverTheMonitorDoes) {
     InstallData();
     app.Write("config/TORVAN.ini", "[SYSTEM]\nEXPERT=1\n[COM]\nPORT=ttyUSB0\n");
     Start();
-    EXPECT_EQ(FormSetup->Label18.get_text(), "TORVAN Smart");
+    EXPECT_EQ(SetupForm().Label18.get_text(), "TORVAN Smart");
     RunFor(GetParam());
     bool checked = false;
     ShowSetup([&] {
         RunFor(400);  // a few monitor ticks after the detection
-        EXPECT_EQ(FormSetup->Label18.get_text(), "TORVAN Smart");
-        EXPECT_EQ(Form1->LazSerial1->AdapterKind, 1);
+        EXPECT_EQ(SetupForm().Label18.get_text(), "TORVAN Smart");
+        EXPECT_EQ(Port().AdapterKind, 1);
         // picking the port again in expert mode detects again, also with the monitor running
-        FormSetup->ComboBox1Change();
-        EXPECT_EQ(FormSetup->Label18.get_text(), "TORVAN Smart");
-        EXPECT_EQ(Form1->LazSerial1->AdapterKind, 1);
-        EXPECT_TRUE(FormSetup->Timer2.Enabled());
+        SetupForm().ComboBox1Change();
+        EXPECT_EQ(SetupForm().Label18.get_text(), "TORVAN Smart");
+        EXPECT_EQ(Port().AdapterKind, 1);
+        EXPECT_TRUE(Program().Connection().Monitoring());
         checked = true;
     });
     EXPECT_TRUE(checked);
-    EXPECT_FALSE(FormSetup->Timer2.Enabled());
+    EXPECT_FALSE(Program().Connection().Monitoring());
 }
 
 INSTANTIATE_TEST_SUITE_P(OffsetsMs, SetupDetectionRace, ::testing::Range(0, 200, 20));
@@ -277,22 +287,22 @@ TEST_F(SetupWindow, UnplugWhileMonitoringShowsTheFailureAndAReplugReconnects) {
     bool checked = false;
     ShowSetup([&] {
         RunFor(300);
-        EXPECT_EQ(FormSetup->Label18.get_text(), "TORVAN Smart");
+        EXPECT_EQ(SetupForm().Label18.get_text(), "TORVAN Smart");
         const std::string device = port->Device();
         port->Unplug();
         RunFor(400);
-        EXPECT_EQ(FormSetup->Label18.get_text(), "Can't open COM Port!");
-        EXPECT_EQ(FormSetup->LabelReason.get_text(), "The device is not there (unplugged?).");
-        EXPECT_FALSE(FormSetup->Timer2.Enabled());
+        EXPECT_EQ(SetupForm().Label18.get_text(), "Can't open COM Port!");
+        EXPECT_EQ(SetupForm().LabelReason.get_text(), "The device is not there (unplugged?).");
+        EXPECT_FALSE(Program().Connection().Monitoring());
         const auto writes = port->EventsOf(FakeSerialPort::Event::Kind::Write).size();
         RunFor(1000);  // nothing polls a vanished adapter
         EXPECT_EQ(port->EventsOf(FakeSerialPort::Event::Kind::Write).size(), writes);
 
         port->ClearOpenFailure(device);  // plugged in again
-        FormSetup->ComboBox1CloseUp();   // the same entry picked again
-        EXPECT_EQ(FormSetup->Label18.get_text(), "TORVAN Smart");
-        EXPECT_EQ(Form1->LazSerial1->AdapterKind, 1);
-        EXPECT_TRUE(FormSetup->Timer2.Enabled());
+        SetupForm().ComboBox1CloseUp();   // the same entry picked again
+        EXPECT_EQ(SetupForm().Label18.get_text(), "TORVAN Smart");
+        EXPECT_EQ(Port().AdapterKind, 1);
+        EXPECT_TRUE(Program().Connection().Monitoring());
         checked = true;
     });
     EXPECT_TRUE(checked);

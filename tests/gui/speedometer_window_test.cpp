@@ -8,7 +8,6 @@
 
 #include "platform/audio/FakeAudioOutput.h"
 #include "platform/audio/SdlAudioOutput.h"
-#include "shell/Forms.h"
 #include "shell/unitMain.h"
 #include "speedometer/Colour.h"
 #include "speedometer/Needle.h"
@@ -81,7 +80,7 @@ void SendFocus(Gtk::Widget& w, bool in) {
 class SpeedometerWindow : public GuiFixture {
 protected:
     SpeedometerWindow() {
-        MakeAudioOutput = [this] {
+        makeAudio = [this] {
             auto fake = std::make_unique<platform::FakeAudioOutput>();
             audio = fake.get();
             return fake;
@@ -92,11 +91,8 @@ protected:
         std::filesystem::copy_file(std::string(TORVAN_BUILT_APP) + "/images/tacho/dial.png",
                                    app.File("images/tacho/dial.png"));
         Start();
-        FormTacho->ECSlider1.set_value(10);  // full volume: the samples exactly as the law makes them
+        Tacho().ECSlider1.set_value(10);  // full volume: the samples exactly as the law makes them
         audio->ClearCalls();
-    }
-    ~SpeedometerWindow() override {
-        MakeAudioOutput = [] { return std::make_unique<platform::SdlAudioOutput>(); };
     }
 
     // Opens the window modally as the main window does; `during` runs after the opening sequence, then the
@@ -107,9 +103,9 @@ protected:
             RunFor(60);
             ran = true;
             during();
-            FormTacho->Close();
+            Tacho().Close();
         });
-        Form1->Button1.clicked();
+        Main().Button1.clicked();
         EXPECT_TRUE(ran) << "the window closed before the check ran";
     }
 
@@ -134,60 +130,60 @@ protected:
 };
 
 TEST_F(SpeedometerWindow, OpeningShowsTheModelAndTheDialAtRest) {
-    FormTacho->MaskEdit1.SetText("140");
-    FormTacho->CircumferenceRatio = 1.3;
+    Tacho().MaskEdit1.SetText("140");
+    Tacho().CircumferenceRatio = 1.3;
     Open([&] {
         EXPECT_EQ(audio->Calls(), (std::vector<std::string>{"Init", "SetVolume 1.00"}));
-        EXPECT_EQ(FormTacho->MaskEdit1.Text(), "");
-        EXPECT_EQ(FormTacho->CircumferenceRatio, 1.0);
-        EXPECT_FALSE(FormTacho->ECRadioGroup1.get_visible());
-        EXPECT_EQ(FormTacho->ECRadioGroup1.ItemIndex(), 0);
-        EXPECT_EQ(FormTacho->Label52.get_text(), "Originalbereifung");
-        EXPECT_EQ(FormTacho->Edit1.get_text(), "130/80-17 oder 140/80-17");
-        EXPECT_EQ(FormTacho->Edit2.get_text(), "63.98 cm");
-        EXPECT_EQ(FormTacho->Edit3.get_text(), "201.00 cm");
+        EXPECT_EQ(Tacho().MaskEdit1.Text(), "");
+        EXPECT_EQ(Tacho().CircumferenceRatio, 1.0);
+        EXPECT_FALSE(Tacho().ECRadioGroup1.get_visible());
+        EXPECT_EQ(Tacho().ECRadioGroup1.ItemIndex(), 0);
+        EXPECT_EQ(Tacho().Label52.get_text(), "Originalbereifung");
+        EXPECT_EQ(Tacho().Edit1.get_text(), "130/80-17 oder 140/80-17");
+        EXPECT_EQ(Tacho().Edit2.get_text(), "63.98 cm");
+        EXPECT_EQ(Tacho().Edit3.get_text(), "201.00 cm");
         // the model's own final drive is preselected and shown green and bold
-        EXPECT_EQ(FormTacho->ComboBox1.get_active_text(), "Shaft 3,000 [3,000]");
-        auto* cell = dynamic_cast<Gtk::CellRendererText*>(*FormTacho->ComboBox1.get_cells().begin());
+        EXPECT_EQ(Tacho().ComboBox1.get_active_text(), "Shaft 3,000 [3,000]");
+        auto* cell = dynamic_cast<Gtk::CellRendererText*>(*Tacho().ComboBox1.get_cells().begin());
         ASSERT_NE(cell, nullptr);
         const Gdk::Color green = cell->property_foreground_gdk();
         EXPECT_EQ(green.get_green() >> 8, 128);
         EXPECT_EQ(cell->property_weight(), Pango::WEIGHT_BOLD);
-        FormTacho->ComboBox1.set_active(0);  // another final drive: navy, regular
+        Tacho().ComboBox1.set_active(0);  // another final drive: navy, regular
         EXPECT_EQ(cell->property_foreground_gdk().get_value().get_blue() >> 8, 128);
         EXPECT_EQ(cell->property_weight(), Pango::WEIGHT_NORMAL);
 
-        EXPECT_EQ(FormTacho->LEDNumber1.Caption(), "  0");
-        EXPECT_EQ(FormTacho->LEDNumber2.Caption(), "km/h");
-        const auto dial = FormTacho->Image2.Current();
+        EXPECT_EQ(Tacho().LEDNumber1.Caption(), "  0");
+        EXPECT_EQ(Tacho().LEDNumber2.Caption(), "km/h");
+        const auto dial = Tacho().Image2.Current();
         ASSERT_TRUE(dial);
         const auto rest = AlongNeedle(0, 0.8);
         EXPECT_TRUE(RedAt(dial, rest.x, rest.y));
-        EXPECT_FALSE(FormTacho->BGRALED1.Active());
+        EXPECT_FALSE(Tacho().BGRALED1.Active());
     });
-    EXPECT_FALSE(FormTacho->get_visible());
+    EXPECT_FALSE(Tacho().get_visible());
 }
 
 TEST_F(SpeedometerWindow, SpeedButtonDrivesSliderDigitsNeedleEngineSpeedAndTone) {
     Open([&] {
-        FormTacho->Button6.clicked();  // "100"
-        EXPECT_EQ(FormTacho->Button6.get_label(), "100");
-        EXPECT_EQ(FormTacho->ECSlider2.get_value(), 100);
-        EXPECT_EQ(FormTacho->LEDNumber1.Caption(), "100");
-        EXPECT_EQ(FormTacho->LEDNumber2.Caption(), "km/h");
-        const auto dial = FormTacho->Image2.Current();
+        Tacho().Button6.clicked();  // "100"
+        EXPECT_EQ(Tacho().Button6.get_label(), "100");
+        EXPECT_EQ(Tacho().ECSlider2.get_value(), 100);
+        EXPECT_EQ(Tacho().LEDNumber1.Caption(), "100");
+        EXPECT_EQ(Tacho().LEDNumber2.Caption(), "km/h");
+        const auto dial = Tacho().Image2.Current();
         const auto on = AlongNeedle(100, 0.8), rest = AlongNeedle(0, 0.8);
         EXPECT_TRUE(RedAt(dial, on.x, on.y));
         EXPECT_FALSE(RedAt(dial, rest.x, rest.y));  // nothing of the earlier needle remains
 
-        EXPECT_EQ(FormTacho->LEDNumber3.Caption(), " 4975");
-        EXPECT_EQ(Lit(FormTacho->LEDNumber3), speedometer::kLime);
-        EXPECT_EQ(Fg(FormTacho->Label_GANG[1]), speedometer::kDarkRed);
-        EXPECT_TRUE(Bold(FormTacho->Label_GANG[1]));
-        EXPECT_EQ(Fg(FormTacho->Label_GANG[2]), speedometer::kNavy);
+        EXPECT_EQ(Tacho().LEDNumber3.Caption(), " 4975");
+        EXPECT_EQ(Lit(Tacho().LEDNumber3), speedometer::kLime);
+        EXPECT_EQ(Fg(Tacho().Label_GANG[1]), speedometer::kDarkRed);
+        EXPECT_TRUE(Bold(Tacho().Label_GANG[1]));
+        EXPECT_EQ(Fg(Tacho().Label_GANG[2]), speedometer::kNavy);
 
-        EXPECT_TRUE(FormTacho->BGRALED1.Active());
-        EXPECT_TRUE(FormTacho->Timer1.Enabled());
+        EXPECT_TRUE(Tacho().BGRALED1.Active());
+        EXPECT_TRUE(Tacho().Timer1.Enabled());
         // At full volume the output is the sample law's, value for value, from phase 0.
         speedometer::SignalState law;
         speedometer::StartSignal(law, 80);
@@ -200,20 +196,20 @@ TEST_F(SpeedometerWindow, SpeedButtonDrivesSliderDigitsNeedleEngineSpeedAndTone)
         EXPECT_GE(t.peak, 32766);
 
         // gear 3 and a higher speed: the engine speed follows the gear, the highlight moves
-        FormTacho->ECSpinBtns1.Up.clicked();
-        FormTacho->ECSpinBtns1.Up.clicked();
-        EXPECT_EQ(FormTacho->LEDNumber5.Caption(), "3");
-        EXPECT_EQ(Fg(FormTacho->Label_GANG[3]), speedometer::kDarkRed);
-        EXPECT_EQ(Fg(FormTacho->Label_GANG[1]), speedometer::kNavy);
-        EXPECT_FALSE(Bold(FormTacho->Label_GANG[1]));
+        Tacho().ECSpinBtns1.Up.clicked();
+        Tacho().ECSpinBtns1.Up.clicked();
+        EXPECT_EQ(Tacho().LEDNumber5.Caption(), "3");
+        EXPECT_EQ(Fg(Tacho().Label_GANG[3]), speedometer::kDarkRed);
+        EXPECT_EQ(Fg(Tacho().Label_GANG[1]), speedometer::kNavy);
+        EXPECT_FALSE(Bold(Tacho().Label_GANG[1]));
 
-        FormTacho->ECSlider1.set_value(3.7);
+        Tacho().ECSlider1.set_value(3.7);
         EXPECT_EQ(audio->Calls().back(), "SetVolume 0.37");
 
-        FormTacho->Button15.clicked();  // "0"
-        EXPECT_EQ(FormTacho->LEDNumber1.Caption(), "  0");
-        EXPECT_FALSE(FormTacho->BGRALED1.Active());
-        EXPECT_FALSE(FormTacho->Timer1.Enabled());
+        Tacho().Button15.clicked();  // "0"
+        EXPECT_EQ(Tacho().LEDNumber1.Caption(), "  0");
+        EXPECT_FALSE(Tacho().BGRALED1.Active());
+        EXPECT_FALSE(Tacho().Timer1.Enabled());
         EXPECT_FALSE(audio->Playing());
         EXPECT_EQ(Hear().peak, 0);
     });
@@ -221,128 +217,128 @@ TEST_F(SpeedometerWindow, SpeedButtonDrivesSliderDigitsNeedleEngineSpeedAndTone)
 
 TEST_F(SpeedometerWindow, UnitSwitchRetunesARunningToneAndLeavesAStoppedOneOff) {
     Open([&] {
-        FormTacho->Button6.clicked();  // 100 km/h
+        Tacho().Button6.clicked();  // 100 km/h
         const int streams = Count("CreateStream");
-        FormTacho->mph.set_active(true);
+        Tacho().mph.set_active(true);
         EXPECT_EQ(Count("CreateStream"), streams + 1);
         EXPECT_NEAR(Hear().left, 128.7472, 1e-3);
-        EXPECT_EQ(FormTacho->LEDNumber2.Caption(), " mph");
-        EXPECT_EQ(FormTacho->Label51.get_text(), "mph");
-        EXPECT_EQ(FormTripCounter->Label3.get_text(), "miles");
-        EXPECT_EQ(FormTacho->LEDNumber3.Caption(), " 8006");
-        EXPECT_EQ(Lit(FormTacho->LEDNumber3), speedometer::kOrange);
-        EXPECT_EQ(FormTacho->ECSlider2.get_value(), 100);  // the number stays, read in the other unit
+        EXPECT_EQ(Tacho().LEDNumber2.Caption(), " mph");
+        EXPECT_EQ(Tacho().Label51.get_text(), "mph");
+        EXPECT_EQ(TripCounter().Label3.get_text(), "miles");
+        EXPECT_EQ(Tacho().LEDNumber3.Caption(), " 8006");
+        EXPECT_EQ(Lit(Tacho().LEDNumber3), speedometer::kOrange);
+        EXPECT_EQ(Tacho().ECSlider2.get_value(), 100);  // the number stays, read in the other unit
 
-        FormTacho->Button1.clicked();   // "25" mph
-        FormTacho->Button15.clicked();  // off
+        Tacho().Button1.clicked();   // "25" mph
+        Tacho().Button15.clicked();  // off
         const int before = Count("CreateStream");
-        FormTacho->kmh.set_active(true);
+        Tacho().kmh.set_active(true);
         EXPECT_EQ(Count("CreateStream"), before);
-        EXPECT_FALSE(FormTacho->BGRALED1.Active());
-        EXPECT_EQ(FormTacho->LEDNumber2.Caption(), "km/h");
-        EXPECT_EQ(FormTripCounter->Label3.get_text(), "km");
+        EXPECT_FALSE(Tacho().BGRALED1.Active());
+        EXPECT_EQ(Tacho().LEDNumber2.Caption(), "km/h");
+        EXPECT_EQ(TripCounter().Label3.get_text(), "km");
     });
 }
 
 TEST_F(SpeedometerWindow, SliderShowsDigitsWhileDraggingAndActsOnRelease) {
     Open([&] {
-        const auto dial = FormTacho->Image2.Current();
-        FormTacho->ECSlider2.set_value(57.6);
-        EXPECT_EQ(FormTacho->LEDNumber1.Caption(), " 57");
-        EXPECT_EQ(FormTacho->Image2.Current(), dial);
+        const auto dial = Tacho().Image2.Current();
+        Tacho().ECSlider2.set_value(57.6);
+        EXPECT_EQ(Tacho().LEDNumber1.Caption(), " 57");
+        EXPECT_EQ(Tacho().Image2.Current(), dial);
         EXPECT_EQ(Count("CreateStream"), 0);
-        SendButtonRelease(FormTacho->ECSlider2);
-        EXPECT_NE(FormTacho->Image2.Current(), dial);
+        SendButtonRelease(Tacho().ECSlider2);
+        EXPECT_NE(Tacho().Image2.Current(), dial);
         EXPECT_NEAR(Hear().left, 45, 1e-3);  // 0.8 × 57 = 45.6, truncated
-        EXPECT_EQ(FormTacho->LEDNumber3.Caption(), " 2835");
+        EXPECT_EQ(Tacho().LEDNumber3.Caption(), " 2835");
     });
 }
 
 TEST_F(SpeedometerWindow, NewTyreDeviationSelectorAndTone) {
     Open([&] {
-        FormTacho->MaskEdit1.SetText("140");
-        FormTacho->MaskEdit2.SetText("80");
-        EXPECT_FALSE(FormTacho->ECRadioGroup1.get_visible());
-        FormTacho->MaskEdit3.SetText("17");
-        EXPECT_EQ(FormTacho->Edit9.get_text(), "65.58 cm");
-        EXPECT_EQ(FormTacho->Edit10.get_text(), "206.03 cm");
-        EXPECT_EQ(FormTacho->Label37.get_text(), "+ 2.44 %");
-        EXPECT_EQ(Fg(FormTacho->Label37), speedometer::kGreen);
-        EXPECT_EQ(FormTacho->Label13.get_text(), "1:0.9756");
-        EXPECT_EQ(FormTacho->Label45.get_text(), "1:0.6062");
-        EXPECT_EQ(FormTacho->Label53.get_text(), "140/80-17");
-        EXPECT_NEAR(FormTacho->CircumferenceRatio, 0.97560, 5e-6);
-        EXPECT_TRUE(FormTacho->ECRadioGroup1.get_visible());
-        EXPECT_TRUE(FormTacho->Label53.get_visible());
+        Tacho().MaskEdit1.SetText("140");
+        Tacho().MaskEdit2.SetText("80");
+        EXPECT_FALSE(Tacho().ECRadioGroup1.get_visible());
+        Tacho().MaskEdit3.SetText("17");
+        EXPECT_EQ(Tacho().Edit9.get_text(), "65.58 cm");
+        EXPECT_EQ(Tacho().Edit10.get_text(), "206.03 cm");
+        EXPECT_EQ(Tacho().Label37.get_text(), "+ 2.44 %");
+        EXPECT_EQ(Fg(Tacho().Label37), speedometer::kGreen);
+        EXPECT_EQ(Tacho().Label13.get_text(), "1:0.9756");
+        EXPECT_EQ(Tacho().Label45.get_text(), "1:0.6062");
+        EXPECT_EQ(Tacho().Label53.get_text(), "140/80-17");
+        EXPECT_NEAR(Tacho().CircumferenceRatio, 0.97560, 5e-6);
+        EXPECT_TRUE(Tacho().ECRadioGroup1.get_visible());
+        EXPECT_TRUE(Tacho().Label53.get_visible());
 
-        FormTacho->Button6.clicked();  // 100 km/h on the stock tyre: 80 Hz
+        Tacho().Button6.clicked();  // 100 km/h on the stock tyre: 80 Hz
         EXPECT_NEAR(Hear().left, 80, 1e-3);
         GdkEventButton press{};
         press.type = GDK_BUTTON_PRESS;
-        press.window = FormTacho->Label53Box.get_window()->gobj();
+        press.window = Tacho().Label53Box.get_window()->gobj();
         press.button = 1;
-        FormTacho->Label53Box.event(reinterpret_cast<GdkEvent*>(&press));  // a click on the new tyre's caption
-        EXPECT_EQ(FormTacho->ECRadioGroup1.ItemIndex(), 1);
+        Tacho().Label53Box.event(reinterpret_cast<GdkEvent*>(&press));  // a click on the new tyre's caption
+        EXPECT_EQ(Tacho().ECRadioGroup1.ItemIndex(), 1);
         EXPECT_NEAR(Hear().left, 82, 1e-3);
-        EXPECT_EQ(FormTacho->LEDNumber3.Caption(), " 4853");  // the larger wheel turns slower
+        EXPECT_EQ(Tacho().LEDNumber3.Caption(), " 4853");  // the larger wheel turns slower
 
-        FormTacho->MaskEdit3.SetText("000");  // rim 0: back to the stock tyre, which restarts the tone
-        EXPECT_EQ(FormTacho->ECRadioGroup1.ItemIndex(), 0);
-        EXPECT_FALSE(FormTacho->ECRadioGroup1.get_visible());
-        EXPECT_EQ(FormTacho->CircumferenceRatio, 1.0);
-        EXPECT_EQ(FormTacho->Edit9.get_text(), "");
-        EXPECT_EQ(FormTacho->Label37.get_text(), "");
+        Tacho().MaskEdit3.SetText("000");  // rim 0: back to the stock tyre, which restarts the tone
+        EXPECT_EQ(Tacho().ECRadioGroup1.ItemIndex(), 0);
+        EXPECT_FALSE(Tacho().ECRadioGroup1.get_visible());
+        EXPECT_EQ(Tacho().CircumferenceRatio, 1.0);
+        EXPECT_EQ(Tacho().Edit9.get_text(), "");
+        EXPECT_EQ(Tacho().Label37.get_text(), "");
         EXPECT_NEAR(Hear().left, 80, 1e-3);
     });
 }
 
 TEST_F(SpeedometerWindow, FreeTabStockTyreUnitsAndEngineSpeedVisibility) {
     Open([&] {
-        FormTacho->Button6.clicked();
+        Tacho().Button6.clicked();
         for (auto [e, t] :
-             {std::pair{&FormTacho->MaskEdit1, "130"}, {&FormTacho->MaskEdit2, "80"}, {&FormTacho->MaskEdit3, "17"}})
+             {std::pair{&Tacho().MaskEdit1, "130"}, {&Tacho().MaskEdit2, "80"}, {&Tacho().MaskEdit3, "17"}})
             e->SetText(t);
-        EXPECT_EQ(FormTacho->Label37.get_text(), "0.00 %");
-        EXPECT_EQ(Fg(FormTacho->Label37), speedometer::kBlack);
+        EXPECT_EQ(Tacho().Label37.get_text(), "0.00 %");
+        EXPECT_EQ(Fg(Tacho().Label37), speedometer::kBlack);
 
-        FormTacho->PageControl1.set_current_page(1);  // free tab, its entries empty: results cleared
-        EXPECT_EQ(FormTacho->Label37.get_text(), "");
-        EXPECT_EQ(FormTacho->Label13.get_text(), "");
-        EXPECT_EQ(FormTacho->Edit9.get_text(), "63.98 cm");  // the new tyre's fields stay
-        const std::string rpm = FormTacho->LEDNumber3.Caption();
-        FormTacho->Button11.clicked();  // "240" on the free tab: no engine speed, its controls hidden
-        EXPECT_EQ(FormTacho->LEDNumber3.Caption(), rpm);
-        EXPECT_FALSE(FormTacho->LEDNumber3.get_visible());
-        EXPECT_FALSE(FormTacho->ECSpinBtns1.get_visible());
+        Tacho().PageControl1.set_current_page(1);  // free tab, its entries empty: results cleared
+        EXPECT_EQ(Tacho().Label37.get_text(), "");
+        EXPECT_EQ(Tacho().Label13.get_text(), "");
+        EXPECT_EQ(Tacho().Edit9.get_text(), "63.98 cm");  // the new tyre's fields stay
+        const std::string rpm = Tacho().LEDNumber3.Caption();
+        Tacho().Button11.clicked();  // "240" on the free tab: no engine speed, its controls hidden
+        EXPECT_EQ(Tacho().LEDNumber3.Caption(), rpm);
+        EXPECT_FALSE(Tacho().LEDNumber3.get_visible());
+        EXPECT_FALSE(Tacho().ECSpinBtns1.get_visible());
 
-        FormTacho->MaskEdit4.SetText("140");
-        FormTacho->MaskEdit5.SetText("80");
-        FormTacho->MaskEdit6.SetText("17");
-        EXPECT_EQ(FormTacho->Edit6.get_text(), "140/80 - 17");
-        EXPECT_EQ(FormTacho->Edit7.get_text(), "65.58 cm");
-        EXPECT_EQ(FormTacho->Label37.get_text(), "- 2.44 %");
-        EXPECT_EQ(Fg(FormTacho->Label37), speedometer::kDarkRed);
+        Tacho().MaskEdit4.SetText("140");
+        Tacho().MaskEdit5.SetText("80");
+        Tacho().MaskEdit6.SetText("17");
+        EXPECT_EQ(Tacho().Edit6.get_text(), "140/80 - 17");
+        EXPECT_EQ(Tacho().Edit7.get_text(), "65.58 cm");
+        EXPECT_EQ(Tacho().Label37.get_text(), "- 2.44 %");
+        EXPECT_EQ(Fg(Tacho().Label37), speedometer::kDarkRed);
 
-        FormTacho->inch.set_active(true);
-        EXPECT_EQ(FormTacho->Edit7.get_text(), "25.82 inch");
-        EXPECT_EQ(FormTacho->Edit10.get_text(), "79.13 inch");
-        EXPECT_EQ(FormTacho->Label30.get_text(), "Reifenbreite in inch");
-        EXPECT_EQ(FormTacho->Label6.get_text(), "Reifenbreite in inch");
+        Tacho().inch.set_active(true);
+        EXPECT_EQ(Tacho().Edit7.get_text(), "25.82 inch");
+        EXPECT_EQ(Tacho().Edit10.get_text(), "79.13 inch");
+        EXPECT_EQ(Tacho().Label30.get_text(), "Reifenbreite in inch");
+        EXPECT_EQ(Tacho().Label6.get_text(), "Reifenbreite in inch");
 
-        FormTacho->MaskEdit6.SetText("");  // one stock entry empty: stock and boxes cleared, the rest kept
-        EXPECT_EQ(FormTacho->Edit7.get_text(), "");
-        EXPECT_EQ(FormTacho->Label37.get_text(), "");
-        EXPECT_EQ(FormTacho->Edit10.get_text(), "79.13 inch");
+        Tacho().MaskEdit6.SetText("");  // one stock entry empty: stock and boxes cleared, the rest kept
+        EXPECT_EQ(Tacho().Edit7.get_text(), "");
+        EXPECT_EQ(Tacho().Label37.get_text(), "");
+        EXPECT_EQ(Tacho().Edit10.get_text(), "79.13 inch");
 
-        FormTacho->PageControl1.set_current_page(0);  // the model's tyre again
-        EXPECT_EQ(FormTacho->Label37.get_text(), "0.00 %");
-        EXPECT_TRUE(FormTacho->LEDNumber3.get_visible());
+        Tacho().PageControl1.set_current_page(0);  // the model's tyre again
+        EXPECT_EQ(Tacho().Label37.get_text(), "0.00 %");
+        EXPECT_TRUE(Tacho().LEDNumber3.get_visible());
     });
 }
 
 TEST_F(SpeedometerWindow, SizeEntriesTakeThreeDigitPlacesAndSelectAllOnRelease) {
     Open([&] {
-        speedometer::SizeMaskEdit& e = FormTacho->MaskEdit1;
+        speedometer::SizeMaskEdit& e = Tacho().MaskEdit1;
         SendFocus(e, true);
         EXPECT_EQ(e.get_text(), "___");
         for (guint key : {GDK_KEY_1, GDK_KEY_a, GDK_KEY_4, GDK_KEY_slash, GDK_KEY_0, GDK_KEY_9}) SendKey(e, key);
@@ -365,19 +361,19 @@ TEST_F(SpeedometerWindow, SizeEntriesTakeThreeDigitPlacesAndSelectAllOnRelease) 
 
 TEST_F(SpeedometerWindow, TripCounterTicksWhileTheToneRunsResetAndSet) {
     Open([&] {
-        FormTacho->Button6.clicked();  // 100 km/h: 1/72 km per 500 ms
+        Tacho().Button6.clicked();  // 100 km/h: 1/72 km per 500 ms
         RunFor(72 * 500);
-        EXPECT_EQ(FormTacho->Label2.get_text(), "0 0 1 . 0");
-        EXPECT_EQ(FormTacho->Label11.get_text(), "9 9 9 9 9");
+        EXPECT_EQ(Tacho().Label2.get_text(), "0 0 1 . 0");
+        EXPECT_EQ(Tacho().Label11.get_text(), "9 9 9 9 9");
         RunFor(500);
-        EXPECT_EQ(FormTacho->Label11.get_text(), "0 0 0 0 0");
-        FormTacho->Button15.clicked();
+        EXPECT_EQ(Tacho().Label11.get_text(), "0 0 0 0 0");
+        Tacho().Button15.clicked();
         RunFor(5000);
-        EXPECT_NEAR(FormTacho->Trip.distance, 73.0 / 72, 1e-9);  // no tick without the tone
+        EXPECT_NEAR(Tacho().Trip.distance, 73.0 / 72, 1e-9);  // no tick without the tone
 
-        FormTacho->Button14.clicked();  // Reset
-        EXPECT_EQ(FormTacho->Label2.get_text(), "000,0");
-        EXPECT_EQ(FormTacho->Label11.get_text(), "0 0 0 0 0");  // the total is not touched
+        Tacho().Button14.clicked();  // Reset
+        EXPECT_EQ(Tacho().Label2.get_text(), "000,0");
+        EXPECT_EQ(Tacho().Label11.get_text(), "0 0 0 0 0");  // the total is not touched
 
         struct Case {
             double trip;
@@ -388,31 +384,31 @@ TEST_F(SpeedometerWindow, TripCounterTicksWhileTheToneRunsResetAndSet) {
             const char* totalText;
         };
         const Case cases[] = {
-            {12.34, 12, 3, &FormTripCounter->BitBtn1, 45, 6, "0 4 5 . 6", "0 0 0 4 4"},
-            {12.97, 12, 10, &FormTripCounter->BitBtn1, 12, 10, "0 1 3 . 0", "0 0 0 1 2"},
-            {12.34, 12, 3, &FormTripCounter->BitBtn2, 99, 9, "000,0", "0 0 0 1 2"},  // cancelled: unchanged
+            {12.34, 12, 3, &TripCounter().BitBtn1, 45, 6, "0 4 5 . 6", "0 0 0 4 4"},
+            {12.97, 12, 10, &TripCounter().BitBtn1, 12, 10, "0 1 3 . 0", "0 0 0 1 2"},
+            {12.34, 12, 3, &TripCounter().BitBtn2, 99, 9, "000,0", "0 0 0 1 2"},  // cancelled: unchanged
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.trip);
-            FormTacho->Button14.clicked();
-            FormTacho->Trip.distance = c.trip;
+            Tacho().Button14.clicked();
+            Tacho().Trip.distance = c.trip;
             bool shown = false;
             loop->Post([&] {
-                shown = FormTripCounter->get_visible();
-                EXPECT_EQ(FormTripCounter->Tag, -1);
-                EXPECT_EQ(FormTripCounter->SpinEdit1.Value(), c.whole);
-                EXPECT_EQ(FormTripCounter->SpinEdit2.Value(), c.tenths);
-                FormTripCounter->SpinEdit1.Edit.set_text(std::to_string(c.typedWhole));  // typed, not yet entered
-                FormTripCounter->SpinEdit2.SetValue(c.typedTenths);
+                shown = TripCounter().get_visible();
+                EXPECT_EQ(TripCounter().Tag, -1);
+                EXPECT_EQ(TripCounter().SpinEdit1.Value(), c.whole);
+                EXPECT_EQ(TripCounter().SpinEdit2.Value(), c.tenths);
+                TripCounter().SpinEdit1.Edit.set_text(std::to_string(c.typedWhole));  // typed, not yet entered
+                TripCounter().SpinEdit2.SetValue(c.typedTenths);
                 c.button->clicked();
             });
-            FormTacho->Button12.clicked();
+            Tacho().Button12.clicked();
             EXPECT_TRUE(shown);
-            EXPECT_FALSE(FormTripCounter->get_visible());
-            EXPECT_EQ(FormTacho->Label2.get_text(), c.tripText);
-            EXPECT_EQ(FormTacho->Label11.get_text(), c.totalText);
-            if (c.button == &FormTripCounter->BitBtn2) {
-                EXPECT_EQ(FormTacho->Trip.distance, c.trip);
+            EXPECT_FALSE(TripCounter().get_visible());
+            EXPECT_EQ(Tacho().Label2.get_text(), c.tripText);
+            EXPECT_EQ(Tacho().Label11.get_text(), c.totalText);
+            if (c.button == &TripCounter().BitBtn2) {
+                EXPECT_EQ(Tacho().Trip.distance, c.trip);
             }
         }
     });
@@ -420,23 +416,23 @@ TEST_F(SpeedometerWindow, TripCounterTicksWhileTheToneRunsResetAndSet) {
 
 TEST_F(SpeedometerWindow, ClosingStopsEverythingAndFreesTheDevice) {
     Open([&] {
-        FormTacho->Button6.clicked();
+        Tacho().Button6.clicked();
         audio->ClearCalls();
-        FormTacho->SpeedButton1.clicked();
-        EXPECT_FALSE(FormTacho->get_visible());
+        Tacho().SpeedButton1.clicked();
+        EXPECT_FALSE(Tacho().get_visible());
         ASSERT_FALSE(audio->Calls().empty());
         EXPECT_EQ(audio->Calls().front(), "Free");
         EXPECT_FALSE(audio->Open());
-        EXPECT_EQ(FormTacho->ECSlider2.get_value(), 0);
-        EXPECT_EQ(FormTacho->LEDNumber1.Caption(), "  0");
-        EXPECT_EQ(FormTacho->LEDNumber3.Caption(), "    0");
-        EXPECT_FALSE(FormTacho->BGRALED1.Active());
-        EXPECT_FALSE(FormTacho->Timer1.Enabled());
+        EXPECT_EQ(Tacho().ECSlider2.get_value(), 0);
+        EXPECT_EQ(Tacho().LEDNumber1.Caption(), "  0");
+        EXPECT_EQ(Tacho().LEDNumber3.Caption(), "    0");
+        EXPECT_FALSE(Tacho().BGRALED1.Active());
+        EXPECT_FALSE(Tacho().Timer1.Enabled());
     });
     // Reopened: the device is opened again and the first new stream frees the last one of before.
     Open([&] {
         audio->ClearCalls();
-        FormTacho->Button6.clicked();
+        Tacho().Button6.clicked();
         ASSERT_GE(audio->Calls().size(), 2u);
         EXPECT_EQ(audio->Calls()[0].rfind("FreeStream ", 0), 0u);
         EXPECT_NE(audio->Calls()[0], "FreeStream 0");
@@ -449,39 +445,39 @@ TEST_F(SpeedometerWindow, AudioFailuresAreShownAsMessages) {
     Open([&] {
         ASSERT_EQ(desktop->messages.size(), 1u);
         EXPECT_EQ(desktop->messages[0], "Could not initialize BASS\nno output device");
-        EXPECT_FALSE(FormTacho->get_visible());
-        EXPECT_EQ(FormTacho->Edit3.get_text(), "201.00 cm");  // the rest of the opening still ran
+        EXPECT_FALSE(Tacho().get_visible());
+        EXPECT_EQ(Tacho().Edit3.get_text(), "201.00 cm");  // the rest of the opening still ran
     });
     audio->failInit.clear();
     audio->failCreateStream = "out of streams";
     Open([&] {
-        FormTacho->Button1.clicked();  // "25"
+        Tacho().Button1.clicked();  // "25"
         ASSERT_EQ(desktop->messages.size(), 2u);
         EXPECT_EQ(desktop->messages[1], "Could not create user stream\nout of streams");
-        EXPECT_TRUE(FormTacho->BGRALED1.Active());
-        EXPECT_TRUE(FormTacho->Timer1.Enabled());
+        EXPECT_TRUE(Tacho().BGRALED1.Active());
+        EXPECT_TRUE(Tacho().Timer1.Enabled());
     });
 }
 
 // The engine speed needs a circumference and a final drive; without either the display stays blank.
 TEST_F(SpeedometerWindow, NoEngineSpeedWithoutCircumferenceOrFinalDrive) {
     Open([&] {
-        FormTacho->ComboBox1.set_active(-1);
-        FormTacho->Button6.clicked();
-        EXPECT_EQ(FormTacho->LEDNumber3.Caption(), "");
+        Tacho().ComboBox1.set_active(-1);
+        Tacho().Button6.clicked();
+        EXPECT_EQ(Tacho().LEDNumber3.Caption(), "");
     });
-    Form1->ComboBox3.set_active(1);  // the model without a rear size
+    Main().ComboBox3.set_active(1);  // the model without a rear size
     Open([&] {
-        FormTacho->Button6.clicked();
-        EXPECT_EQ(FormTacho->LEDNumber3.Caption(), "");
+        Tacho().Button6.clicked();
+        EXPECT_EQ(Tacho().LEDNumber3.Caption(), "");
         EXPECT_NEAR(Hear().left, 80, 1e-3);  // the tone does not need the tyre
         for (auto [e, t] :
-             {std::pair{&FormTacho->MaskEdit1, "140"}, {&FormTacho->MaskEdit2, "80"}, {&FormTacho->MaskEdit3, "17"}})
+             {std::pair{&Tacho().MaskEdit1, "140"}, {&Tacho().MaskEdit2, "80"}, {&Tacho().MaskEdit3, "17"}})
             e->SetText(t);
-        EXPECT_EQ(FormTacho->Edit9.get_text(), "65.58 cm");
-        EXPECT_EQ(FormTacho->Label37.get_text(), "");
-        EXPECT_FALSE(FormTacho->ECRadioGroup1.get_visible());
-        EXPECT_EQ(FormTacho->CircumferenceRatio, 1.0);
+        EXPECT_EQ(Tacho().Edit9.get_text(), "65.58 cm");
+        EXPECT_EQ(Tacho().Label37.get_text(), "");
+        EXPECT_FALSE(Tacho().ECRadioGroup1.get_visible());
+        EXPECT_EQ(Tacho().CircumferenceRatio, 1.0);
     });
 }
 

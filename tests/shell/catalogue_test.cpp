@@ -5,6 +5,7 @@
 #include "tests/support/TempDir.h"
 
 using namespace shell;
+using namespace speedometer;
 
 class Catalogue : public ::testing::Test {
 protected:

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "setup/PortScan.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,26 +63,26 @@ TEST_F(Settings, MissingFileGivesEveryDefault) {
     EXPECT_EQ(main.language, 0);
     EXPECT_EQ(main.model, 0);
     EXPECT_EQ(main.volume, 5);
-    const auto setup = shell::ReadSetupSettings(f);
+    const auto setup = shell::ReadSetupValues(f);
     EXPECT_FALSE(setup.expert);
     EXPECT_EQ(setup.port, "COM1");
     EXPECT_EQ(setup.gridColor, 2);
     EXPECT_EQ(setup.lineColor, 10);
-    EXPECT_EQ(setup.timing[shell::kSignal], 200);  // below the stepping range, kept as it is
-    EXPECT_EQ(setup.timing[shell::kAbsLong], 480000);
+    EXPECT_EQ(setup.timing[setup::kSignal], 200);  // below the stepping range, kept as it is
+    EXPECT_EQ(setup.timing[setup::kAbsLong], 480000);
 }
 
 TEST_F(Settings, TimingValuesAreLimitedToTheEditorRange) {
     tmp.Write("config/TORVAN.ini",
               "[MOTRONIC]\nCHART=5000\nPULS=-500\nSIGNAL=30000\nIGNITION=1000\nENGINE_ON=-100\nABS_LONG=700000\n"
               "[COLOR]\n1=16\n2=-1\n");
-    const auto s = shell::ReadSetupSettings(SettingsFile(Path()));
-    EXPECT_EQ(s.timing[shell::kChart], 900);
-    EXPECT_EQ(s.timing[shell::kPuls], -100);
-    EXPECT_EQ(s.timing[shell::kSignal], 25000);
-    EXPECT_EQ(s.timing[shell::kIgnition], 1000);  // inside the typed range, below the buttons' range
-    EXPECT_EQ(s.timing[shell::kEngineOn], -100);
-    EXPECT_EQ(s.timing[shell::kAbsLong], 600000);
+    const auto s = shell::ReadSetupValues(SettingsFile(Path()));
+    EXPECT_EQ(s.timing[setup::kChart], 900);
+    EXPECT_EQ(s.timing[setup::kPuls], -100);
+    EXPECT_EQ(s.timing[setup::kSignal], 25000);
+    EXPECT_EQ(s.timing[setup::kIgnition], 1000);  // inside the typed range, below the buttons' range
+    EXPECT_EQ(s.timing[setup::kEngineOn], -100);
+    EXPECT_EQ(s.timing[setup::kAbsLong], 600000);
     EXPECT_EQ(s.gridColor, 2);  // out of 0..15: the key's default colour
     EXPECT_EQ(s.lineColor, 10);
 }
@@ -222,11 +224,14 @@ TEST_F(Settings, SetupWriterCutsThePortAndLeavesTheAbsLengthsAlone) {
     tmp.Write("config/TORVAN.ini", "[MOTRONIC]\nABS_SHORT=9000\n");
     {
         SettingsFile f(Path());
-        std::array<double, shell::kTimingCount> timing{};
-        for (std::size_t i = 0; i < timing.size(); ++i) timing[i] = shell::kTimingKeys[i].def + 0.7;
-        timing[shell::kAbsShort] = 15;
-        timing[shell::kAbsLong] = 80000;
-        shell::WriteSetupSettings(f, true, " /dev/ttyUSB0 = TORVAN Smart", 3, 4, timing);
+        setup::SetupValues v;
+        v.expert = true;
+        v.port = " /dev/ttyUSB0 = TORVAN Smart";
+        v.gridColor = 3;
+        v.lineColor = 4;
+        v.timing[setup::kAbsShort] = 15;
+        v.timing[setup::kAbsLong] = 80000;
+        shell::WriteSetupValues(f, v);
         f.Save();
     }
     const SettingsFile f(Path());
@@ -238,9 +243,25 @@ TEST_F(Settings, SetupWriterCutsThePortAndLeavesTheAbsLengthsAlone) {
 }
 
 TEST(PortText, CutAtEqualsOnlyWhenPresent) {
-    EXPECT_EQ(shell::PortForSaving("/dev/ttyUSB0=TORVAN Basic"), "/dev/ttyUSB0");
-    EXPECT_EQ(shell::PortForSaving("\t/dev/rfcomm1 \x01= x"), "/dev/rfcomm1");
-    EXPECT_EQ(shell::PortForSaving(" COM1 "), " COM1 ");
+    EXPECT_EQ(setup::PortDevice("/dev/ttyUSB0=TORVAN Basic"), "/dev/ttyUSB0");
+    EXPECT_EQ(setup::PortDevice("\t/dev/rfcomm1 \x01= x"), "/dev/rfcomm1");
+    EXPECT_EQ(setup::PortDevice(" COM1 "), " COM1 ");
+}
+
+// One table holds both defaults: the one for a missing key and the one the
+// "Set default values" button puts in; they differ for the long ABS reset.
+TEST(TimingTable, TheTwoDefaultsDifferOnlyWhereTheyShould) {
+    for (std::size_t i = 0; i < setup::kTimingCount; ++i) {
+        const auto& k = setup::kTimingKeys[i];
+        if (i == setup::kAbsLong) {
+            EXPECT_EQ(k.fileDefault, 480000);
+            EXPECT_EQ(k.buttonDefault, 80000);
+        } else {
+            EXPECT_EQ(k.fileDefault, k.buttonDefault) << k.key;
+        }
+        EXPECT_LE(k.editMin, k.buttonDefault) << k.key;
+        EXPECT_GE(k.editMax, k.buttonDefault) << k.key;
+    }
 }
 
 // An installed copy cannot write beside itself: its settings live in the

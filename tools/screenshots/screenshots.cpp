@@ -35,7 +35,7 @@
 #include "platform/audio/FakeAudioOutput.h"
 #include "platform/serial/FakeSerialPort.h"
 #include "platform/widgets/Style.h"
-#include "shell/Forms.h"
+#include "shell/Program.h"
 #include "shell/unitMain.h"
 #include "simulator/Bike.h"
 #include "speedometer/unitTacho.h"
@@ -144,26 +144,27 @@ public:
         loop_ = loop.get();
         loop_->PumpToolkit = [] { return Gtk::Main::events_pending() && !Gtk::Main::iteration(false); };
         application_ = std::make_unique<platform::TApplication>(std::move(loop), std::make_unique<QuietDesktop>());
-        MakeSerialPort = [this] {
-            auto fake = std::make_unique<platform::FakeSerialPort>(*loop_, bike_);
-            fake->FailOpen("", platform::SerialFailure::Missing);
-            fake->FailOpen("COM1", platform::SerialFailure::Missing);
-            return fake;
-        };
-        MakeAudioOutput = [] { return std::make_unique<platform::FakeAudioOutput>(); };
     }
 
     ~Photographer() {
-        if (started_) shell::DestroyForms();
+        program_.reset();
         application_.reset();
     }
 
     void Run() {
-        shell::CreateForms(app_.Dir(), dev_.Dir());
-        started_ = true;
-        Form1->show();
+        // The program made as the program makes itself, with the virtual adapter and a silent sound output.
+        program_ = std::make_unique<shell::TProgram>(shell::ProgramParts{
+            app_.Dir(), dev_.Dir(),
+            [this] {
+                auto fake = std::make_unique<platform::FakeSerialPort>(*loop_, bike_);
+                fake->FailOpen("", platform::SerialFailure::Missing);
+                fake->FailOpen("COM1", platform::SerialFailure::Missing);
+                return fake;
+            },
+            [] { return std::make_unique<platform::FakeAudioOutput>(); }});
+        program_->Show();
         RunFor(150);  // the main window's one-shot start-up step
-        Grab(*Form1, outDir_, "main.png");
+        Grab(program_->Main(), outDir_, "main.png");
 
         EngineUnit();
         Abs();
@@ -177,7 +178,8 @@ private:
 
     // Opens a window modally with its button in the main window, as the user does; `during` runs
     // once the window's start-up tick has passed, then the window is closed.
-    void OpenModal(Gtk::Button& button, platform::TForm& form, const std::function<void()>& during) {
+    void OpenModal(Gtk::Button& button, const std::function<platform::TForm&()>& form,
+                   const std::function<void()>& during) {
         if (!button.get_sensitive()) throw std::runtime_error("the main window's button for a window is disabled");
         bool ran = false;
         std::exception_ptr failure;
@@ -189,7 +191,7 @@ private:
             } catch (...) {
                 failure = std::current_exception();
             }
-            form.Close();
+            form().Close();
         });
         button.clicked();
         if (failure) std::rethrow_exception(failure);
@@ -206,11 +208,12 @@ private:
     // A full blink-code reading: both stored codes in words, the whole 20 s reading on the trace.
     void EngineUnit() {
         bike_.SetConnector(Connector::Motronic);
-        OpenModal(Form1->Button2, *FormMotronic, [&] {
+        auto& p = *program_;
+        OpenModal(p.Main().Button2, [&p]() -> platform::TForm& { return p.Motronic(); }, [&] {
             CycleIgnition(2000);
-            FormMotronic->BitBtn1Click();
+            p.Motronic().BitBtn1Click();
             RunFor(30000);
-            Grab(*FormMotronic, outDir_, "motronic.png");
+            Grab(p.Motronic(), outDir_, "motronic.png");
         });
     }
 
@@ -218,40 +221,45 @@ private:
     void Abs() {
         bike_.SetConnector(Connector::Abs);
         bike_.SetAbsCount(3);
-        OpenModal(Form1->Button3, *FormABS, [&] {
+        auto& p = *program_;
+        OpenModal(p.Main().Button3, [&p]() -> platform::TForm& { return p.Abs(); }, [&] {
             CycleIgnition(2000);
-            FormABS->BitBtn1Click();
+            p.Abs().BitBtn1Click();
             RunFor(15000);
-            Grab(*FormABS, outDir_, "abs.png");
+            Grab(p.Abs(), outDir_, "abs.png");
         });
     }
 
     // The throttle switch opened and closed every second once the engine runs: a square wave.
     void Throttle() {
         bike_.SetConnector(Connector::Tps);
-        OpenModal(Form1->Button4, *FormTPS, [&] {
+        auto& p = *program_;
+        OpenModal(p.Main().Button4, [&p]() -> platform::TForm& { return p.Tps(); }, [&] {
+            auto& tps = p.Tps();
             bike_.SetIgnition(Now(), false);
             bike_.StartEngine(Now() + 2000);
-            FormTPS->ECSwitch1.Click();
-            if (!platform::Application->WaitUntil([] { return !FormTPS->TimerStartTPS.Enabled(); }))
+            tps.ECSwitch1.Click();
+            if (!platform::Application->WaitUntil([&] { return !tps.TimerStartTPS.Enabled(); }))
                 throw std::runtime_error("the throttle check did not start");
             RunFor(14000);
-            Grab(*FormTPS, outDir_, "tps.png");
-            FormTPS->ECSwitch1.Click();
-            platform::Application->WaitUntil([] { return !FormTPS->TimerStartTPS.Enabled(); });
+            Grab(tps, outDir_, "tps.png");
+            tps.ECSwitch1.Click();
+            platform::Application->WaitUntil([&] { return !tps.TimerStartTPS.Enabled(); });
         });
     }
 
     // The workshop at 100 km/h in fifth gear with a new rear tyre entered beside the model's own.
     void Speedometer() {
-        OpenModal(Form1->Button1, *FormTacho, [&] {
-            FormTacho->MaskEdit1.SetText("140");
-            FormTacho->MaskEdit2.SetText("80");
-            FormTacho->MaskEdit3.SetText("17");
-            for (int gear = 1; gear < 5; ++gear) FormTacho->ECSpinBtns1.Up.clicked();
-            FormTacho->Button6.clicked();  // 100 km/h
+        auto& p = *program_;
+        OpenModal(p.Main().Button1, [&p]() -> platform::TForm& { return p.Tacho(); }, [&] {
+            auto& tacho = p.Tacho();
+            tacho.MaskEdit1.SetText("140");
+            tacho.MaskEdit2.SetText("80");
+            tacho.MaskEdit3.SetText("17");
+            for (int gear = 1; gear < 5; ++gear) tacho.ECSpinBtns1.Up.clicked();
+            tacho.Button6.clicked();  // 100 km/h
             RunFor(1000);
-            Grab(*FormTacho, outDir_, "speedometer.png");
+            Grab(tacho, outDir_, "speedometer.png");
         });
     }
 
@@ -260,7 +268,7 @@ private:
     simulator::Bike bike_;
     platform::VirtualLoop* loop_ = nullptr;
     std::unique_ptr<platform::TApplication> application_;
-    bool started_ = false;
+    std::unique_ptr<shell::TProgram> program_;
 };
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "diagnostics/BreakSupport.h"
+#include "adapter/BreakSupport.h"
 
 #include <array>
 #include <filesystem>
@@ -6,7 +6,7 @@
 
 #include "i18n/ResourceStrings.h"
 
-namespace diagnostics {
+namespace adapter {
 
 namespace {
 
@@ -69,4 +69,4 @@ std::string BreakWarningText(const BreakLimit& limit) {
     return i18n::Text("unitmain.break_1") + " " + Reason(limit);
 }
 
-}  // namespace diagnostics
+}  // namespace adapter

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace diagnostics {
+namespace adapter {
 
 // Why a basic adapter's port cannot hold the ABS reset line (a break).
 struct BreakLimit {
@@ -29,4 +29,4 @@ std::vector<std::string> BreakWarningLines(const BreakLimit& limit);
 // The same, short enough for one line of a status text.
 std::string BreakWarningText(const BreakLimit& limit);
 
-}  // namespace diagnostics
+}  // namespace adapter

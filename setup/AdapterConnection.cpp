@@ -1,0 +1,110 @@
+#include "setup/AdapterConnection.h"
+
+#include "adapter/BreakSupport.h"
+#include "setup/PortHolder.h"
+#include "setup/PortScan.h"
+
+namespace setup {
+
+AdapterConnection::AdapterConnection(adapter::TLazSerial& port, platform::TApplication& app) : port_(port), app_(app) {
+    monitor_.OnTimer = [this](platform::TTimer&) { MonitorTick(); };
+}
+
+void AdapterConnection::Changed() {
+    if (OnChange) OnChange();
+}
+
+void AdapterConnection::HideStatus() {
+    status_.shown = false;
+    Changed();
+}
+
+void AdapterConnection::ShowStatus(const std::string& text, const std::string& reason, const std::string& detail) {
+    status_.shown = true;
+    status_.text = text;
+    status_.reason = reason;
+    status_.detail = detail;
+    status_.failed = text == kCantOpen;
+    Changed();
+}
+
+void AdapterConnection::ShowFailure(const std::string& reason) { ShowStatus(kCantOpen, reason); }
+
+std::string AdapterConnection::Reason(const platform::SerialError& e) const {
+    // A busy port: say who holds it when that can be seen (often a modem
+    // manager probing a newly plugged USB serial device).
+    if (e.reason == platform::SerialFailure::Busy) return BusyPortReason(port_.Device);
+    return adapter::SerialErrorReason(e);
+}
+
+bool AdapterConnection::Connect(const std::string& portText) {
+    const bool monitoring = Monitoring() || (windowShown_ && expert_);
+    const bool shownBefore = windowShown_;
+    StopMonitor();
+    ++connecting_;
+    const bool connected = TryConnect(portText);
+    --connecting_;
+    // The window closed while the detection let events through: its close stopped the monitor for good.
+    const bool closedMeanwhile = shownBefore && !windowShown_;
+    if (monitoring && connected && !closedMeanwhile) StartMonitor();
+    return connected;
+}
+
+bool AdapterConnection::TryConnect(const std::string& portText) {
+    status_.shown = false;
+    status_.failed = false;
+    Changed();
+    try {
+        adapter::SET_PORT_ACTIVE(port_, false);
+        port_.Device = PortDevice(portText);
+        const std::string name = adapter::DETECT_ADAPTER(port_);
+        if (!adapter::SET_PORT_ACTIVE(port_, true)) {
+            const auto error = port_.TakeError();
+            ShowFailure(error ? Reason(*error) : std::string());
+            return false;
+        }
+        // A basic adapter on a port that cannot hold a break cannot clear the
+        // ABS memory: say so now, not when the reset is chosen.
+        const auto limit = port_.AdapterKind == 0 ? adapter::FakedBreak(port_.Device) : std::nullopt;
+        std::string detail;
+        if (limit)
+            for (const auto& line : adapter::BreakWarningLines(*limit)) detail += (detail.empty() ? "" : "\n") + line;
+        ShowStatus(name, limit ? adapter::BreakWarningText(*limit) : "", detail);
+        return true;
+    } catch (const platform::SerialError& e) {
+        ShowFailure(portText.empty() ? "Choose the adapter's port in the list." : Reason(e));
+        return false;
+    }
+}
+
+void AdapterConnection::SetExpert(bool on) {
+    expert_ = on;
+    if (on) {
+        adapter::SET_PORT_ACTIVE(port_, true);
+        // Inside a connection the monitor starts when the connection is done.
+        if (!connecting_) StartMonitor();
+    } else {
+        adapter::SET_PORT_ACTIVE(port_, false);
+    }
+}
+
+void AdapterConnection::StartMonitor() { monitor_.SetEnabled(true); }
+
+void AdapterConnection::MonitorTick() {
+    monitor_.SetEnabled(false);
+    port_.TakeError();  // only a failure of this read counts here
+    bool p1 = false, p2 = false, p3 = false;
+    if (adapter::READ_PINS(port_, p1, p2, p3)) {
+        status_.lamps = {p1, p2, p3};
+        Changed();
+    }
+    if (const auto error = port_.TakeError()) {
+        // The adapter went away: say so and stop polling until the user
+        // picks the port again.
+        ShowFailure(adapter::SerialErrorReason(*error));
+        return;
+    }
+    if (!connecting_) monitor_.SetEnabled(true);
+}
+
+}  // namespace setup

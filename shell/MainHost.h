@@ -1,0 +1,26 @@
+#pragma once
+
+namespace shell {
+
+// The windows the main window opens.
+enum class Module { Tacho, Motronic, Abs, Tps, Setup, About };
+
+// What the main window asks of the program that owns it.
+class MainHost {
+public:
+    virtual ~MainHost() = default;
+    // Opens a module window modally; returns when it has closed.
+    virtual void OpenModule(Module module) = 0;
+    // The program's part of the start-up step, after the main window's own
+    // settings and catalogues: the setup values and the adapter.
+    virtual void StartUp() = 0;
+    // A language was applied: every other window takes its texts.
+    virtual void LanguageApplied() = 0;
+    // The tone volume (0..10) the settings keep.
+    virtual void SetVolume(double volume) = 0;
+    virtual double Volume() const = 0;
+    // The main window closes: every adapter output off, the port closed.
+    virtual void ReleaseAdapter() = 0;
+};
+
+}  // namespace shell

@@ -1,0 +1,219 @@
+#include "shell/Program.h"
+
+#include "adapter/OutputRelease.h"
+#include "adapter/unitHint.h"
+#include "diagnostics/unitABS.h"
+#include "diagnostics/unitMotronic.h"
+#include "diagnostics/unitTPS.h"
+#include "platform/app/Application.h"
+#include "setup/PortScan.h"
+#include "setup/StandardColors.h"
+#include "setup/unitAbfrage.h"
+#include "setup/unitAbout.h"
+#include "setup/unitSetup.h"
+#include "shell/SettingsReport.h"
+#include "shell/SettingsSchema.h"
+#include "shell/unitMain.h"
+#include "speedometer/unitTacho.h"
+
+namespace shell {
+
+TProgram::TProgram(ProgramParts parts)
+    : parts_(std::move(parts)), port_(parts_.makePort()), connection_(port_, *platform::Application) {
+    main_ = std::make_unique<TForm1>(parts_.appDir, *this);
+}
+
+TProgram::~TProgram() {
+    // Whatever way the program ends, no output stays driven.
+    adapter::RELEASE_OUTPUTS(port_);
+}
+
+void TProgram::Show() { main_->show(); }
+
+TForm1& TProgram::Main() { return *main_; }
+
+TFormHint& TProgram::Hint() {
+    if (!hint_) hint_ = std::make_unique<TFormHint>(parts_.appDir);
+    return *hint_;
+}
+
+TFormAbfrage& TProgram::Query() {
+    if (!query_) query_ = std::make_unique<TFormAbfrage>();
+    return *query_;
+}
+
+TFormAbout& TProgram::About() {
+    if (!about_) about_ = std::make_unique<TFormAbout>();
+    return *about_;
+}
+
+TFormSetup& TProgram::Setup() {
+    if (!setup_) {
+        setup_ = std::make_unique<TFormSetup>(parts_.appDir, parts_.devDir, connection_, values_);
+        setup_->ReadValues = [this] { return ReadSetupFile(); };
+        setup_->SaveValues = [this](const setup::SetupValues& v) { SaveSetupFile(v); };
+    }
+    return *setup_;
+}
+
+TFormTacho& TProgram::Tacho() {
+    if (!tacho_) {
+        tacho_ = std::make_unique<TFormTacho>(parts_.appDir, parts_.makeAudio());
+        tacho_->SetVolume(volume_);
+    }
+    return *tacho_;
+}
+
+namespace {
+template <class Window>
+std::unique_ptr<Window> MakeDiagnostic(TProgram& program) {
+    return std::make_unique<Window>(diagnostics::DiagnosticLinks{
+        program.Port(), program.Hint(), [&program] { program.OpenModule(Module::Setup); },
+        [&program](int shortMs, int longMs) { return program.Query().Ask(shortMs, longMs); }});
+}
+}  // namespace
+
+TFormMotronic& TProgram::Motronic() {
+    if (!motronic_) motronic_ = MakeDiagnostic<TFormMotronic>(*this);
+    return *motronic_;
+}
+
+TFormABS& TProgram::Abs() {
+    if (!abs_) abs_ = MakeDiagnostic<TFormABS>(*this);
+    return *abs_;
+}
+
+TFormTPS& TProgram::Tps() {
+    if (!tps_) tps_ = MakeDiagnostic<TFormTPS>(*this);
+    return *tps_;
+}
+
+bool TProgram::Made(Module module) const {
+    switch (module) {
+        case Module::Tacho: return tacho_ != nullptr;
+        case Module::Motronic: return motronic_ != nullptr;
+        case Module::Abs: return abs_ != nullptr;
+        case Module::Tps: return tps_ != nullptr;
+        case Module::Setup: return setup_ != nullptr;
+        case Module::About: return about_ != nullptr;
+    }
+    return false;
+}
+
+void TProgram::CloseAll() {
+    platform::TForm* modules[] = {query_.get(), about_.get(), setup_.get(), tps_.get(), abs_.get(),
+                                  hint_.get(),  motronic_.get()};
+    for (platform::TForm* form : modules)
+        if (form) form->Close();
+    if (tacho_) {
+        if (auto* trip = tacho_->TripCounterMade()) trip->Close();
+        tacho_->Close();
+    }
+    main_->Close();
+}
+
+diagnostics::SequenceSettings TProgram::DiagnosticSettings() const {
+    using setup::TimingIndex;
+    const auto& v = values_;
+    diagnostics::SequenceSettings s;
+    s.MaxPoints = v.Timing(setup::kChart);
+    s.TimeoutPulse = v.Timing(setup::kPuls);
+    s.TimeoutGroup = v.Timing(setup::kGroup);
+    s.TimeoutSignal = v.Timing(setup::kSignal);
+    s.ActivateTime = v.Timing(setup::kActivateMotronic);
+    s.ResetTime = v.Timing(setup::kResetMotronic);
+    s.TimeoutIgnition = v.Timing(setup::kIgnition);
+    s.TimeoutPulseABS = v.Timing(setup::kPulsAbs);
+    s.EngineOnDebounce = v.Timing(setup::kEngineOn);
+    s.EngineOffDebounce = v.Timing(setup::kEngineOff);
+    s.ResetAbsShort = v.Timing(setup::kAbsShort);
+    s.ResetAbsLong = v.Timing(setup::kAbsLong);
+    return s;
+}
+
+diagnostics::ChartColours TProgram::ChartColours() const {
+    const auto& grid = setup::ColorAt(values_.gridColor, setup::kDefaultGridColor);
+    const auto& line = setup::ColorAt(values_.lineColor, setup::kDefaultLineColor);
+    return {{grid.r, grid.g, grid.b}, {line.r, line.g, line.b}};
+}
+
+setup::SetupValues TProgram::ReadSetupFile() {
+    const SettingsFile file(SettingsPath(parts_.appDir));
+    ReportIfUnreadable(file);
+    values_ = ReadSetupValues(file);
+    return values_;
+}
+
+void TProgram::SaveSetupFile(const setup::SetupValues& values) {
+    values_ = values;
+    SettingsFile file(SettingsPath(parts_.appDir));
+    WriteSetupValues(file, values);
+    SaveAndReport(file);
+}
+
+void TProgram::StartUp() {
+    // The setup window's settings read, without the window: its values, the
+    // expert mode, then the stored port as the port list would match it.
+    ReadSetupFile();
+    const auto ports = setup::ScanPorts(parts_.devDir);
+    const int match = setup::MatchStoredPort(ports, values_.port);
+    connection_.HideStatus();
+    connection_.SetExpert(values_.expert);
+    connection_.Connect(match >= 0 ? ports[static_cast<std::size_t>(match)] : std::string());
+}
+
+void TProgram::LanguageApplied() {
+    if (tacho_) {
+        tacho_->SetDefaultUnits();
+        tacho_->ApplyCaptions();
+    }
+    if (motronic_) motronic_->ApplyCaptions();
+    if (abs_) abs_->ApplyCaptions();
+    if (tps_) tps_->ApplyCaptions();
+    if (hint_) hint_->ApplyCaptions();
+}
+
+void TProgram::SetVolume(double volume) {
+    volume_ = volume;
+    if (tacho_) tacho_->SetVolume(volume);
+}
+
+void TProgram::ReleaseAdapter() { adapter::RELEASE_OUTPUTS(port_); }
+
+template <class Window>
+void TProgram::OpenDiagnostic(Window& window) {
+    // The monitor's queries must not mix with the window's own.
+    connection_.StopMonitor();
+    window.Prepare(DiagnosticSettings(), ChartColours());
+    window.ShowModal();
+}
+
+void TProgram::OpenTacho() {
+    auto& tacho = Tacho();
+    if (!tachoDrivesGiven_) {
+        tacho.SetFinalDrives(main_->FinalDrives);
+        tachoDrivesGiven_ = true;
+        tachoModel_.reset();
+    }
+    // The model chosen in the main window, given again only when it changed.
+    const int model = main_->ComboBox3.get_active_row_number();
+    if (tachoModel_ != model) {
+        tacho.ShowModel(main_->SelectedModel(), main_->SelectedModelPicture());
+        tachoModel_ = model;
+    }
+    tacho.ShowModal();
+    volume_ = tacho.Volume();
+}
+
+void TProgram::OpenModule(Module module) {
+    switch (module) {
+        case Module::Tacho: OpenTacho(); break;
+        case Module::Motronic: OpenDiagnostic(Motronic()); break;
+        case Module::Abs: OpenDiagnostic(Abs()); break;
+        case Module::Tps: OpenDiagnostic(Tps()); break;
+        case Module::Setup: Setup().ShowModal(); break;
+        case Module::About: About().ShowModal(); break;
+    }
+}
+
+}  // namespace shell

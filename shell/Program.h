@@ -1,0 +1,117 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "adapter/AdapterLink.h"
+#include "diagnostics/SequenceSettings.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/serial/SerialPort.h"
+#include "setup/AdapterConnection.h"
+#include "setup/SetupValues.h"
+#include "shell/MainHost.h"
+
+class TForm1;
+class TFormTacho;
+class TFormMotronic;
+class TFormHint;
+class TFormABS;
+class TFormTPS;
+class TFormSetup;
+class TFormAbout;
+class TFormAbfrage;
+namespace diagnostics {
+struct ChartColours;
+}
+
+namespace shell {
+
+// What the program is made of where tests and tools differ from it.
+struct ProgramParts {
+    std::string appDir;                 // the program directory, with "/"
+    std::string devDir = "/dev/";       // where the serial devices are listed
+    std::function<std::unique_ptr<platform::SerialPort>()> makePort;      // the termios port in the program
+    std::function<std::unique_ptr<platform::AudioOutput>()> makeAudio;    // SDL's sound output in the program
+};
+
+// The program's top level: it owns the windows, the adapter's serial port
+// (with the adapter's kind), the setup values and the adapter connection the
+// setup window shows, and hands each window what it needs when the window is
+// made or opened. Module windows are made when first opened and then live
+// until the program ends; the main window is made at once.
+//
+// One exists per program run (or test); the application object must exist
+// before it and outlive it.
+class TProgram : public MainHost {
+public:
+    explicit TProgram(ProgramParts parts);
+    ~TProgram() override;
+    TProgram(const TProgram&) = delete;
+    TProgram& operator=(const TProgram&) = delete;
+
+    // Shows the main window; its start-up step follows 100 ms later.
+    void Show();
+    // Closes every open window, the main window last, which ends the program.
+    void CloseAll();
+
+    // The windows, made when first asked for.
+    TForm1& Main();
+    TFormTacho& Tacho();
+    TFormMotronic& Motronic();
+    TFormABS& Abs();
+    TFormTPS& Tps();
+    TFormHint& Hint();
+    TFormSetup& Setup();
+    TFormAbout& About();
+    TFormAbfrage& Query();
+    // Whether a window has been made (a run that never opens it never does).
+    bool Made(Module module) const;
+
+    adapter::TLazSerial& Port() { return port_; }
+    setup::AdapterConnection& Connection() { return connection_; }
+    // The setup values as last read from the settings file or handed back by
+    // the setup window.
+    const setup::SetupValues& Values() const { return values_; }
+    // The diagnostic windows' timing values and chart colours from them.
+    diagnostics::SequenceSettings DiagnosticSettings() const;
+    diagnostics::ChartColours ChartColours() const;
+
+    // MainHost
+    void OpenModule(Module module) override;
+    void StartUp() override;
+    void LanguageApplied() override;
+    void SetVolume(double volume) override;
+    double Volume() const override { return volume_; }
+    void ReleaseAdapter() override;
+
+private:
+    // The setup sections of the settings file (reported once when unreadable).
+    setup::SetupValues ReadSetupFile();
+    void SaveSetupFile(const setup::SetupValues& values);
+    template <class Window>
+    void OpenDiagnostic(Window& window);
+    void OpenTacho();
+
+    ProgramParts parts_;
+    adapter::TLazSerial port_;
+    setup::AdapterConnection connection_;
+    setup::SetupValues values_;
+    double volume_ = 5;
+    // The model and final drives the speedometer window was last given.
+    std::optional<int> tachoModel_;
+    bool tachoDrivesGiven_ = false;
+
+    // Windows last: they go first, while the port is still there.
+    std::unique_ptr<TFormHint> hint_;
+    std::unique_ptr<TFormAbfrage> query_;
+    std::unique_ptr<TFormAbout> about_;
+    std::unique_ptr<TFormSetup> setup_;
+    std::unique_ptr<TFormTacho> tacho_;
+    std::unique_ptr<TFormMotronic> motronic_;
+    std::unique_ptr<TFormABS> abs_;
+    std::unique_ptr<TFormTPS> tps_;
+    std::unique_ptr<TForm1> main_;
+};
+
+}  // namespace shell

@@ -1,0 +1,37 @@
+#pragma once
+#include <array>
+#include <string>
+#include <vector>
+
+namespace speedometer {
+
+// One catalogue model: what the workshop computes with.
+struct TModel {
+    std::string Name;
+    std::string Rear_Text;
+    int Rear_Rim = 0;
+    int Rear_width = 0;
+    int Rear_height = 0;
+    double Diameter = 0;       // cm
+    double Circumference = 0;  // cm
+    int Valve = 2;
+    int Speedo = 0;
+    std::array<double, 7> Gear{};  // Gear[1]..Gear[6]; 0 = no such gear; Gear[0] unused
+    std::string Final_Drive;
+    double Final_Ratio = 1;
+};
+
+// One final drive the workshop offers.
+struct TFinalDrive {
+    std::string Name;
+    double Ratio = 1;
+};
+
+// The final-drive list entry: name, " [", ratio with three decimals and a comma, "]".
+std::string FinalDriveEntryText(const TFinalDrive& drive);
+// The first entry whose text contains `finalDrive`, else 0 (also for an empty list).
+int PreselectFinalDrive(const std::vector<std::string>& entryTexts, const std::string& finalDrive);
+// Largest gear that exists among the six: 6 when gear 6 is present, else 5.
+int GearChooserMax(const TModel& model);
+
+}  // namespace speedometer
