@@ -1,3 +1,4 @@
+#include <fontconfig/fontconfig.h>
 #include <glib-unix.h>
 #include <gtkmm.h>
 
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "adapter/CrashRelease.h"
@@ -80,6 +82,12 @@ int main(int argc, char** argv) {
             return 2;
         case shell::CommandLine::Action::Run: break;
     }
+    // The font configuration is read (its caches mapped) on a second core
+    // while the toolkit starts and the main window is built; the first text
+    // laid out would otherwise wait for it.
+    std::thread fonts([] {
+        FcInit();
+    });
     Gtk::Main kit(argc, argv);
     platform::InstallStyle();
     Glib::add_exception_handler(sigc::ptr_fun(&OnHandlerException));
@@ -91,6 +99,7 @@ int main(int argc, char** argv) {
                              [] { return std::make_unique<platform::SdlAudioOutput>(); }});
     for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) AddTerminateSignal(sig, program);
 
+    fonts.join();
     program.Show();
     while (!app.Terminated()) app.HandleMessage();
     return 0;

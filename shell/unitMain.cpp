@@ -9,6 +9,7 @@
 #include "platform/app/Application.h"
 #include "platform/util/AppDir.h"
 #include "platform/util/Numbers.h"
+#include "platform/widgets/ButtonIcon.h"
 #include "platform/widgets/Controls.h"
 #include "shell/SettingsReport.h"
 #include "shell/SettingsSchema.h"
@@ -57,13 +58,13 @@ TForm1::TForm1(std::string appDir, shell::MainHost& host)
     struct IconButton {
         Gtk::Button& button;
         const char* caption;
-        Gtk::StockID icon;
+        platform::Glyph icon;
         int left, width;
     };
-    for (const IconButton& b : {IconButton{BitBtn7, "About", Gtk::Stock::ABOUT, 192, 72},
-                                IconButton{BitBtn6, "Setup", Gtk::Stock::PREFERENCES, 272, 72},
-                                IconButton{BitBtn5, "eMail", Gtk::Stock::NETWORK, 352, 72},
-                                IconButton{SpeedButton1, "Close", Gtk::Stock::CLOSE, 432, 82}}) {
+    for (const IconButton& b : {IconButton{BitBtn7, "About", platform::Glyph::About, 192, 72},
+                                IconButton{BitBtn6, "Setup", platform::Glyph::Setup, 272, 72},
+                                IconButton{BitBtn5, "eMail", platform::Glyph::Mail, 352, 72},
+                                IconButton{SpeedButton1, "Close", platform::Glyph::Close, 432, 82}}) {
         b.button.set_label(b.caption);
         platform::SetButtonIcon(b.button, b.icon);
         Place(b.button, b.left, 6, b.width, 32);

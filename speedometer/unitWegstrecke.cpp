@@ -1,6 +1,7 @@
 #include "speedometer/unitWegstrecke.h"
 
 #include "i18n/ResourceStrings.h"
+#include "platform/widgets/ButtonIcon.h"
 #include "platform/widgets/Controls.h"
 
 TFormTripCounter::TFormTripCounter() : platform::TForm("", 194, 141) {
@@ -33,9 +34,9 @@ TFormTripCounter::TFormTripCounter() : platform::TForm("", 194, 141) {
     Place(SpinEdit2, 106, 52, 82, 34);
 
     BitBtn1.set_label("OK");
-    platform::SetButtonIcon(BitBtn1, Gtk::Stock::OK);
+    platform::SetButtonIcon(BitBtn1, platform::Glyph::Ok);
     Place(BitBtn1, 8, 98, 118, 34);
-    platform::SetButtonIcon(BitBtn2, Gtk::Stock::CANCEL);
+    platform::SetButtonIcon(BitBtn2, platform::Glyph::Cancel);
     Place(BitBtn2, 140, 98, 46, 34);
     BitBtn1.signal_clicked().connect(sigc::mem_fun(*this, &TFormTripCounter::BitBtn1Click));
     BitBtn2.signal_clicked().connect(sigc::mem_fun(*this, &TFormTripCounter::BitBtn2Click));

@@ -8,13 +8,21 @@
 
 namespace platform {
 
+struct SdlFunctions;
+
 // The sound output on SDL2's audio subsystem: the default playback device, signed 16-bit in the machine's
 // byte order, two channels, 44100 Hz (SDL converts when the hardware differs). The device plays the one live
 // stream while it is started and silence otherwise. The audio callback only calls the stream's fill
 // procedure and applies the volume; the user-interface side swaps streams under SDL's device lock.
+//
+// SDL is loaded (GModule) the first time a device is opened, not when the program starts: its sound
+// back ends bring some thirty libraries that only the speedometer window needs. When it cannot be loaded,
+// Init fails and LastError gives the loader's reason.
 class SdlAudioOutput : public AudioOutput {
 public:
-    SdlAudioOutput() = default;
+    // The library Debian's libsdl2-2.0-0 installs.
+    static constexpr const char* kLibrary = "libSDL2-2.0.so.0";
+    explicit SdlAudioOutput(std::string library = kLibrary) : library_(std::move(library)) {}
     ~SdlAudioOutput() override;
     SdlAudioOutput(const SdlAudioOutput&) = delete;
     SdlAudioOutput& operator=(const SdlAudioOutput&) = delete;
@@ -35,6 +43,8 @@ private:
     static void SDLCALL Callback(void* self, Uint8* stream, int len);
     bool Fail(std::string reason);
 
+    std::string library_;
+    const SdlFunctions* sdl_ = nullptr;  // the loaded library's functions, once Init has loaded it
     SDL_AudioDeviceID device_ = 0;
     bool subsystem_ = false;
     std::atomic<float> volume_{1.0f};

@@ -71,10 +71,5 @@ void SetButtonFont(Gtk::Button& button, const std::string& pangoDescription) {
     if (auto* child = button.get_child()) SetFont(*child, pangoDescription);
 }
 
-void SetButtonIcon(Gtk::Button& button, const Gtk::StockID& stock) {
-    auto* image = Gtk::manage(new Gtk::Image(stock, Gtk::ICON_SIZE_BUTTON));
-    button.set_image(*image);
-    image->show();
-}
 
 }  // namespace platform

@@ -16,7 +16,5 @@ void SetButtonFont(Gtk::Button& button, const std::string& pangoDescription);
 // font, then makes the font smaller, down to 6 points, until the text fits:
 // a longer translation stays whole instead of being cut off.
 void SetFittedText(Gtk::Label& label, const std::string& text);
-// A button with a stock icon beside its caption.
-void SetButtonIcon(Gtk::Button& button, const Gtk::StockID& stock);
 
 }  // namespace platform

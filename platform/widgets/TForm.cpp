@@ -1,6 +1,7 @@
 #include "platform/widgets/TForm.h"
 
 #include "platform/app/Application.h"
+#include "platform/widgets/ButtonIcon.h"
 #include "platform/widgets/Controls.h"
 
 namespace platform {
@@ -50,14 +51,14 @@ void TForm::Place(Gtk::Widget& widget, int left, int top, int width, int height)
 void TForm::PlaceCloseButton(Gtk::Button& button, int left, int top, int width, int height) {
     button.set_label("Close");
     button.set_relief(Gtk::RELIEF_NONE);
-    SetButtonIcon(button, Gtk::Stock::CLOSE);
+    SetButtonIcon(button, Glyph::Close);
     Place(button, left, top, width, height);
     button.signal_clicked().connect(sigc::mem_fun(*this, &TForm::Close));
 }
 
 void TForm::PlaceHelpButton(Gtk::Button& button, int left, int top, int width, int height, std::function<void()> open) {
     button.set_label("Help");
-    SetButtonIcon(button, Gtk::Stock::HELP);
+    SetButtonIcon(button, Glyph::Help);
     Place(button, left, top, width, height);
     button.signal_clicked().connect([open = std::move(open)] { open(); });
 }

@@ -222,3 +222,15 @@ TEST_F(SdlDiskAudio, FailuresCarrySdlsReason) {
 }
 
 }  // namespace
+
+// SDL is loaded when a device is first opened: without it the output fails
+// with the loader's reason (the window shows it under its own message), and
+// it stays usable, as every failure leaves it.
+TEST(SdlLoading, AMissingLibraryIsAFailureWithTheLoadersReason) {
+    SdlAudioOutput out("libSDL-not-installed-2.0.so.0");
+    EXPECT_FALSE(out.Init());
+    EXPECT_NE(out.LastError().find("libSDL-not-installed-2.0.so.0"), std::string::npos) << out.LastError();
+    EXPECT_EQ(out.CreateStream([](std::span<std::int16_t>) {}), 0u);
+    out.Free();
+    EXPECT_FALSE(out.Init()) << "the second try says the same";
+}

@@ -1,0 +1,25 @@
+#pragma once
+#include <gtkmm.h>
+
+namespace platform {
+
+// The small pictures beside button captions.
+enum class Glyph { About, Setup, Mail, Close, Help, Ok, Cancel };
+
+// A 16 x 16 button picture drawn with Cairo. The toolkit's stock icons would
+// have the icon theme searched and loaded at start, which costs the program
+// more than anything else on its way to its first window.
+class GlyphIcon : public Gtk::DrawingArea {
+public:
+    explicit GlyphIcon(Glyph glyph);
+    Glyph Kind() const { return glyph_; }
+
+private:
+    bool on_expose_event(GdkEventExpose* event) override;
+    Glyph glyph_;
+};
+
+// Puts `glyph` beside the button's caption.
+void SetButtonIcon(Gtk::Button& button, Glyph glyph);
+
+}  // namespace platform
