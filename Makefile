@@ -8,6 +8,8 @@ BUILD_TSAN ?= build-tsan
 # worker, the audio callback, the settings savers.
 TSAN_TESTS ?= simulator_test serial_test adapter_test diagnostics_test speedometer_audio_test shell_test
 JOBS       ?= $(shell nproc)
+# Window tests mostly wait for their X server: twice as many as cores.
+GUI_JOBS   ?= $(shell echo $$(( $(JOBS) * 2 )))
 CMAKE_FLAGS ?=
 
 PREFIX     ?= /usr/local
@@ -21,7 +23,8 @@ deps:
 	@bash scripts/install-deps
 
 $(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVAN_WERROR=ON $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
+	  -DCMAKE_UNITY_BUILD=ON -DTORVAN_WERROR=ON $(CMAKE_FLAGS)
 
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
@@ -55,28 +58,36 @@ test: build
 test-unit:
 	cd $(BUILD) && ctest -L unit --output-on-failure -j $(JOBS)
 
+# Each window test process starts an X server of its own, so they run side by side.
 test-gui:
-	cd $(BUILD) && env -u GTK_MODULES xvfb-run -a -s "-screen 0 1280x1024x24" ctest -L gui --output-on-failure
+	cd $(BUILD) && env -u GTK_MODULES -u DISPLAY ctest -L gui --output-on-failure -j $(GUI_JOBS)
 
 test-locale:
 	cd $(BUILD) && LC_ALL=de_DE.UTF-8 ctest -L unit --output-on-failure -j $(JOBS)
 
-test-asan: deps
-	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DTORVAN_WERROR=ON -DTORVAN_SANITIZE=ON -DTORVAN_BENCH=OFF $(CMAKE_FLAGS)
-	# the build runs our generators, themselves sanitized; fontconfig's caches are not leaks of ours
-	ASAN_OPTIONS=detect_leaks=0 cmake --build $(BUILD_ASAN) -j $(JOBS)
+# Only what the tests need is built, and the main build's artwork and help
+# documents are taken, not made again; line tables are enough for the reports.
+test-asan: deps build
+	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_UNITY_BUILD=ON \
+	  -DTORVAN_WERROR=ON -DTORVAN_SANITIZE=ON -DTORVAN_BENCH=OFF \
+	  -DTORVAN_PREBUILT_APP=$(CURDIR)/$(BUILD)/app $(CMAKE_FLAGS)
+	# listing the tests runs them, sanitized; fontconfig's caches are not leaks of ours
+	ASAN_OPTIONS=detect_leaks=0 cmake --build $(BUILD_ASAN) -j $(JOBS) --target all_tests
 	cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan-toolkit.supp \
 	  UBSAN_OPTIONS=print_stacktrace=1 ctest -L unit --output-on-failure -j $(JOBS)
-	cd $(BUILD_ASAN) && env -u GTK_MODULES ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan-toolkit.supp \
-	  UBSAN_OPTIONS=print_stacktrace=1 \
-	  xvfb-run -a -s "-screen 0 1280x1024x24" ctest -L gui --output-on-failure
+	cd $(BUILD_ASAN) && env -u GTK_MODULES -u DISPLAY ASAN_OPTIONS=detect_leaks=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan-toolkit.supp UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest -L gui --output-on-failure -j $(GUI_JOBS)
 
 test-package:
 	bash tests/package/check-package $(BUILD)
 
-# ThreadSanitizer over the tests that start threads; no suppressions.
-test-tsan: deps
-	cmake -S . -B $(BUILD_TSAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVAN_WERROR=ON -DTORVAN_TSAN=ON -DTORVAN_BENCH=OFF $(CMAKE_FLAGS)
+# ThreadSanitizer over the tests that start threads; no suppressions. Line
+# tables and light optimisation are all its reports need, and build in half the time.
+test-tsan: deps build
+	cmake -S . -B $(BUILD_TSAN) -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -g1" -DCMAKE_UNITY_BUILD=ON \
+	  -DTORVAN_WERROR=ON -DTORVAN_TSAN=ON -DTORVAN_BENCH=OFF \
+	  -DTORVAN_PREBUILT_APP=$(CURDIR)/$(BUILD)/app $(CMAKE_FLAGS)
 	cmake --build $(BUILD_TSAN) -j $(JOBS) --target $(TSAN_TESTS)
 	cd $(BUILD_TSAN) && for t in $(TSAN_TESTS); do \
 	  exe=$$(find tests -name "$$t" -type f -perm -u+x | head -n 1); \
@@ -93,4 +104,4 @@ bench: build
 	@bash bench/run-all
 
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_TSAN)

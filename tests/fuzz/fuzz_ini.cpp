@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "setup/PortScan.h"
 #include "shell/ModelCatalogue.h"
 #include "shell/SettingsFile.h"
 #include "shell/SettingsSchema.h"
@@ -18,10 +19,7 @@ namespace {
 bool SameMain(const shell::MainSettings& a, const shell::MainSettings& b) {
     return a.language == b.language && a.model == b.model && a.volume == b.volume;
 }
-bool SameSetup(const shell::SetupSettings& a, const shell::SetupSettings& b) {
-    return a.expert == b.expert && a.port == b.port && a.gridColor == b.gridColor && a.lineColor == b.lineColor &&
-           a.timing == b.timing;
-}
+bool SameSetup(const setup::SetupValues& a, const setup::SetupValues& b) { return a == b; }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -33,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const shell::SettingsFile file(path);
     const auto main = shell::ReadMainSettings(file);
-    const auto setup = shell::ReadSetupSettings(file);
+    const auto setup = shell::ReadSetupValues(file);
     for (const auto& m : shell::LoadModels(path)) (void)shell::CylinderHeadPicture(m);
     for (const auto& d : shell::LoadFinalDrives(path)) (void)speedometer::FinalDriveEntryText(d);
 
@@ -45,26 +43,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!again.LoadFailure().empty()) return 0;
         again.Save();
         const shell::SettingsFile reread(copy);
-        if (!SameMain(main, shell::ReadMainSettings(reread)) || !SameSetup(setup, shell::ReadSetupSettings(reread)))
+        if (!SameMain(main, shell::ReadMainSettings(reread)) || !SameSetup(setup, shell::ReadSetupValues(reread)))
             std::abort();
     }
 
     // Our own values written into that file read back as written.
     shell::SettingsFile target(copy);
-    std::array<double, shell::kTimingCount> timing{};
-    for (std::size_t i = 0; i < timing.size(); ++i) timing[i] = setup.timing[i];
     shell::WriteMainSettings(target, main.language, main.model, main.volume);
-    shell::WriteSetupSettings(target, setup.expert, setup.port, setup.gridColor, setup.lineColor, timing);
+    shell::WriteSetupValues(target, setup);
     target.Save();
     const shell::SettingsFile written(copy);
     const auto main2 = shell::ReadMainSettings(written);
-    const auto setup2 = shell::ReadSetupSettings(written);
+    const auto setup2 = shell::ReadSetupValues(written);
     if (!SameMain(main, main2)) std::abort();
-    if (setup2.expert != setup.expert || setup2.port != shell::PortForSaving(setup.port) ||
+    if (setup2.expert != setup.expert || setup2.port != setup::PortDevice(setup.port) ||
         setup2.gridColor != setup.gridColor || setup2.lineColor != setup.lineColor)
         std::abort();
-    for (std::size_t i = 0; i < shell::kTimingCount; ++i)
-        if (shell::kTimingKeys[i].saved && setup2.timing[i] != setup.timing[i]) std::abort();
+    for (std::size_t i = 0; i < setup::kTimingCount; ++i)
+        if (setup::kTimingKeys[i].saved && setup2.timing[i] != setup.timing[i]) std::abort();
     std::remove(copy.c_str());
     return 0;
 }
