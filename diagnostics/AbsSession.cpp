@@ -105,6 +105,7 @@ void AbsSession::Reset() {
             return Finish(r, Outcome::BreakNotSupported);
         }
     }
+    if (!view_.ConfirmClear(Procedure::AbsReset) || Ending()) return;
     const int hold = view_.AskResetDuration();
     if (Ending() || hold < 0) return;  // no choice: nothing was started
     Result r = Begin(Procedure::AbsReset);

@@ -39,6 +39,19 @@ TDiagnosticForm::TDiagnosticForm(const std::string& caption, int width, int heig
     Trace.OnChange = [this] { ECConfCurve1.Redraw(); };
     ECConfCurve1.SetSource([this] { return Trace.MaxPoints(); }, [this](int i) { return double(Trace.Y(i)); });
     ECProgressBar1.SetColors(255, 255, 255, 0, 0, 128);
+    afterReset_.OnTimer = [this](platform::TTimer& t) {
+        t.SetEnabled(false);
+        if (get_visible() && SessionBase().CurrentActions().read && links_.offerReadAgain && links_.offerReadAgain())
+            ReadMemory();
+    };
+}
+
+void TDiagnosticForm::Finished(const Result& result) {
+    if (links_.finished) links_.finished(result);
+    const bool reset = result.procedure == Procedure::MotronicReset || result.procedure == Procedure::AbsReset;
+    // The question waits until the reset's sequence has returned, so that the
+    // reading it offers can start.
+    if (reset && result.outcome == Outcome::Completed) afterReset_.SetEnabled(true);
 }
 
 void TDiagnosticForm::ShowProgress(double max) {

@@ -11,6 +11,7 @@
 #include "diagnostics/SequenceSettings.h"
 #include "diagnostics/SessionView.h"
 #include "diagnostics/SignalTrace.h"
+#include "platform/app/TTimer.h"
 #include "platform/widgets/Led.h"
 #include "platform/widgets/LineChart.h"
 #include "platform/widgets/ProgressBar.h"
@@ -42,6 +43,12 @@ struct DiagnosticLinks {
     adapter::InstructionPopup& popup;
     std::function<void()> chooseAnotherPort;
     std::function<int(int shortMs, int longMs)> askResetHold;
+    // Before a reset: whether to clear (the user's answer; true when not asked).
+    std::function<bool(Procedure reset)> confirmClear;
+    // Every procedure's result as it ends, to be kept.
+    std::function<void(const Result&)> finished;
+    // After a reset that ended as planned: whether to read the memory again now.
+    std::function<bool()> offerReadAgain;
 };
 
 // The trace chart's background and line, as 0..255 components.
@@ -87,6 +94,9 @@ public:
     void SetLamp(int index, bool lit) override;
     // The read and reset buttons given to UseButtons follow what can act.
     void EnableActions(const Actions& actions) override;
+    bool ConfirmClear(Procedure reset) override { return !links_.confirmClear || links_.confirmClear(reset); }
+    // Hands the result on to be kept; after a completed reset, offers to read again.
+    void Finished(const Result& result) override;
 
 protected:
     TDiagnosticForm(const std::string& caption, int width, int height, DiagnosticLinks links);
@@ -99,6 +109,8 @@ protected:
     }
 
     virtual DiagnosticSession& SessionBase() = 0;
+    // Reads the fault memory as the read button does (the throttle window: nothing).
+    virtual void ReadMemory() {}
 
     // The start-up sequence of every diagnostic window: the prepared settings
     // taken, the chart coloured and scaled, the trace rebuilt, and the
@@ -112,6 +124,8 @@ private:
     SequenceSettings prepared_;
     ChartColours colours_;
     std::vector<platform::Led*> lamps_;
+    // Asks to read again once the reset's sequence has returned.
+    platform::TTimer afterReset_{1};
     Gtk::Widget* readButton_ = nullptr;
     Gtk::Widget* resetButton_ = nullptr;
 };

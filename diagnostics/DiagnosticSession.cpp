@@ -202,7 +202,10 @@ void DiagnosticSession::EndReading(Outcome outcome) {
 
 void DiagnosticSession::AddSample(int y) {
     view_.AddTraceSample(y);
-    if (sampler_.Running()) reading_.samples.push_back(y);
+    if (!sampler_.Running()) return;
+    reading_.samples.push_back(y);
+    ++tickSample_;
+    reading_.inputs.push_back(tickSample_ < tickPeriods_ ? previousInputs_ : currentInputs_);
 }
 
 void DiagnosticSession::OnTick(int periods) {
@@ -212,7 +215,12 @@ void DiagnosticSession::OnTick(int periods) {
         return;
     }
     const platform::Millis now = app_.NowMs();
+    tickPeriods_ = periods;
+    tickSample_ = 0;
+    previousInputs_ = currentInputs_;
     if (r.status == adapter::ReadStatus::Reading) {
+        currentInputs_ = static_cast<unsigned char>((r.inputs.pin1 ? 1 : 0) | (r.inputs.pin2 ? 2 : 0) |
+                                                    (r.inputs.pin3 ? 4 : 0));
         lastReading_ = now;
     } else if (now - lastReading_ >= adapter::kSilenceMs) {
         view_.ClearMemo();

@@ -138,6 +138,9 @@ private:
     Sampler sampler_;
     Result reading_;
     platform::Millis lastReading_ = 0;
+    // The inputs of this tick's reading and the one before, for the samples.
+    unsigned char currentInputs_ = 0, previousInputs_ = 0;
+    int tickPeriods_ = 1, tickSample_ = 0;
 };
 
 // The memo lines of a failed procedure's outcome in the current language.

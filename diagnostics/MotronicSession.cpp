@@ -46,6 +46,7 @@ void MotronicSession::Read() {
 void MotronicSession::Reset() {
     if (!CurrentActions().reset) return;
     Foreground foreground(*this);
+    if (!view_.ConfirmClear(Procedure::MotronicReset) || Ending()) return;
     Result r = Begin(Procedure::MotronicReset);
     r.holdMs = settings_.ResetTime;
     view_.ResetTrace();

@@ -42,6 +42,9 @@ struct Result {
     int switchChanges = 0;
     // Every trace sample the procedure took, one per 50 ms, as plotted (2 or 12).
     std::vector<int> samples;
+    // The three inputs as read for each of those samples: bit 0..2 is pin
+    // 1..3 active (a late tick's earlier samples repeat the previous reading).
+    std::vector<unsigned char> inputs;
     // The timing settings the procedure ran with.
     SequenceSettings settings;
 };

@@ -38,6 +38,9 @@ public:
     // A procedure ended (also when it was cancelled).
     virtual void Finished(const Result&) {}
 
+    // Before a reset clears a fault memory: whether to go on (the user may
+    // cancel). Nothing has started when it says no.
+    virtual bool ConfirmClear(Procedure /*reset*/) { return true; }
     // The ABS reset's question: the hold in ms, or -1 for no choice. Modal.
     virtual int AskResetDuration() { return -1; }
     // The throttle window: its switch set off by the program (which then

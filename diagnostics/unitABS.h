@@ -32,4 +32,5 @@ protected:
     void FormShow() override;
     void FormClose() override;
     diagnostics::DiagnosticSession& SessionBase() override { return Session; }
+    void ReadMemory() override { Session.Read(); }
 };

@@ -30,4 +30,5 @@ protected:
     void FormShow() override;
     void FormClose() override;
     diagnostics::DiagnosticSession& SessionBase() override { return Session; }
+    void ReadMemory() override { Session.Read(); }
 };

@@ -6,10 +6,10 @@
 namespace i18n {
 
 namespace {
-std::array<HelpChoice, 4> current;
+std::array<HelpChoice, kHelpTopicCount> current;
 }
 
-void SetCurrentHelp(const std::array<HelpChoice, 4>& choices) { current = choices; }
+void SetCurrentHelp(const std::array<HelpChoice, kHelpTopicCount>& choices) { current = choices; }
 
 const HelpChoice& CurrentHelp(HelpTopic topic) { return current[static_cast<std::size_t>(topic)]; }
 

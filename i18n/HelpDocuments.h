@@ -5,7 +5,7 @@ namespace i18n {
 
 // The help documents of the language applied last; the language change sets
 // them, every window's help button reads them.
-void SetCurrentHelp(const std::array<HelpChoice, 4>& choices);
+void SetCurrentHelp(const std::array<HelpChoice, kHelpTopicCount>& choices);
 const HelpChoice& CurrentHelp(HelpTopic topic);
 // Whether the current document of `topic` exists.
 bool HelpAvailable(HelpTopic topic);

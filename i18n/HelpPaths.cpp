@@ -5,8 +5,8 @@
 
 namespace i18n {
 
-std::array<HelpChoice, 4> ChooseHelp(const std::string& appDir, const std::string& code) {
-    std::array<HelpChoice, 4> out;
+std::array<HelpChoice, kHelpTopicCount> ChooseHelp(const std::string& appDir, const std::string& code) {
+    std::array<HelpChoice, kHelpTopicCount> out;
     for (std::size_t t = 0; t < kHelpPrefixes.size(); ++t) {
         const std::string wanted = appDir + "docs/" + kHelpPrefixes[t] + code + ".pdf";
         if (platform::FileExists(wanted))

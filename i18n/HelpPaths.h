@@ -4,9 +4,11 @@
 
 namespace i18n {
 
-// The four help topics in their fixed order.
-enum HelpTopic { kHelpSpeedo, kHelpMotronic, kHelpAbs, kHelpTps };
-inline constexpr std::array<const char*, 4> kHelpPrefixes = {"Speedo_", "Motronic_", "ABS_", "TPS_"};
+// The help topics in their fixed order.
+enum HelpTopic { kHelpSpeedo, kHelpMotronic, kHelpAbs, kHelpTps, kHelpHistory };
+inline constexpr std::size_t kHelpTopicCount = 5;
+inline constexpr std::array<const char*, kHelpTopicCount> kHelpPrefixes = {"Speedo_", "Motronic_", "ABS_", "TPS_",
+                                                                          "History_"};
 
 struct HelpChoice {
     std::string path;     // absolute path of the document to open
@@ -15,7 +17,7 @@ struct HelpChoice {
 
 // The document of each topic in the language `code`, or the English one when
 // that language has none (even if the English one is missing too).
-std::array<HelpChoice, 4> ChooseHelp(const std::string& appDir, const std::string& code);
+std::array<HelpChoice, kHelpTopicCount> ChooseHelp(const std::string& appDir, const std::string& code);
 
 // The translation files of a language, in the order they are applied: the
 // fallback code's file first, then the language code's.

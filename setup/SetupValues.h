@@ -11,6 +11,7 @@ namespace setup {
 // program's owner keeps the current copy and hands each window what it needs.
 struct SetupValues {
     bool expert = false;
+    bool confirmClear = true;  // ask before a fault memory is cleared
     std::string port = "COM1";  // as the port list shows it (cut at "=" when saved)
     int gridColor = kDefaultGridColor;
     int lineColor = kDefaultLineColor;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "i18n/ResourceStrings.h"
 #include "platform/app/Application.h"
 #include "platform/util/AppDir.h"
 #include "platform/widgets/Controls.h"
@@ -66,6 +67,8 @@ TFormSetup::TFormSetup(const std::string& appDir, std::string devDir, setup::Ada
     Expert_Mode.set_label("Expert Mode (better leave it, except wren4 said)");
     Place(Expert_Mode, 248, 83, 296, 20);
     platform::SetButtonFont(Expert_Mode, "Sans 7");
+    Place(ConfirmClear, 248, 64, 296, 18);
+    platform::SetButtonFont(ConfirmClear, "Sans 7");
 
     Place(Bevel1, 8, 136, 530, 302);
     platform::InitLabel(Label17,
@@ -162,6 +165,8 @@ void TFormSetup::ComboBox1Change() { connection_.Connect(PortText()); }
 
 void TFormSetup::ShowValues(const setup::SetupValues& v) {
     Expert_Mode.set_active(v.expert);  // a change acts like a click
+    ConfirmClear.set_label(i18n::Text("record.confirm_option"));  // in the language applied last
+    ConfirmClear.set_active(v.confirmClear);
     SetClientSize(548, Expert_Mode.get_active() ? kExpertHeight : kNormalHeight);
     queue_draw();
 
@@ -186,6 +191,7 @@ void TFormSetup::ShowValues(const setup::SetupValues& v) {
 setup::SetupValues TFormSetup::Values() const {
     setup::SetupValues v;
     v.expert = Expert_Mode.get_active();
+    v.confirmClear = ConfirmClear.get_active();
     v.port = PortText();
     v.gridColor = ColorBox1.ItemIndex();
     v.lineColor = ColorBox2.ItemIndex();

@@ -39,6 +39,7 @@ public:
     Gtk::Button Button1, BitBtn3, SpeedButton1, Button2;
     platform::DrawnComboBox ColorBox1, ColorBox2;
     Gtk::CheckButton Expert_Mode;
+    Gtk::CheckButton ConfirmClear;  // ask before a fault memory is cleared
     Gtk::Frame Bevel1;
     std::array<Gtk::Label, 3> LedLabels;
     platform::Led LED_PIN_1, LED_PIN_2, LED_PIN_3;

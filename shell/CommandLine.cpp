@@ -1,5 +1,7 @@
 #include "shell/CommandLine.h"
 
+#include <charconv>
+
 namespace shell {
 
 namespace {
@@ -23,6 +25,21 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             c.action = CommandLine::Action::Help;
             return c;
         }
+        if (a == "--history") {
+            c.action = CommandLine::Action::History;
+            return c;
+        }
+        if (a == "--report") {
+            if (i + 2 >= args.size()) return Fail("--report needs an entry ID and a file name");
+            const std::string& id = args[i + 1];
+            const auto r = std::from_chars(id.data(), id.data() + id.size(), c.reportEntry);
+            if (r.ec != std::errc() || r.ptr != id.data() + id.size() || c.reportEntry <= 0)
+                return Fail("--report needs an entry ID (a number from --history), not " + id);
+            if (args[i + 2].empty()) return Fail("--report needs a file name");
+            c.reportFile = args[i + 2];
+            c.action = CommandLine::Action::Report;
+            return c;
+        }
         std::string dir;
         if (a == "--devices") {
             if (i + 1 >= args.size()) return Fail("--devices needs a folder");
@@ -43,11 +60,16 @@ std::string VersionText() { return std::string("torvan ") + TORVAN_VERSION + "\n
 
 std::string UsageText() {
     return "Usage: torvan [--devices DIR]\n"
+           "       torvan --history\n"
+           "       torvan --report ID FILE.pdf\n"
            "Workshop and diagnostic tool for Motronic motorcycles.\n\n"
-           "  --devices DIR  look for the adapter's serial port in DIR instead of /dev\n"
-           "                 (ttyUSB0-20 and rfcomm0-20 there, e.g. links made by torvan-bikesim)\n"
-           "  --version      print the version and end\n"
-           "  --help         print this text and end\n";
+           "  --devices DIR        look for the adapter's serial port in DIR instead of /dev\n"
+           "                       (ttyUSB0-20 and rfcomm0-20 there, e.g. links made by torvan-bikesim)\n"
+           "  --history            print the workshop history, one entry per line, newest first\n"
+           "                       (ID, date and time, motorcycle or model, procedure, result; tab-separated)\n"
+           "  --report ID FILE.pdf  write the report of the session entry ID belongs to\n"
+           "  --version            print the version and end\n"
+           "  --help               print this text and end\n";
 }
 
 }  // namespace shell

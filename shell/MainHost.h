@@ -3,7 +3,7 @@
 namespace shell {
 
 // The windows the main window opens.
-enum class Module { Tacho, Motronic, Abs, Tps, Setup, About };
+enum class Module { Tacho, Motronic, Abs, Tps, Setup, About, History };
 
 // What the main window asks of the program that owns it.
 class MainHost {

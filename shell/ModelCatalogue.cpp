@@ -44,6 +44,7 @@ std::vector<TModel> LoadModels(const std::string& path) {
         if (name.empty()) continue;
         TModel m;
         m.Name = platform::SafeText(name);
+        m.Section = n;
         m.Rear_Text = platform::SafeText(file.String(n, "Rear_Text"));
         m.Rear_Rim = file.Integer(n, "Rear_Rim", 0);
         m.Rear_height = file.Integer(n, "Rear_height", 0);

@@ -5,12 +5,18 @@
 #include "diagnostics/unitABS.h"
 #include "diagnostics/unitMotronic.h"
 #include "diagnostics/unitTPS.h"
+#include "i18n/Languages.h"
+#include "i18n/ResourceStrings.h"
 #include "platform/app/Application.h"
+#include "record/EntryText.h"
+#include "record/SqliteStore.h"
+#include "record/unitHistory.h"
 #include "setup/PortScan.h"
 #include "setup/StandardColors.h"
 #include "setup/unitAbfrage.h"
 #include "setup/unitAbout.h"
 #include "setup/unitSetup.h"
+#include "shell/HistoryCommand.h"
 #include "shell/SettingsReport.h"
 #include "shell/SettingsSchema.h"
 #include "shell/unitMain.h"
@@ -19,7 +25,13 @@
 namespace shell {
 
 TProgram::TProgram(ProgramParts parts)
-    : parts_(std::move(parts)), port_(parts_.makePort()), connection_(port_, *platform::Application) {
+    : parts_(std::move(parts)),
+      port_(parts_.makePort()),
+      connection_(port_, *platform::Application),
+      recorder_([this] { return std::make_unique<record::SqliteStore>(RecordsPath(parts_.appDir)); },
+                &record::LocalTimeNow) {
+    recorder_.SetReport(
+        [](const std::string& message) { platform::Application->Desk().MessageBox(message, i18n::Text("record.title")); });
     main_ = std::make_unique<TForm1>(parts_.appDir, *this);
 }
 
@@ -40,6 +52,11 @@ TFormHint& TProgram::Hint() {
 TFormAbfrage& TProgram::Query() {
     if (!query_) query_ = std::make_unique<TFormAbfrage>();
     return *query_;
+}
+
+THistoryForm& TProgram::History() {
+    if (!history_) history_ = std::make_unique<THistoryForm>([this] { return recorder_.Open(); });
+    return *history_;
 }
 
 TFormAbout& TProgram::About() {
@@ -69,7 +86,12 @@ template <class Window>
 std::unique_ptr<Window> MakeDiagnostic(TProgram& program) {
     return std::make_unique<Window>(diagnostics::DiagnosticLinks{
         program.Port(), program.Hint(), [&program] { program.OpenModule(Module::Setup); },
-        [&program](int shortMs, int longMs) { return program.Query().Ask(shortMs, longMs); }});
+        [&program](int shortMs, int longMs) { return program.Query().Ask(shortMs, longMs); },
+        [&program](diagnostics::Procedure reset) { return program.ConfirmClear(reset); },
+        [&program](const diagnostics::Result& result) {
+            program.Recorder().Keep(program.RecordContext(), result);
+        },
+        [&program] { return program.OfferReadAgain(); }});
 }
 }  // namespace
 
@@ -96,13 +118,14 @@ bool TProgram::Made(Module module) const {
         case Module::Tps: return tps_ != nullptr;
         case Module::Setup: return setup_ != nullptr;
         case Module::About: return about_ != nullptr;
+        case Module::History: return history_ != nullptr;
     }
     return false;
 }
 
 void TProgram::CloseAll() {
-    platform::TForm* modules[] = {query_.get(), about_.get(), setup_.get(), tps_.get(), abs_.get(),
-                                  hint_.get(),  motronic_.get()};
+    platform::TForm* modules[] = {query_.get(), about_.get(), history_.get(), setup_.get(), tps_.get(),
+                                  abs_.get(),   hint_.get(),  motronic_.get()};
     for (platform::TForm* form : modules)
         if (form) form->Close();
     if (tacho_) {
@@ -171,6 +194,39 @@ void TProgram::LanguageApplied() {
     if (abs_) abs_->ApplyCaptions();
     if (tps_) tps_->ApplyCaptions();
     if (hint_) hint_->ApplyCaptions();
+    if (history_) history_->ApplyCaptions();
+}
+
+record::SessionInfo TProgram::RecordContext() const {
+    record::SessionInfo s;
+    s.version = TORVAN_VERSION;
+    if (port_.Active()) s.adapterKind = port_.AdapterKind == 1 ? "smart" : "basic";
+    if (!connection_.Status().failed) s.adapterName = connection_.Status().text;
+    s.port = port_.Device;
+    s.language = i18n::FallbackCode(i18n::LanguageCode(main_->ComboBox1.ItemIndex()));
+    if (const auto* model = main_->SelectedModel()) {
+        s.modelSection = std::to_string(model->Section);
+        s.modelName = model->Name;
+    }
+    return s;
+}
+
+bool TProgram::ConfirmClear(diagnostics::Procedure reset) {
+    if (!values_.confirmClear) return true;
+    const bool engine = reset == diagnostics::Procedure::MotronicReset;
+    const auto last = recorder_.LastReading(engine ? record::Kind::MotronicReading : record::Kind::AbsReading);
+    std::string text = i18n::Text("record.clear_none");
+    if (last) {
+        const record::EntrySummary summary = record::Summary(*last, {});
+        text = record::Format(i18n::Text("record.clear_codes"), {record::ResultText(summary, true)});
+    }
+    return platform::Application->Desk().Ask(text, i18n::Text(engine ? "unitmain.mot_me_5" : "unitmain.abs_me_2"),
+                                             i18n::Text("record.clear"), i18n::Text("record.cancel"));
+}
+
+bool TProgram::OfferReadAgain() {
+    return platform::Application->Desk().Ask(i18n::Text("record.read_again"), i18n::Text("record.title"),
+                                             i18n::Text("record.read_now"), i18n::Text("record.later"));
 }
 
 void TProgram::SetVolume(double volume) {
@@ -213,6 +269,7 @@ void TProgram::OpenModule(Module module) {
         case Module::Tps: OpenDiagnostic(Tps()); break;
         case Module::Setup: Setup().ShowModal(); break;
         case Module::About: About().ShowModal(); break;
+        case Module::History: History().ShowModal(); break;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "diagnostics/SequenceSettings.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/serial/SerialPort.h"
+#include "record/Recorder.h"
 #include "setup/AdapterConnection.h"
 #include "setup/SetupValues.h"
 #include "shell/MainHost.h"
@@ -21,6 +22,7 @@ class TFormTPS;
 class TFormSetup;
 class TFormAbout;
 class TFormAbfrage;
+class THistoryForm;
 namespace diagnostics {
 struct ChartColours;
 }
@@ -65,11 +67,20 @@ public:
     TFormSetup& Setup();
     TFormAbout& About();
     TFormAbfrage& Query();
+    THistoryForm& History();
     // Whether a window has been made (a run that never opens it never does).
     bool Made(Module module) const;
 
     adapter::TLazSerial& Port() { return port_; }
     setup::AdapterConnection& Connection() { return connection_; }
+    // Keeps every result; its store is opened at the first one.
+    record::Recorder& Recorder() { return recorder_; }
+    // What the record's session notes: version, adapter, port, language, model.
+    record::SessionInfo RecordContext() const;
+    // Before a reset: the question naming the codes last read (when asked for).
+    bool ConfirmClear(diagnostics::Procedure reset);
+    // After a completed reset: whether to read again now.
+    bool OfferReadAgain();
     // The setup values as last read from the settings file or handed back by
     // the setup window.
     const setup::SetupValues& Values() const { return values_; }
@@ -98,6 +109,7 @@ private:
     setup::AdapterConnection connection_;
     setup::SetupValues values_;
     double volume_ = 5;
+    record::Recorder recorder_;
     // The model and final drives the speedometer window was last given.
     std::optional<int> tachoModel_;
     bool tachoDrivesGiven_ = false;
@@ -105,6 +117,7 @@ private:
     // Windows last: they go first, while the port is still there.
     std::unique_ptr<TFormHint> hint_;
     std::unique_ptr<TFormAbfrage> query_;
+    std::unique_ptr<THistoryForm> history_;
     std::unique_ptr<TFormAbout> about_;
     std::unique_ptr<TFormSetup> setup_;
     std::unique_ptr<TFormTacho> tacho_;

@@ -1,28 +1,18 @@
 #include "shell/SettingsSchema.h"
 
-#include <unistd.h>
 #include <algorithm>
-
 #include <cmath>
-#include <cstdlib>
 
 #include "platform/util/Numbers.h"
+#include "platform/util/UserFolders.h"
 #include "setup/PortScan.h"
 
 namespace shell {
 
 std::string SettingsPath(const std::string& appDir) {
-    const std::string beside = appDir + "config/" + kSettingsFileName;
-    const std::string folder = appDir + "config";
-    if (::access(folder.c_str(), W_OK) == 0 || ::access(folder.c_str(), F_OK) != 0) return beside;
-    std::string base;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/')
-        base = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home == '/')
-        base = std::string(home) + "/.config";
-    else
-        return beside;  // nowhere else to go: saving will say why it fails
-    return base + "/torvan/" + kSettingsFileName;
+    const std::string folder = platform::UserFolder(appDir, platform::UserFiles::Config);
+    // Nowhere to go: saving beside the program will say why it fails.
+    return (folder.empty() ? appDir + "config/" : folder) + kSettingsFileName;
 }
 
 MainSettings ReadMainSettings(const SettingsFile& file) {
@@ -49,6 +39,7 @@ int ReadColor(const SettingsFile& file, const char* key, int def) {
 setup::SetupValues ReadSetupValues(const SettingsFile& file) {
     setup::SetupValues s;
     s.expert = file.ReadBool("SYSTEM", "EXPERT", false);
+    s.confirmClear = file.ReadBool("SYSTEM", "CONFIRM_CLEAR", true);
     s.port = file.ReadString("COM", "PORT", "COM1");
     s.gridColor = ReadColor(file, "1", setup::kDefaultGridColor);
     s.lineColor = ReadColor(file, "2", setup::kDefaultLineColor);
@@ -61,6 +52,7 @@ setup::SetupValues ReadSetupValues(const SettingsFile& file) {
 
 void WriteSetupValues(SettingsFile& file, const setup::SetupValues& values) {
     file.WriteBool("SYSTEM", "EXPERT", values.expert);
+    file.WriteBool("SYSTEM", "CONFIRM_CLEAR", values.confirmClear);
     file.WriteString("COM", "PORT", setup::PortDevice(values.port));
     file.WriteInteger("COLOR", "1", values.gridColor);
     file.WriteInteger("COLOR", "2", values.lineColor);

@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -21,6 +22,7 @@
 #include "platform/util/AppDir.h"
 #include "platform/widgets/Style.h"
 #include "shell/CommandLine.h"
+#include "shell/HistoryCommand.h"
 #include "shell/Program.h"
 #include "shell/SettingsReport.h"
 
@@ -80,6 +82,16 @@ int main(int argc, char** argv) {
         case shell::CommandLine::Action::Error:
             std::fprintf(stderr, "torvan: %s\n%s", options.error.c_str(), shell::UsageText().c_str());
             return 2;
+        case shell::CommandLine::Action::History:
+        case shell::CommandLine::Action::Report: {
+            // No display needed: the texts in the saved language, the record read.
+            const std::string appDir = platform::ProgramDir();
+            shell::ApplySavedLanguage(appDir);
+            const std::string records = shell::RecordsPath(appDir);
+            if (options.action == shell::CommandLine::Action::History)
+                return shell::PrintHistory(records, std::cout, std::cerr);
+            return shell::WriteReport(records, options.reportEntry, options.reportFile, std::cerr);
+        }
         case shell::CommandLine::Action::Run: break;
     }
     // The font configuration is read (its caches mapped) on a second core

@@ -70,6 +70,10 @@ TForm1::TForm1(std::string appDir, shell::MainHost& host)
         Place(b.button, b.left, 6, b.width, 32);
     }
     SpeedButton1.set_relief(Gtk::RELIEF_NONE);
+    HistoryButton.set_label("Historie");
+    platform::SetButtonIcon(HistoryButton, platform::Glyph::History);
+    Place(HistoryButton, 192, 44, 152, 32);
+    HistoryButton.signal_clicked().connect(sigc::mem_fun(*this, &TForm1::HistoryButtonClick));
 
     struct ModuleButton {
         Gtk::Button& button;
@@ -242,6 +246,7 @@ void TForm1::SET_LANGUAGE(int index) {
     SetModuleCaption(Button2, Text("unitmain.k_motronic"));
     SetModuleCaption(Button3, Text("unitmain.k_abs"));
     SetModuleCaption(Button4, Text("unitmain.k_tps"));
+    HistoryButton.set_label(Text("record.button"));
     queue_draw();
 
     // 6-7: the model list again, keeping the selection.
@@ -262,6 +267,7 @@ void TForm1::Button3Click() { host_.OpenModule(shell::Module::Abs); }
 void TForm1::Button4Click() { host_.OpenModule(shell::Module::Tps); }
 void TForm1::BitBtn6Click() { host_.OpenModule(shell::Module::Setup); }
 void TForm1::BitBtn7Click() { host_.OpenModule(shell::Module::About); }
+void TForm1::HistoryButtonClick() { host_.OpenModule(shell::Module::History); }
 
 std::string TForm1::MailtoLink() const {
     const char* greeting = ComboBox1.ItemIndex() == 0 ? "Hallo Anselm, " : "Hello Anselm, ";

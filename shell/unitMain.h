@@ -24,6 +24,7 @@ public:
     Gtk::ComboBoxText ComboBox3;        // models
     platform::Picture Image1, Image2;
     Gtk::Button BitBtn7, BitBtn6, BitBtn5, SpeedButton1;
+    Gtk::Button HistoryButton;  // the workshop history
     Gtk::Button Button1, Button2, Button3, Button4;
 
     platform::ImageList ImageList1{16, 16};
@@ -54,6 +55,7 @@ public:
     void BitBtn5Click();
     void BitBtn6Click();
     void BitBtn7Click();
+    void HistoryButtonClick();
     void SpeedButton1Click() { Close(); }
 
     // Shows catalogue position k.

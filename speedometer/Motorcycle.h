@@ -8,6 +8,7 @@ namespace speedometer {
 // One catalogue model: what the workshop computes with.
 struct TModel {
     std::string Name;
+    int Section = 0;  // the catalogue section it came from, 1..50
     std::string Rear_Text;
     int Rear_Rim = 0;
     int Rear_width = 0;

@@ -40,6 +40,9 @@ using Clock = std::chrono::steady_clock;
 
 class NoDesktop : public platform::Desktop {
 public:
+    bool Ask(const std::string&, const std::string&, const std::string&, const std::string&) override {
+        return false;
+    }
     void MessageBox(const std::string& text, const std::string&) override {
         std::fprintf(stderr, "message: %s\n", text.c_str());
     }

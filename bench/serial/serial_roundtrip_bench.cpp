@@ -22,10 +22,6 @@ namespace {
 
 using Steady = std::chrono::steady_clock;
 
-struct NullDesktop : platform::Desktop {
-    void MessageBox(const std::string&, const std::string&) override {}
-    bool OpenDocument(const std::string&) override { return false; }
-};
 
 double Ms(Steady::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -57,7 +53,7 @@ std::vector<double> Time(int n, const std::function<void()>& once) {
 }  // namespace
 
 int main() {
-    platform::TApplication app(std::make_unique<platform::GLibLoop>(), std::make_unique<NullDesktop>());
+    platform::TApplication app(std::make_unique<platform::GLibLoop>(), std::make_unique<platform::NoDesktop>());
     constexpr int kReads = 500;
 
     // Wire time: "=5" CR out, "=5101" CR LF back, 10 bits a byte at 57600 baud.

@@ -11,11 +11,7 @@
 #include "platform/app/TTimer.h"
 
 namespace {
-class NoDesktop : public platform::Desktop {
-public:
-    void MessageBox(const std::string&, const std::string&) override {}
-    bool OpenDocument(const std::string&) override { return false; }
-};
+using platform::NoDesktop;
 double CpuSeconds() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);

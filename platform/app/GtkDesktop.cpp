@@ -11,6 +11,17 @@ void GtkDesktop::MessageBox(const std::string& text, const std::string& title) {
     dialog.run();
 }
 
+bool GtkDesktop::Ask(const std::string& text, const std::string& title, const std::string& yes,
+                     const std::string& no) {
+    Gtk::MessageDialog dialog(text, false, Gtk::MESSAGE_QUESTION, Gtk::BUTTONS_NONE, true);
+    dialog.set_title(title);
+    dialog.set_position(Gtk::WIN_POS_CENTER);
+    dialog.add_button(no, Gtk::RESPONSE_CANCEL);
+    dialog.add_button(yes, Gtk::RESPONSE_OK);
+    dialog.set_default_response(Gtk::RESPONSE_CANCEL);
+    return dialog.run() == Gtk::RESPONSE_OK;
+}
+
 std::string ToUri(const std::string& pathOrUri) {
     if (pathOrUri.rfind("mailto:", 0) == 0 || pathOrUri.find("://") != std::string::npos) return pathOrUri;
     try {

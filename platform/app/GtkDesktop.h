@@ -8,6 +8,8 @@ namespace platform {
 class GtkDesktop : public Desktop {
 public:
     void MessageBox(const std::string& text, const std::string& title) override;
+    bool Ask(const std::string& text, const std::string& title, const std::string& yes,
+             const std::string& no) override;
     bool OpenDocument(const std::string& uri) override;
 };
 

@@ -63,6 +63,22 @@ void Draw(const Cairo::RefPtr<Cairo::Context>& cr, Glyph glyph) {
             cr->stroke();
             break;
         }
+        case Glyph::History: {
+            // A ruled page: the workshop's book.
+            cr->rectangle(2.5, 1.5, 11, 13);
+            cr->set_source_rgb(1, 1, 0.92);
+            cr->fill_preserve();
+            cr->set_source_rgb(0.35, 0.38, 0.42);
+            cr->set_line_width(1);
+            cr->stroke();
+            cr->set_source_rgb(0.15, 0.3, 0.6);
+            for (double y : {4.5, 7.5, 10.5}) {
+                cr->move_to(4.5, y);
+                cr->line_to(11.5, y);
+            }
+            cr->stroke();
+            break;
+        }
         case Glyph::Close:
         case Glyph::Cancel: {
             // A dark red cross.

@@ -4,7 +4,7 @@
 namespace platform {
 
 // The small pictures beside button captions.
-enum class Glyph { About, Setup, Mail, Close, Help, Ok, Cancel };
+enum class Glyph { About, Setup, Mail, Close, Help, Ok, Cancel, History };
 
 // A 16 x 16 button picture drawn with Cairo. The toolkit's stock icons would
 // have the icon theme searched and loaded at start, which costs the program

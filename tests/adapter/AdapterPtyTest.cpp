@@ -13,10 +13,6 @@ namespace {
 using adapter::TLazSerial;
 using namespace std::chrono_literals;
 
-struct NullDesktop : platform::Desktop {
-    void MessageBox(const std::string&, const std::string&) override {}
-    bool OpenDocument(const std::string&) override { return false; }
-};
 
 class AdapterOverPty : public ::testing::Test {
 protected:
@@ -27,7 +23,7 @@ protected:
         app.Sleep(5);
     }
 
-    platform::TApplication app{std::make_unique<platform::GLibLoop>(), std::make_unique<NullDesktop>()};
+    platform::TApplication app{std::make_unique<platform::GLibLoop>(), std::make_unique<platform::NoDesktop>()};
     simulator::PtySimulator sim;
     TLazSerial port{std::make_unique<platform::PosixSerialPort>()};
 };
@@ -114,7 +110,7 @@ TEST_F(AdapterOverPty, UnplugDuringUseIsLost) {
 }
 
 TEST(AdapterOverPtyBasic, UnplugOfABasicAdapterIsLost) {
-    platform::TApplication app{std::make_unique<platform::GLibLoop>(), std::make_unique<NullDesktop>()};
+    platform::TApplication app{std::make_unique<platform::GLibLoop>(), std::make_unique<platform::NoDesktop>()};
     simulator::PtySimulator sim;
     sim.SetReplyDelay(500);  // answers too late: taken for a basic adapter
     TLazSerial port{std::make_unique<platform::PosixSerialPort>()};

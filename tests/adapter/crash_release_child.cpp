@@ -16,15 +16,11 @@
 #include "platform/serial/PosixSerialPort.h"
 
 namespace {
-struct NullDesktop : platform::Desktop {
-    void MessageBox(const std::string&, const std::string&) override {}
-    bool OpenDocument(const std::string&) override { return false; }
-};
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) return 2;
-    platform::TApplication app{std::make_unique<platform::GLibLoop>(), std::make_unique<NullDesktop>()};
+    platform::TApplication app{std::make_unique<platform::GLibLoop>(), std::make_unique<platform::NoDesktop>()};
     adapter::TLazSerial port{std::make_unique<platform::PosixSerialPort>()};
     port.Device = argv[1];
     adapter::InstallCrashRelease();

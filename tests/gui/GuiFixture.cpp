@@ -1,3 +1,4 @@
+#include "platform/util/UserFolders.h"
 #include "tests/gui/GuiFixture.h"
 
 #include <gtkmm.h>
@@ -59,6 +60,7 @@ adapter::TLazSerial& GuiFixture::Port() { return Program().Port(); }
 void GuiFixture::InstallData(const std::string* models) {
     const std::string data = TORVAN_TEST_DATA;
     std::filesystem::create_directories(app.File("config"));
+    app.Write(platform::kBuildTreeMarker, "");
     if (models)
         app.Write("config/TORVAN_MODELS.ini", *models);
     else

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/util/UserFolders.h"
 #include "adapter/AdapterLink.h"
 #include "diagnostics/unitABS.h"
 #include "diagnostics/unitMotronic.h"
@@ -62,6 +63,7 @@ protected:
         namespace fs = std::filesystem;
         const std::string data = TORVAN_TEST_DATA;
         fs::create_directories(app.File("config"));
+        app.Write(platform::kBuildTreeMarker, "");
         fs::copy_file(data + "/config/TORVAN_MODELS.ini", app.File("config/TORVAN_MODELS.ini"));
         fs::copy_file(data + "/config/FINAL_DRIVE.ini", app.File("config/FINAL_DRIVE.ini"));
         // Short waits and limits; the edit ranges take them.

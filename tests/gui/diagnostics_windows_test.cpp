@@ -142,6 +142,7 @@ TEST_F(DiagnosticWindows, ClosingDuringTheHoldReleasesAndWritesNothingAfterwards
             else
                 Motronic().Close();
         });
+        desktop->answers = {true};  // clear the memory
         Motronic().BitBtn4.clicked();
         ASSERT_GE(closedAt, 0);
         EXPECT_EQ(Now(), closedAt) << "the sequence went on after the close";
@@ -174,6 +175,7 @@ TEST_F(DiagnosticWindows, AbsQueryAsksInWordsAndEscapeIsNoChoice) {
         key.keyval = GDK_KEY_Escape;
         gtk_widget_event(GTK_WIDGET(Query().gobj()), reinterpret_cast<GdkEvent*>(&key));
     });
+    desktop->answers = {true};  // clear the memory
     Abs().BitBtn4.clicked();
     EXPECT_EQ(question, "How long should the ABS reset hold the line?");
     EXPECT_EQ(first, "Short reset\n8.0 sec");
@@ -191,7 +193,9 @@ TEST_F(DiagnosticWindows, AbsResetWithTheShortHold) {
     Open(Abs());
     bike.SetIgnition(Now() + 2000, true);
     loop->Post([] { Query().Button1.clicked(); });
+    desktop->answers = {true, false};  // clear the memory; no reading afterwards
     Abs().BitBtn4.clicked();
+    RunFor(10);
     EXPECT_EQ(Abs().Memo1.Lines(), Lines{"Reset ABS beendet"});
     EXPECT_FALSE(bike.AbsResetLine(Now()));
     EXPECT_FALSE(Abs().ECProgressBar1.get_visible());
@@ -230,6 +234,7 @@ TEST_F(DiagnosticWindows, ProgramEndDuringTheAbsHoldEndsTheBreak) {
         Program().CloseAll();
     });
     loop->Post([] { Query().Button1.clicked(); });
+    desktop->answers = {true};  // clear the memory
     Abs().BitBtn4.clicked();
     ASSERT_GE(closedAt, 0);
     EXPECT_EQ(Now(), closedAt);

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/util/UserFolders.h"
 #include "simulator/PtySimulator.h"
 #include "tests/support/TempDir.h"
 
@@ -30,6 +31,7 @@ protected:
         fs::create_directories(devices.Dir());
         fs::create_symlink(sim.SlavePath(), devices.File("ttyUSB0"));
         app.Write("config/TORVAN.ini", "[COM]\nPORT=" + devices.File("ttyUSB0") + "\n");
+        app.Write(platform::kBuildTreeMarker, "");
     }
     ~Program() override {
         if (pid_ > 0) {
@@ -189,6 +191,7 @@ TEST(LostDisplay, OutputThreeOnWhenTheDisplayGoesIsReleased) {
     fs::copy_file(std::string(TORVAN_BUILT_APP) + "/torvan", app.File("torvan"));
     fs::permissions(app.File("torvan"), fs::perms::owner_all);
     fs::create_directories(app.File("config"));
+    app.Write(platform::kBuildTreeMarker, "");
     fs::copy_file(std::string(TORVAN_TEST_DATA) + "/config/TORVAN_MODELS.ini", app.File("config/TORVAN_MODELS.ini"));
     fs::copy_file(std::string(TORVAN_TEST_DATA) + "/config/FINAL_DRIVE.ini", app.File("config/FINAL_DRIVE.ini"));
     fs::create_symlink(sim.SlavePath(), devices.File("ttyUSB0"));

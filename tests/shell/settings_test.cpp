@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/util/UserFolders.h"
 #include "setup/PortScan.h"
 
 #include <sys/stat.h>
@@ -269,6 +270,7 @@ TEST(TimingTable, TheTwoDefaultsDifferOnlyWhereTheyShould) {
 TEST_F(Settings, SettingsLiveBesideTheProgramOrInTheUsersConfigFolder) {
     namespace fs = std::filesystem;
     tmp.Write("config/TORVAN_MODELS.ini", "");
+    tmp.Write(platform::kBuildTreeMarker, "");
     EXPECT_EQ(shell::SettingsPath(tmp.Dir()), tmp.File("config/TORVAN.ini"));
     fs::permissions(tmp.Dir(), fs::perms::all);
     fs::permissions(tmp.File("config"),

@@ -60,6 +60,9 @@ constexpr const char* kPort = "ttyUSB0";
 // Message boxes go to standard error: nobody is there to answer them.
 class QuietDesktop : public platform::Desktop {
 public:
+    bool Ask(const std::string&, const std::string&, const std::string&, const std::string&) override {
+        return false;
+    }
     void MessageBox(const std::string& text, const std::string& title) override {
         std::fprintf(stderr, "torvan-screenshots: message box \"%s\": %s\n", title.c_str(), text.c_str());
     }

@@ -1,0 +1,153 @@
+#include "record/EntryText.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "diagnostics/DiagnosticSession.h"
+#include "diagnostics/FaultTables.h"
+#include "i18n/ResourceStrings.h"
+
+namespace record {
+
+using i18n::Text;
+
+std::string Format(const std::string& pattern, const std::vector<std::string>& args) {
+    std::string out;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char next = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
+        if (pattern[i] == '%' && next >= '1' && next <= '9' &&
+            static_cast<std::size_t>(next - '1') < args.size()) {
+            out += args[static_cast<std::size_t>(next - '1')];
+            ++i;
+        } else {
+            out += pattern[i];
+        }
+    }
+    return out;
+}
+
+std::string KindText(Kind kind) {
+    switch (kind) {
+        case Kind::MotronicReading: return Text("record.kind_engine_reading");
+        case Kind::MotronicReset: return Text("record.kind_engine_reset");
+        case Kind::AbsReading: return Text("record.kind_abs_reading");
+        case Kind::AbsReset: return Text("record.kind_abs_reset");
+        case Kind::ThrottleCheck: return Text("record.kind_tps");
+        case Kind::Speedometer: return Text("record.kind_speedo");
+    }
+    return "?";
+}
+
+std::string OutcomeText(diagnostics::Outcome outcome) {
+    using diagnostics::Outcome;
+    switch (outcome) {
+        case Outcome::Completed: return Text("record.outcome_completed");
+        case Outcome::IgnitionOffTimeout: return Text("unitmain.mot_me_8");
+        case Outcome::IgnitionOnTimeout: return Text("unitmain.mot_me_9");
+        case Outcome::NoSignal: return diagnostics::FailureLines(outcome).front();
+        case Outcome::PulseTimeout: return diagnostics::FailureLines(outcome).front();
+        case Outcome::AdapterSilent: return Text("record.outcome_silent");
+        case Outcome::AdapterLost: return Text("record.outcome_lost");
+        case Outcome::BreakNotSupported: return Text("record.outcome_break");
+        case Outcome::Cancelled: return Text("record.outcome_cancelled");
+    }
+    return "?";
+}
+
+std::string CodeText(const std::string& code) {
+    for (const auto& entry : diagnostics::MotronicCodeTableTexts())
+        if (entry.Code == code) return code + " " + entry.Text;
+    return code + " " + Text("unitmain.mot_14");
+}
+
+std::string AbsText(int pulses) {
+    const auto texts = diagnostics::AbsTextsCurrent();
+    if (pulses > 0 && pulses < static_cast<int>(texts.size())) return texts[static_cast<std::size_t>(pulses)];
+    if (pulses == 0) return Text("unitmain.mot_12");
+    return Text("unitmain.mot_14");
+}
+
+namespace {
+std::string Seconds(int ms) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", ms / 1000.0);
+    return text;
+}
+}  // namespace
+
+std::string ResultText(const EntrySummary& e, bool withTexts) {
+    if (e.outcome != diagnostics::Outcome::Completed) return OutcomeText(e.outcome);
+    switch (e.kind) {
+        case Kind::MotronicReading: {
+            std::string s;
+            for (const auto& code : e.codes) s += (s.empty() ? "" : ", ") + (withTexts ? CodeText(code) : code);
+            return s;
+        }
+        case Kind::AbsReading: {
+            const std::string count = Format(Text("record.pulses"), {std::to_string(e.pulses)});
+            return withTexts ? count + ", " + AbsText(e.pulses) : count;
+        }
+        case Kind::MotronicReset:
+        case Kind::AbsReset: {
+            std::string s = Format(Text("record.hold"), {Seconds(e.holdMs)});
+            if (e.confirmedEmpty)
+                s += ", " + Text(*e.confirmedEmpty ? "record.confirmed_empty" : "record.confirmed_faults");
+            return s;
+        }
+        case Kind::ThrottleCheck: return Format(Text("record.switch_changes"), {std::to_string(e.switchChanges)});
+        case Kind::Speedometer: return e.speedometer ? SpeedometerLine(*e.speedometer) : std::string();
+    }
+    return "";
+}
+
+std::string SpeedometerLine(const SpeedometerFigures& f) {
+    char deviation[32];
+    std::snprintf(deviation, sizeof deviation, "%+.1f", f.deviationPercent);
+    return Format(Text("record.speedo_line"), {f.stockTyre, f.newTyre, deviation, std::to_string(f.engineSpeed),
+                                               std::to_string(f.gear)});
+}
+
+EntrySummary Summary(const Entry& e, const SessionInfo& session) {
+    EntrySummary s;
+    s.id = e.id;
+    s.sessionId = e.sessionId;
+    s.at = e.at;
+    s.kind = e.kind;
+    s.outcome = e.outcome;
+    s.codes = e.codes;
+    s.pulses = e.pulses;
+    s.holdMs = e.holdMs;
+    s.switchChanges = e.switchChanges;
+    s.confirmedEmpty = e.confirmedEmpty;
+    s.speedometer = e.speedometer;
+    s.modelName = session.modelName;
+    s.bike = session.bike;
+    return s;
+}
+
+std::string BikeOrModel(const EntrySummary& e) { return e.bike.empty() ? e.modelName : e.bike; }
+
+namespace {
+std::string Field(std::string s) {
+    for (char& c : s)
+        if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+    return s;
+}
+}  // namespace
+
+std::string HistoryLine(const EntrySummary& e) {
+    return std::to_string(e.id) + "\t" + Field(e.at) + "\t" + Field(BikeOrModel(e)) + "\t" + Field(KindText(e.kind)) +
+           "\t" + Field(ResultText(e, false));
+}
+
+std::string TraceCsv(const Entry& e) {
+    std::string csv = "time_ms,input1,input2,input3\n";
+    for (std::size_t i = 0; i < e.samples.size(); ++i) {
+        const Sample& s = e.samples[i];
+        csv += std::to_string(static_cast<long long>(i) * kSampleMs) + "," + (s.pin1 ? "1" : "0") + "," +
+               (s.pin2 ? "1" : "0") + "," + (s.pin3 ? "1" : "0") + "\n";
+    }
+    return csv;
+}
+
+}  // namespace record

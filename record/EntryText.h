@@ -1,0 +1,44 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "record/RecordTypes.h"
+
+namespace record {
+
+// The texts every history view shows, in the current language; what is
+// stored are numbers and keys, so a language change changes them all.
+
+// "%1".."%9" in `pattern` replaced by `args` in order.
+std::string Format(const std::string& pattern, const std::vector<std::string>& args);
+
+std::string KindText(Kind kind);
+std::string OutcomeText(diagnostics::Outcome outcome);
+// "1223 Drosselklappengeber"; an unknown code as the reading shows it.
+std::string CodeText(const std::string& code);
+// The ABS text for a pulse count.
+std::string AbsText(int pulses);
+
+// A kept speedometer result on one line.
+std::string SpeedometerLine(const SpeedometerFigures& figures);
+
+// What an entry came to, on one line: a reading's codes (with their texts
+// when `withTexts`), a reset's hold and confirmation, the throttle check's
+// switch changes, the speedometer's figures; the outcome when it did not
+// complete.
+std::string ResultText(const EntrySummary& entry, bool withTexts);
+EntrySummary Summary(const Entry& entry, const SessionInfo& session);
+
+// A motorcycle's name when the user gave one, else the model's.
+std::string BikeOrModel(const EntrySummary& entry);
+
+// One line of `torvan --history`: ID, date and time, motorcycle or model,
+// what was done, the result, separated by tabs (tabs and line breaks inside
+// a field become spaces).
+std::string HistoryLine(const EntrySummary& entry);
+
+// The trace as CSV: a header line, then per sample the time in ms since the
+// reading began and the three inputs as 0/1.
+std::string TraceCsv(const Entry& entry);
+
+}  // namespace record

@@ -1,0 +1,100 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "diagnostics/Outcome.h"
+
+namespace record {
+
+// What was done. The five procedures keep their diagnostic names; the
+// speedometer's kept result is the sixth.
+enum class Kind { MotronicReading, MotronicReset, AbsReading, AbsReset, ThrottleCheck, Speedometer };
+
+const char* KindKey(Kind kind);  // stable, as stored
+std::optional<Kind> KindFromKey(const std::string& key);
+Kind KindOf(diagnostics::Procedure procedure);
+// The outcome as stored (the diagnostic names); nullopt for an unknown one.
+std::optional<diagnostics::Outcome> OutcomeFromKey(const std::string& key);
+
+// A program run's working period: from its first procedure until the program
+// ends or another model is chosen.
+struct SessionInfo {
+    std::int64_t id = 0;
+    std::string startedAt;  // local time, "YYYY-MM-DD HH:MM:SS"
+    std::string version;
+    std::string adapterKind;  // "basic", "smart", "" when none was found
+    std::string adapterName;
+    std::string port;
+    std::string language;      // the language's code, e.g. "de"
+    std::string modelSection;  // the catalogue section, e.g. "3"
+    std::string modelName;     // as the model list shows it
+    std::string bike;          // the motorcycle's name the user gave, "" when none
+    bool operator==(const SessionInfo&) const = default;
+};
+
+// The speedometer window's figures when the user kept them.
+struct SpeedometerFigures {
+    std::string stockTyre, newTyre;
+    double deviationPercent = 0;
+    int engineSpeed = 0;  // rpm, 0 when none was worked out
+    int gear = 0;
+    std::string finalDrive;
+    std::string units;  // "km/h" or "mph"
+    bool operator==(const SpeedometerFigures&) const = default;
+};
+
+// One sample of a trace, 50 ms apart: the three inputs as read (1 = active)
+// and the level the chart plotted.
+struct Sample {
+    bool pin1 = false, pin2 = false, pin3 = false;
+    bool plottedHigh = false;
+    bool operator==(const Sample&) const = default;
+};
+inline constexpr int kSampleMs = 50;
+
+// One kept result.
+struct Entry {
+    std::int64_t id = 0;
+    std::int64_t sessionId = 0;
+    std::string at;  // local time when the procedure ended, "YYYY-MM-DD HH:MM:SS"
+    Kind kind = Kind::MotronicReading;
+    diagnostics::Outcome outcome = diagnostics::Outcome::Completed;
+    int durationMs = 0;
+    std::vector<std::string> codes;  // engine reading: the code numbers
+    int pulses = 0;                  // ABS reading
+    int holdMs = 0;                  // resets
+    int switchChanges = 0;           // throttle check
+    diagnostics::SequenceSettings settings;
+    std::vector<Sample> samples;
+    // A reset: whether the reading right after it found the memory empty.
+    std::optional<bool> confirmedEmpty;
+    std::optional<SpeedometerFigures> speedometer;
+    bool operator==(const Entry&) const = default;
+};
+
+// One line of the history: an entry with its session's names.
+struct EntrySummary {
+    std::int64_t id = 0;
+    std::int64_t sessionId = 0;
+    std::string at;
+    Kind kind = Kind::MotronicReading;
+    diagnostics::Outcome outcome = diagnostics::Outcome::Completed;
+    std::vector<std::string> codes;
+    int pulses = 0;
+    int holdMs = 0;
+    int switchChanges = 0;
+    std::optional<bool> confirmedEmpty;
+    std::optional<SpeedometerFigures> speedometer;
+    std::string modelName;
+    std::string bike;
+};
+
+// Which entries a history view lists; empty fields match every entry.
+struct Filter {
+    std::string bike;
+    std::string modelName;
+};
+
+}  // namespace record

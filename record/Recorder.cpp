@@ -1,0 +1,187 @@
+#include "record/Recorder.h"
+
+#include <algorithm>
+#include <ctime>
+
+#include "i18n/ResourceStrings.h"
+
+namespace record {
+
+namespace {
+
+Entry FromResult(const diagnostics::Result& r, const std::string& at) {
+    Entry e;
+    e.at = at;
+    e.kind = KindOf(r.procedure);
+    e.outcome = r.outcome;
+    e.durationMs = static_cast<int>(std::max<platform::Millis>(0, r.endedAt - r.startedAt));
+    e.codes = r.codes;
+    e.pulses = r.pulses;
+    e.holdMs = r.holdMs;
+    e.switchChanges = r.switchChanges;
+    e.settings = r.settings;
+    e.samples.reserve(r.samples.size());
+    for (std::size_t i = 0; i < r.samples.size(); ++i) {
+        const unsigned mask = i < r.inputs.size() ? r.inputs[i] : 0;
+        e.samples.push_back({(mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, r.samples[i] > 7});
+    }
+    return e;
+}
+
+bool SameModel(const SessionInfo& a, const SessionInfo& b) {
+    return a.modelSection == b.modelSection && a.modelName == b.modelName;
+}
+
+}  // namespace
+
+bool ReadsEmpty(const Entry& reading) {
+    if (reading.kind == Kind::AbsReading) return reading.pulses == 0;
+    return !reading.codes.empty() && std::all_of(reading.codes.begin(), reading.codes.end(),
+                                                  [](const std::string& c) { return c == "4444"; });
+}
+
+std::string LocalTimeNow() {
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
+std::string ProblemText(const StoreError& e) {
+    const char* id = "record.problem_other";
+    switch (e.reason()) {
+        case StoreError::Reason::Busy: id = "record.problem_busy"; break;
+        case StoreError::Reason::Full: id = "record.problem_full"; break;
+        case StoreError::Reason::Corrupt: id = "record.problem_corrupt"; break;
+        case StoreError::Reason::Unreadable: id = "record.problem_unreadable"; break;
+        case StoreError::Reason::Other: break;
+    }
+    return i18n::Text(id) + "\n" + e.what();
+}
+
+Recorder::Recorder(OpenStore open, Now now) : open_(std::move(open)), now_(std::move(now)) {}
+
+Store* Recorder::Open() {
+    if (store_) return store_.get();
+    if (unusable_) return nullptr;
+    try {
+        store_ = open_();
+    } catch (const StoreError& e) {
+        if (e.reason() == StoreError::Reason::Busy) {
+            Problem(e);  // another copy is migrating it: try again next time
+            return nullptr;
+        }
+        unusable_ = true;
+        if (report_) report_(ProblemText(e));
+    }
+    return store_.get();
+}
+
+void Recorder::Problem(const StoreError& e) {
+    using R = StoreError::Reason;
+    if (e.reason() == R::Busy || e.reason() == R::Full) {
+        // Said once until a write succeeds again; the entries wait.
+        if (!busyReported_ && report_) report_(ProblemText(e));
+        busyReported_ = true;
+        return;
+    }
+    store_.reset();
+    unusable_ = true;
+    if (report_) report_(ProblemText(e));
+}
+
+void Recorder::EndSession() { sessionOpen_ = false; }
+
+void Recorder::Keep(const SessionInfo& context, const diagnostics::Result& result) {
+    Entry entry = FromResult(result, now_());
+    Join(context, entry.at);
+    if (result.outcome == diagnostics::Outcome::Completed) {
+        if (entry.kind == Kind::MotronicReading || entry.kind == Kind::AbsReading) Confirm(entry.kind, entry);
+        if (entry.kind == Kind::MotronicReading) lastEngineReading_ = entry;
+        if (entry.kind == Kind::AbsReading) lastAbsReading_ = entry;
+    }
+    const bool reset = entry.kind == Kind::MotronicReset || entry.kind == Kind::AbsReset;
+    const bool completedReset = reset && result.outcome == diagnostics::Outcome::Completed;
+    Add(std::move(entry));
+    if (completedReset) {
+        auto& open = waiting_.back().entry.kind == Kind::MotronicReset ? engineReset_ : absReset_;
+        open = OpenReset{waiting_.back().ticket, 0};
+    }
+    Flush();
+}
+
+void Recorder::KeepSpeedometer(const SessionInfo& context, const SpeedometerFigures& figures) {
+    Entry entry;
+    entry.at = now_();
+    entry.kind = Kind::Speedometer;
+    entry.speedometer = figures;
+    Join(context, entry.at);
+    Add(std::move(entry));
+    Flush();
+}
+
+void Recorder::Join(const SessionInfo& context, const std::string& at) {
+    if (!sessionOpen_ || !SameModel(context, session_)) {
+        session_ = context;
+        session_.startedAt = at;
+        sessionOpen_ = true;
+        ++sessionSerial_;
+        lastEngineReading_.reset();
+        lastAbsReading_.reset();
+        engineReset_.reset();
+        absReset_.reset();
+    }
+}
+
+void Recorder::Add(Entry entry) {
+    waiting_.push_back({nextTicket_++, sessionSerial_, session_, std::move(entry)});
+}
+
+void Recorder::Confirm(Kind readingKind, const Entry& reading) {
+    auto& open = readingKind == Kind::MotronicReading ? engineReset_ : absReset_;
+    if (!open) return;
+    const bool empty = ReadsEmpty(reading);
+    if (open->id != 0) {
+        confirmations_.emplace_back(open->id, empty);
+    } else {
+        for (auto& w : waiting_)
+            if (w.ticket == open->ticket) w.entry.confirmedEmpty = empty;
+    }
+    open.reset();
+}
+
+bool Recorder::Flush() {
+    Store* store = Open();
+    if (!store) return waiting_.empty() && confirmations_.empty();
+    try {
+        while (!waiting_.empty()) {
+            Waiting& w = waiting_.front();
+            if (w.sessionSerial != storedSerial_) {
+                storedSessionId_ = store->AddSession(w.session);
+                storedSerial_ = w.sessionSerial;
+            }
+            w.entry.sessionId = storedSessionId_;
+            const std::int64_t id = store->AddEntry(w.entry);
+            for (auto* open : {&engineReset_, &absReset_})
+                if (*open && (*open)->ticket == w.ticket) (*open)->id = id;
+            waiting_.pop_front();
+        }
+        while (!confirmations_.empty()) {
+            store->SetConfirmed(confirmations_.front().first, confirmations_.front().second);
+            confirmations_.pop_front();
+        }
+        busyReported_ = false;
+    } catch (const StoreError& e) {
+        Problem(e);
+        if (unusable_) return false;
+    }
+    return waiting_.empty() && confirmations_.empty();
+}
+
+std::optional<Entry> Recorder::LastReading(Kind readingKind) const {
+    return readingKind == Kind::AbsReading ? lastAbsReading_ : lastEngineReading_;
+}
+
+}  // namespace record

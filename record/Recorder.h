@@ -1,0 +1,98 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "diagnostics/Outcome.h"
+#include "record/Store.h"
+
+namespace record {
+
+// Keeps each result as its procedure ends. The store is opened at the first
+// result. A session starts with the first result after the program started
+// or the model changed. A store that is busy (another copy writing) or full
+// keeps nothing lost: the entries wait in memory and go with the next write;
+// a store that cannot be opened or read is reported once, and the program
+// goes on without history. Problems are handed to `report` in the user's
+// words; the window decides how to show them.
+class Recorder {
+public:
+    using OpenStore = std::function<std::unique_ptr<Store>()>;
+    using Now = std::function<std::string()>;  // local time, "YYYY-MM-DD HH:MM:SS"
+    using Report = std::function<void(const std::string& message)>;
+
+    Recorder(OpenStore open, Now now);
+
+    // Who to tell when something cannot be kept.
+    void SetReport(Report report) { report_ = std::move(report); }
+
+    // What the current session is about; a different model starts a new
+    // session at the next result. The session's own fields are taken from the
+    // context given with its first result.
+    void Keep(const SessionInfo& context, const diagnostics::Result& result);
+    void KeepSpeedometer(const SessionInfo& context, const SpeedometerFigures& figures);
+    // The model changed: the next result starts a session.
+    void EndSession();
+
+    // The codes (engine) or pulse count (ABS) of this session's last
+    // completed reading of that unit, for the question before clearing.
+    std::optional<Entry> LastReading(Kind readingKind) const;
+    // Entries not yet written (the store was busy or full).
+    std::size_t WaitingCount() const { return waiting_.size(); }
+    // Writes what waits; true when nothing waits any more.
+    bool Flush();
+
+    // The store, opened when needed; nullptr when it cannot be (reported).
+    Store* Open();
+
+private:
+    // A result on its way to the store.
+    struct Waiting {
+        std::uint64_t ticket;
+        int sessionSerial;  // which of this run's sessions it belongs to
+        SessionInfo session;
+        Entry entry;
+    };
+    // A completed reset that a later reading of its unit may confirm.
+    struct OpenReset {
+        std::uint64_t ticket = 0;
+        std::int64_t id = 0;  // 0 while it waits
+    };
+    // Starts a session when none is open or the model changed.
+    void Join(const SessionInfo& context, const std::string& at);
+    void Add(Entry entry);
+    void Confirm(Kind readingKind, const Entry& reading);
+    void Problem(const StoreError& e);
+
+    OpenStore open_;
+    Now now_;
+    Report report_;
+    std::unique_ptr<Store> store_;
+    bool unusable_ = false;
+    bool busyReported_ = false;
+    SessionInfo session_;    // the current session's fields as first seen
+    bool sessionOpen_ = false;
+    int sessionSerial_ = 0;
+    int storedSerial_ = 0;   // the serial whose session the store has
+    std::int64_t storedSessionId_ = 0;
+    std::uint64_t nextTicket_ = 1;
+    std::deque<Waiting> waiting_;
+    std::deque<std::pair<std::int64_t, bool>> confirmations_;  // waiting to be written
+    std::optional<Entry> lastEngineReading_, lastAbsReading_;
+    std::optional<OpenReset> engineReset_, absReset_;
+};
+
+// Whether a completed reading found the memory empty: the engine's only code
+// is 4444 (no fault), the ABS counted no pulse.
+bool ReadsEmpty(const Entry& reading);
+
+// Local time now, "YYYY-MM-DD HH:MM:SS".
+std::string LocalTimeNow();
+
+// The user's words for a store problem, in the current language.
+std::string ProblemText(const StoreError& e);
+
+}  // namespace record

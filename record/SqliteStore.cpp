@@ -1,0 +1,430 @@
+#include "record/SqliteStore.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <SQLiteCpp/VariadicBind.h>
+#include <sqlite3.h>
+
+#include <charconv>
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+namespace record {
+
+namespace {
+
+StoreError Translate(const SQLite::Exception& e, const std::string& path) {
+    using R = StoreError::Reason;
+    const std::string detail = path + ": " + e.what();
+    switch (e.getErrorCode() & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return StoreError(R::Busy, detail);
+        case SQLITE_FULL: return StoreError(R::Full, detail);
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB: return StoreError(R::Corrupt, detail);
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_READONLY:
+        case SQLITE_AUTH: return StoreError(R::Unreadable, detail);
+        default: return StoreError(R::Other, detail);
+    }
+}
+
+// The schema, one step per version: step i brings version i to i + 1.
+const char* const kMigrations[] = {
+    R"sql(
+CREATE TABLE session(
+  id INTEGER PRIMARY KEY,
+  started_at TEXT NOT NULL,
+  version TEXT NOT NULL,
+  adapter_kind TEXT NOT NULL,
+  adapter_name TEXT NOT NULL,
+  port TEXT NOT NULL,
+  language TEXT NOT NULL,
+  model_section TEXT NOT NULL,
+  model_name TEXT NOT NULL,
+  bike TEXT NOT NULL DEFAULT '');
+CREATE TABLE entry(
+  id INTEGER PRIMARY KEY,
+  session_id INTEGER NOT NULL REFERENCES session(id) ON DELETE CASCADE,
+  at TEXT NOT NULL,
+  kind TEXT NOT NULL,
+  outcome TEXT NOT NULL,
+  duration_ms INTEGER NOT NULL,
+  codes TEXT NOT NULL,
+  pulses INTEGER NOT NULL,
+  hold_ms INTEGER NOT NULL,
+  switch_changes INTEGER NOT NULL,
+  settings TEXT NOT NULL,
+  samples BLOB NOT NULL,
+  confirmed_empty INTEGER,
+  speedometer TEXT);
+CREATE INDEX entry_session ON entry(session_id);
+CREATE INDEX session_model ON session(model_name);
+CREATE INDEX session_bike ON session(bike);
+)sql",
+};
+static_assert(std::size(kMigrations) == SqliteStore::kSchemaVersion);
+
+std::string JoinCodes(const std::vector<std::string>& codes) {
+    std::string s;
+    for (const auto& c : codes) s += (s.empty() ? "" : " ") + c;
+    return s;
+}
+
+std::vector<std::string> SplitCodes(const std::string& s) {
+    std::vector<std::string> codes;
+    std::istringstream in(s);
+    for (std::string c; in >> c;) codes.push_back(c);
+    return codes;
+}
+
+int ToInt(const std::string& s, int fallback) {
+    int v = fallback;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    return r.ec == std::errc() ? v : fallback;
+}
+
+std::map<std::string, std::string> ReadLines(const std::string& text) {
+    std::map<std::string, std::string> values;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        const auto eq = line.find('=');
+        if (eq != std::string::npos) values[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    return values;
+}
+
+std::string OneLine(std::string s) {
+    for (char& c : s)
+        if (c == '\n' || c == '\r') c = ' ';
+    return s;
+}
+
+struct SettingField {
+    const char* key;
+    int diagnostics::SequenceSettings::*field;
+};
+constexpr SettingField kSettingFields[] = {
+    {"MaxPoints", &diagnostics::SequenceSettings::MaxPoints},
+    {"TimeoutPulse", &diagnostics::SequenceSettings::TimeoutPulse},
+    {"TimeoutGroup", &diagnostics::SequenceSettings::TimeoutGroup},
+    {"TimeoutSignal", &diagnostics::SequenceSettings::TimeoutSignal},
+    {"TimeoutPulseABS", &diagnostics::SequenceSettings::TimeoutPulseABS},
+    {"TimeoutIgnition", &diagnostics::SequenceSettings::TimeoutIgnition},
+    {"ActivateTime", &diagnostics::SequenceSettings::ActivateTime},
+    {"ResetTime", &diagnostics::SequenceSettings::ResetTime},
+    {"EngineOnDebounce", &diagnostics::SequenceSettings::EngineOnDebounce},
+    {"EngineOffDebounce", &diagnostics::SequenceSettings::EngineOffDebounce},
+    {"ResetAbsShort", &diagnostics::SequenceSettings::ResetAbsShort},
+    {"ResetAbsLong", &diagnostics::SequenceSettings::ResetAbsLong},
+};
+
+constexpr const char* kEntryColumns =
+    "e.id, e.session_id, e.at, e.kind, e.outcome, e.duration_ms, e.codes, e.pulses, e.hold_ms, "
+    "e.switch_changes, e.settings, e.samples, e.confirmed_empty, e.speedometer";
+
+Entry EntryFromRow(SQLite::Statement& q) {
+    Entry e;
+    e.id = q.getColumn(0).getInt64();
+    e.sessionId = q.getColumn(1).getInt64();
+    e.at = q.getColumn(2).getString();
+    e.kind = KindFromKey(q.getColumn(3).getString()).value_or(Kind::MotronicReading);
+    e.outcome = OutcomeFromKey(q.getColumn(4).getString()).value_or(diagnostics::Outcome::Cancelled);
+    e.durationMs = q.getColumn(5).getInt();
+    e.codes = SplitCodes(q.getColumn(6).getString());
+    e.pulses = q.getColumn(7).getInt();
+    e.holdMs = q.getColumn(8).getInt();
+    e.switchChanges = q.getColumn(9).getInt();
+    e.settings = SettingsFromText(q.getColumn(10).getString());
+    const SQLite::Column samples = q.getColumn(11);
+    e.samples = UnpackSamples(samples.getBlob(), samples.getBytes());
+    if (!q.getColumn(12).isNull()) e.confirmedEmpty = q.getColumn(12).getInt() != 0;
+    if (!q.getColumn(13).isNull()) e.speedometer = SpeedometerFromText(q.getColumn(13).getString());
+    return e;
+}
+
+SessionInfo SessionFromRow(SQLite::Statement& q) {
+    SessionInfo s;
+    s.id = q.getColumn(0).getInt64();
+    s.startedAt = q.getColumn(1).getString();
+    s.version = q.getColumn(2).getString();
+    s.adapterKind = q.getColumn(3).getString();
+    s.adapterName = q.getColumn(4).getString();
+    s.port = q.getColumn(5).getString();
+    s.language = q.getColumn(6).getString();
+    s.modelSection = q.getColumn(7).getString();
+    s.modelName = q.getColumn(8).getString();
+    s.bike = q.getColumn(9).getString();
+    return s;
+}
+
+std::vector<std::string> Strings(SQLite::Statement& q) {
+    std::vector<std::string> out;
+    while (q.executeStep()) out.push_back(q.getColumn(0).getString());
+    return out;
+}
+
+}  // namespace
+
+std::string SettingsText(const diagnostics::SequenceSettings& s) {
+    std::string text;
+    for (const auto& f : kSettingFields) text += std::string(f.key) + "=" + std::to_string(s.*f.field) + "\n";
+    return text;
+}
+
+diagnostics::SequenceSettings SettingsFromText(const std::string& text) {
+    diagnostics::SequenceSettings s;
+    const auto values = ReadLines(text);
+    for (const auto& f : kSettingFields)
+        if (const auto it = values.find(f.key); it != values.end()) s.*f.field = ToInt(it->second, s.*f.field);
+    return s;
+}
+
+std::string SpeedometerText(const SpeedometerFigures& f) {
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << "STOCK=" << OneLine(f.stockTyre) << "\nNEW=" << OneLine(f.newTyre) << "\nDEVIATION=" << f.deviationPercent
+        << "\nRPM=" << f.engineSpeed << "\nGEAR=" << f.gear << "\nFINAL_DRIVE=" << OneLine(f.finalDrive)
+        << "\nUNITS=" << OneLine(f.units) << "\n";
+    return out.str();
+}
+
+SpeedometerFigures SpeedometerFromText(const std::string& text) {
+    auto v = ReadLines(text);
+    SpeedometerFigures f;
+    f.stockTyre = v["STOCK"];
+    f.newTyre = v["NEW"];
+    std::istringstream dev(v["DEVIATION"]);
+    dev.imbue(std::locale::classic());
+    dev >> f.deviationPercent;
+    f.engineSpeed = ToInt(v["RPM"], 0);
+    f.gear = ToInt(v["GEAR"], 0);
+    f.finalDrive = v["FINAL_DRIVE"];
+    f.units = v["UNITS"];
+    return f;
+}
+
+std::string PackSamples(const std::vector<Sample>& samples) {
+    std::string bytes;
+    bytes.reserve(samples.size());
+    for (const Sample& s : samples)
+        bytes.push_back(static_cast<char>((s.pin1 ? 1 : 0) | (s.pin2 ? 2 : 0) | (s.pin3 ? 4 : 0) |
+                                          (s.plottedHigh ? 8 : 0)));
+    return bytes;
+}
+
+std::vector<Sample> UnpackSamples(const void* data, int size) {
+    std::vector<Sample> samples;
+    if (!data || size <= 0) return samples;
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    samples.reserve(static_cast<std::size_t>(size));
+    for (int i = 0; i < size; ++i)
+        samples.push_back({(bytes[i] & 1) != 0, (bytes[i] & 2) != 0, (bytes[i] & 4) != 0, (bytes[i] & 8) != 0});
+    return samples;
+}
+
+template <class F>
+auto SqliteStore::Guard(F&& f) const -> decltype(f()) {
+    try {
+        return f();
+    } catch (const SQLite::Exception& e) {
+        throw Translate(e, path_);
+    }
+}
+
+SqliteStore::SqliteStore(const std::string& path, int busyMs) : path_(path) {
+    std::error_code ec;
+    const auto folder = std::filesystem::path(path).parent_path();
+    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+    if (ec) throw StoreError(StoreError::Reason::Unreadable, folder.string() + ": " + ec.message());
+    Guard([&] {
+        db_ = std::make_unique<SQLite::Database>(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, busyMs);
+        // Reading the schema version is the first look inside: a file that is
+        // no database fails here, before anything is written to it.
+        const int version = db_->execAndGet("PRAGMA user_version").getInt();
+        if (version > kSchemaVersion)
+            throw StoreError(StoreError::Reason::Unreadable,
+                             path + ": written by a newer version of TORVAN (schema " + std::to_string(version) + ")");
+        db_->exec("PRAGMA foreign_keys = ON");
+        if (db_->execAndGet("PRAGMA journal_mode = WAL").getString() != "wal")
+            throw StoreError(StoreError::Reason::Unreadable, path + ": the write-ahead log cannot be used here");
+        // In WAL mode this survives the program being killed; only a power
+        // cut can cost the last entries.
+        db_->exec("PRAGMA synchronous = NORMAL");
+        Migrate();
+        return 0;
+    });
+}
+
+SqliteStore::~SqliteStore() = default;
+
+void SqliteStore::Migrate() {
+    SQLite::Transaction t(*db_, SQLite::TransactionBehavior::IMMEDIATE);
+    // Read again inside the transaction: another copy may have migrated meanwhile.
+    const int version = db_->execAndGet("PRAGMA user_version").getInt();
+    if (version >= kSchemaVersion) return;
+    for (int v = version; v < kSchemaVersion; ++v) db_->exec(kMigrations[v]);
+    // PRAGMA takes no bound value; the number is our own constant.
+    db_->exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
+    t.commit();
+}
+
+std::int64_t SqliteStore::AddSession(const SessionInfo& s) {
+    return Guard([&] {
+        SQLite::Transaction t(*db_, SQLite::TransactionBehavior::IMMEDIATE);
+        SQLite::Statement q(*db_,
+                            "INSERT INTO session(started_at, version, adapter_kind, adapter_name, port, language, "
+                            "model_section, model_name, bike) VALUES(?,?,?,?,?,?,?,?,?)");
+        SQLite::bind(q, s.startedAt, s.version, s.adapterKind, s.adapterName, s.port, s.language, s.modelSection,
+                     s.modelName, s.bike);
+        q.exec();
+        const std::int64_t id = db_->getLastInsertRowid();
+        t.commit();
+        return id;
+    });
+}
+
+std::int64_t SqliteStore::AddEntry(const Entry& e) {
+    return Guard([&] {
+        SQLite::Transaction t(*db_, SQLite::TransactionBehavior::IMMEDIATE);
+        SQLite::Statement q(*db_,
+                            "INSERT INTO entry(session_id, at, kind, outcome, duration_ms, codes, pulses, hold_ms, "
+                            "switch_changes, settings, samples, confirmed_empty, speedometer) "
+                            "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?)");
+        SQLite::bind(q, e.sessionId, e.at, KindKey(e.kind), diagnostics::ToString(e.outcome), e.durationMs,
+                     JoinCodes(e.codes), e.pulses, e.holdMs, e.switchChanges, SettingsText(e.settings));
+        const std::string samples = PackSamples(e.samples);
+        q.bind(11, samples.data(), static_cast<int>(samples.size()));
+        if (e.confirmedEmpty)
+            q.bind(12, *e.confirmedEmpty ? 1 : 0);
+        else
+            q.bind(12);
+        if (e.speedometer)
+            q.bind(13, SpeedometerText(*e.speedometer));
+        else
+            q.bind(13);
+        q.exec();
+        const std::int64_t id = db_->getLastInsertRowid();
+        t.commit();
+        return id;
+    });
+}
+
+void SqliteStore::SetConfirmed(std::int64_t resetEntryId, bool empty) {
+    Guard([&] {
+        SQLite::Transaction t(*db_, SQLite::TransactionBehavior::IMMEDIATE);
+        SQLite::Statement q(*db_, "UPDATE entry SET confirmed_empty = ? WHERE id = ?");
+        SQLite::bind(q, empty ? 1 : 0, resetEntryId);
+        q.exec();
+        t.commit();
+        return 0;
+    });
+}
+
+std::vector<EntrySummary> SqliteStore::List(const Filter& filter) const {
+    return Guard([&] {
+        SQLite::Statement q(*db_,
+                            "SELECT e.id, e.session_id, e.at, e.kind, e.outcome, e.codes, e.pulses, e.hold_ms, "
+                            "e.switch_changes, e.confirmed_empty, s.model_name, s.bike, e.speedometer "
+                            "FROM entry e JOIN session s ON s.id = e.session_id "
+                            "WHERE (?1 = '' OR s.bike = ?1) AND (?2 = '' OR s.model_name = ?2) "
+                            "ORDER BY e.at DESC, e.id DESC");
+        SQLite::bind(q, filter.bike, filter.modelName);
+        std::vector<EntrySummary> list;
+        while (q.executeStep()) {
+            EntrySummary s;
+            s.id = q.getColumn(0).getInt64();
+            s.sessionId = q.getColumn(1).getInt64();
+            s.at = q.getColumn(2).getString();
+            s.kind = KindFromKey(q.getColumn(3).getString()).value_or(Kind::MotronicReading);
+            s.outcome = OutcomeFromKey(q.getColumn(4).getString()).value_or(diagnostics::Outcome::Cancelled);
+            s.codes = SplitCodes(q.getColumn(5).getString());
+            s.pulses = q.getColumn(6).getInt();
+            s.holdMs = q.getColumn(7).getInt();
+            s.switchChanges = q.getColumn(8).getInt();
+            if (!q.getColumn(9).isNull()) s.confirmedEmpty = q.getColumn(9).getInt() != 0;
+            s.modelName = q.getColumn(10).getString();
+            s.bike = q.getColumn(11).getString();
+            if (!q.getColumn(12).isNull()) s.speedometer = SpeedometerFromText(q.getColumn(12).getString());
+            list.push_back(std::move(s));
+        }
+        return list;
+    });
+}
+
+std::optional<Entry> SqliteStore::LoadEntry(std::int64_t id) const {
+    return Guard([&]() -> std::optional<Entry> {
+        SQLite::Statement q(*db_, std::string("SELECT ") + kEntryColumns + " FROM entry e WHERE e.id = ?");
+        q.bind(1, id);
+        if (!q.executeStep()) return std::nullopt;
+        return EntryFromRow(q);
+    });
+}
+
+std::optional<SessionInfo> SqliteStore::LoadSession(std::int64_t id) const {
+    return Guard([&]() -> std::optional<SessionInfo> {
+        SQLite::Statement q(*db_,
+                            "SELECT id, started_at, version, adapter_kind, adapter_name, port, language, "
+                            "model_section, model_name, bike FROM session WHERE id = ?");
+        q.bind(1, id);
+        if (!q.executeStep()) return std::nullopt;
+        return SessionFromRow(q);
+    });
+}
+
+std::vector<Entry> SqliteStore::SessionEntries(std::int64_t sessionId) const {
+    return Guard([&] {
+        SQLite::Statement q(*db_, std::string("SELECT ") + kEntryColumns +
+                                      " FROM entry e WHERE e.session_id = ? ORDER BY e.at, e.id");
+        q.bind(1, sessionId);
+        std::vector<Entry> entries;
+        while (q.executeStep()) entries.push_back(EntryFromRow(q));
+        return entries;
+    });
+}
+
+void SqliteStore::DeleteEntry(std::int64_t id) {
+    Guard([&] {
+        SQLite::Transaction t(*db_, SQLite::TransactionBehavior::IMMEDIATE);
+        SQLite::Statement q(*db_, "DELETE FROM entry WHERE id = ?");
+        q.bind(1, id);
+        q.exec();
+        t.commit();
+        return 0;
+    });
+}
+
+std::vector<std::string> SqliteStore::Bikes() const {
+    return Guard([&] {
+        SQLite::Statement q(*db_, "SELECT DISTINCT bike FROM session WHERE bike <> '' ORDER BY bike");
+        return Strings(q);
+    });
+}
+
+std::vector<std::string> SqliteStore::Models() const {
+    return Guard([&] {
+        SQLite::Statement q(*db_, "SELECT DISTINCT model_name FROM session WHERE model_name <> '' ORDER BY model_name");
+        return Strings(q);
+    });
+}
+
+void SqliteStore::NameBike(std::int64_t sessionId, const std::string& bike, bool laterOfSameModel) {
+    Guard([&] {
+        SQLite::Transaction t(*db_, SQLite::TransactionBehavior::IMMEDIATE);
+        SQLite::Statement q(*db_, laterOfSameModel
+                                      ? "UPDATE session SET bike = ?1 WHERE id = ?2 OR (id > ?2 AND model_name = "
+                                        "(SELECT model_name FROM session WHERE id = ?2))"
+                                      : "UPDATE session SET bike = ?1 WHERE id = ?2");
+        SQLite::bind(q, bike, sessionId);
+        q.exec();
+        t.commit();
+        return 0;
+    });
+}
+
+std::string SqliteStore::IntegrityCheck() const {
+    return Guard([&] { return db_->execAndGet("PRAGMA integrity_check").getString(); });
+}
+
+}  // namespace record

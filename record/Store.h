@@ -1,0 +1,52 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "record/RecordTypes.h"
+
+namespace record {
+
+// Why a store could not do what was asked; `what()` is for the user.
+class StoreError : public std::runtime_error {
+public:
+    enum class Reason { Busy, Full, Corrupt, Unreadable, Other };
+    StoreError(Reason reason, const std::string& what) : std::runtime_error(what), reason_(reason) {}
+    Reason reason() const { return reason_; }
+
+private:
+    Reason reason_;
+};
+
+// Where kept results live. Every call either does all it says or throws
+// StoreError and changes nothing.
+class Store {
+public:
+    virtual ~Store() = default;
+
+    // A new session; its id.
+    virtual std::int64_t AddSession(const SessionInfo& session) = 0;
+    // A new entry of an existing session; its id.
+    virtual std::int64_t AddEntry(const Entry& entry) = 0;
+    // A reset's confirmation by the reading that followed it.
+    virtual void SetConfirmed(std::int64_t resetEntryId, bool empty) = 0;
+
+    // Newest first.
+    virtual std::vector<EntrySummary> List(const Filter& filter) const = 0;
+    virtual std::optional<Entry> LoadEntry(std::int64_t id) const = 0;
+    virtual std::optional<SessionInfo> LoadSession(std::int64_t id) const = 0;
+    // A session's entries, oldest first.
+    virtual std::vector<Entry> SessionEntries(std::int64_t sessionId) const = 0;
+    virtual void DeleteEntry(std::int64_t id) = 0;
+
+    // The motorcycles named so far, and the models seen, sorted.
+    virtual std::vector<std::string> Bikes() const = 0;
+    virtual std::vector<std::string> Models() const = 0;
+    // Names the motorcycle of a session ("" takes the name away); with
+    // `laterOfSameModel`, every later session of the same model gets it too.
+    virtual void NameBike(std::int64_t sessionId, const std::string& bike, bool laterOfSameModel) = 0;
+};
+
+}  // namespace record

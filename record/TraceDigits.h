@@ -1,0 +1,25 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "record/RecordTypes.h"
+
+namespace record {
+
+// A decoded digit over its pulse group: the samples it spans and its text.
+struct DigitMark {
+    std::size_t first = 0, last = 0;
+    std::string label;
+    bool operator==(const DigitMark&) const = default;
+};
+
+// Where each digit of a kept reading lies on its trace. An engine reading is
+// decoded again from its samples with the timing it ran with, so each digit
+// sits over the pulses that made it; an ABS reading's pulse group carries its
+// count. Other entries have none.
+std::vector<DigitMark> DigitMarks(const Entry& entry);
+
+// Whether a sample shows the line active (a pulse) for the entry's unit.
+bool SampleActive(const Entry& entry, const Sample& sample);
+
+}  // namespace record

@@ -1,0 +1,340 @@
+#include "record/unitHistory.h"
+
+#include <fstream>
+
+#include "i18n/HelpDocuments.h"
+#include "i18n/ResourceStrings.h"
+#include "platform/app/Application.h"
+#include "platform/util/Numbers.h"
+#include "platform/widgets/Controls.h"
+#include "record/EntryText.h"
+#include "record/Recorder.h"
+#include "record/Report.h"
+#include "record/SqliteStore.h"
+#include "record/TraceDigits.h"
+
+using i18n::Text;
+
+namespace {
+constexpr int kWidth = 900, kHeight = 560;
+
+std::string SettingsLines(const diagnostics::SequenceSettings& s) {
+    std::string text = record::SettingsText(s);
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+}  // namespace
+
+THistoryForm::THistoryForm(std::function<record::Store*()> store)
+    : platform::TForm("Werkstatt-Historie", kWidth, kHeight), store_(std::move(store)) {
+    Place(Filter, 8, 8, 330, 28);
+    Filter.signal_changed().connect([this] {
+        if (!filling_) Refresh();
+    });
+
+    model_ = Gtk::ListStore::create(columns_);
+    List.set_model(model_);
+    List.append_column("", columns_.date);
+    List.append_column("", columns_.bike);
+    List.append_column("", columns_.done);
+    List.append_column("", columns_.result);
+    for (int i = 0; i < 4; ++i) List.get_column(i)->set_resizable(true);
+    List.get_column(0)->set_fixed_width(140);
+    List.get_column(1)->set_fixed_width(110);
+    List.get_column(2)->set_fixed_width(130);
+    List.get_selection()->signal_changed().connect([this] { ShowSelected(); });
+    ListScroll.add(List);
+    ListScroll.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
+    ListScroll.set_shadow_type(Gtk::SHADOW_IN);
+    Place(ListScroll, 8, 44, 520, 462);
+    Empty.set_line_wrap(true);
+    Place(Empty, 24, 120, 488, 60);
+
+    Details.set_editable(false);
+    Details.set_cursor_visible(false);
+    Details.set_wrap_mode(Gtk::WRAP_WORD);
+    DetailsScroll.add(Details);
+    DetailsScroll.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
+    DetailsScroll.set_shadow_type(Gtk::SHADOW_IN);
+    Place(DetailsScroll, 536, 44, 356, 286);
+    TraceView.signal_expose_event().connect(sigc::mem_fun(*this, &THistoryForm::DrawTrace));
+    Place(TraceView, 536, 338, 356, 168);
+
+    struct B {
+        Gtk::Button& button;
+        int left, width;
+        std::function<void()> click;
+    };
+    for (const B& b : {B{NameButton, 8, 150, [this] { NameBike(); }},
+                       B{ReportButton, 162, 110,
+                         [this] {
+                             if (const auto f = AskFile(Text("record.report"), "torvan-report.pdf")) WriteReport(*f);
+                         }},
+                       B{PrintButton, 276, 100, [this] { Print(); }},
+                       B{ExportButton, 380, 150,
+                         [this] {
+                             if (const auto f = AskFile(Text("record.export"), "torvan-trace.csv")) ExportTrace(*f);
+                         }},
+                       B{DeleteButton, 534, 140, [this] { DeleteSelected(); }}}) {
+        Place(b.button, b.left, 516, b.width, 34);
+        b.button.signal_clicked().connect(b.click);
+    }
+    PlaceHelpButton(HelpButton, 680, 516, 104, 34, [] { i18n::OpenHelp(i18n::kHelpHistory); });
+    PlaceCloseButton(CloseButton, 790, 516, 102, 34);
+    ApplyCaptions();
+}
+
+void THistoryForm::ApplyCaptions() {
+    set_title(Text("record.title"));
+    List.get_column(0)->set_title(Text("record.col_date"));
+    List.get_column(1)->set_title(Text("record.col_bike"));
+    List.get_column(2)->set_title(Text("record.col_done"));
+    List.get_column(3)->set_title(Text("record.col_result"));
+    NameButton.set_label(Text("record.name_bike"));
+    ReportButton.set_label(Text("record.report"));
+    PrintButton.set_label(Text("record.print"));
+    ExportButton.set_label(Text("record.export"));
+    DeleteButton.set_label(Text("record.delete"));
+    Empty.set_text(Text("record.empty"));
+    HelpButton.set_label(i18n::CurrentHelp(i18n::kHelpHistory).caption);
+    HelpButton.set_visible(i18n::HelpAvailable(i18n::kHelpHistory));
+}
+
+void THistoryForm::FormShow() {
+    ApplyCaptions();
+    Refresh();
+}
+
+void THistoryForm::Problem(const std::string& what, const std::string& detail) {
+    platform::Application->Desk().MessageBox(what + "\n" + detail, Text("record.title"));
+}
+
+void THistoryForm::Refresh() {
+    record::Store* store = store_();
+    // The filter list: all entries, each motorcycle, each model.
+    const int chosen = std::max(0, Filter.get_active_row_number());
+    const std::string chosenText = chosen < static_cast<int>(filters_.size()) ? filters_[chosen].first : "";
+    filters_ = {{Text("record.all"), {}}};
+    rows_.clear();
+    try {
+        if (store) {
+            for (const auto& bike : store->Bikes()) filters_.push_back({Text("record.report_bike") + ": " + bike, {bike, ""}});
+            for (const auto& model : store->Models())
+                filters_.push_back({Text("record.report_model") + ": " + model, {"", model}});
+        }
+    } catch (const record::StoreError& e) {
+        Problem(record::ProblemText(e), "");
+    }
+    filling_ = true;
+    Filter.clear_items();
+    int active = 0;
+    for (std::size_t i = 0; i < filters_.size(); ++i) {
+        Filter.append_text(filters_[i].first);
+        if (filters_[i].first == chosenText) active = static_cast<int>(i);
+    }
+    Filter.set_active(active);
+    filling_ = false;
+
+    try {
+        if (store) rows_ = store->List(filters_[static_cast<std::size_t>(active)].second);
+    } catch (const record::StoreError& e) {
+        Problem(record::ProblemText(e), "");
+    }
+    // Filled while detached: one model change for the view, not one per row.
+    List.unset_model();
+    model_->clear();
+    for (const auto& r : rows_) {
+        Gtk::TreeRow row = *model_->append();
+        row[columns_.date] = r.at;
+        row[columns_.bike] = record::BikeOrModel(r);
+        row[columns_.done] = record::KindText(r.kind);
+        row[columns_.result] = record::ResultText(r, false);
+        row[columns_.id] = r.id;
+    }
+    List.set_model(model_);
+    Empty.set_visible(rows_.empty());
+    if (!rows_.empty())
+        List.get_selection()->select(model_->children().begin());
+    else
+        ShowSelected();
+}
+
+void THistoryForm::Select(std::int64_t id) {
+    for (const auto& row : model_->children())
+        if (row[columns_.id] == id) List.get_selection()->select(row);
+}
+
+void THistoryForm::ShowSelected() {
+    selected_.reset();
+    selectedSession_.reset();
+    record::Store* store = store_();
+    const auto it = List.get_selection()->get_selected();
+    if (store && it) {
+        try {
+            selected_ = store->LoadEntry((*it)[columns_.id]);
+            if (selected_) selectedSession_ = store->LoadSession(selected_->sessionId);
+        } catch (const record::StoreError& e) {
+            Problem(record::ProblemText(e), "");
+        }
+    }
+    std::string text;
+    if (selected_ && selectedSession_) {
+        const record::Entry& e = *selected_;
+        const auto summary = record::Summary(e, *selectedSession_);
+        text = e.at + "\n" + record::BikeOrModel(summary) + "\n" + record::KindText(e.kind) + "\n" +
+               Text("record.outcome") + ": " + record::OutcomeText(e.outcome) + "\n";
+        if (e.outcome == diagnostics::Outcome::Completed) {
+            if (e.kind == record::Kind::MotronicReading)
+                for (const auto& code : e.codes) text += record::CodeText(code) + "\n";
+            else
+                text += record::ResultText(summary, true) + "\n";
+        }
+        if (e.kind != record::Kind::Speedometer)
+            text += "\n" + Text("record.settings") + ":\n" + SettingsLines(e.settings) + "\n";
+    }
+    Details.get_buffer()->set_text(text);
+    const bool entry = selected_.has_value();
+    for (Gtk::Button* b : {&NameButton, &ReportButton, &PrintButton, &DeleteButton}) b->set_sensitive(entry);
+    ExportButton.set_sensitive(entry && !selected_->samples.empty());
+    TraceView.queue_draw();
+}
+
+bool THistoryForm::DrawTrace(GdkEventExpose*) {
+    auto window = TraceView.get_window();
+    if (!window) return true;
+    auto cr = window->create_cairo_context();
+    const double w = TraceView.get_allocation().get_width(), h = TraceView.get_allocation().get_height();
+    cr->set_source_rgb(0, 0.5, 0);
+    cr->paint();
+    if (!selected_ || selected_->samples.empty()) return true;
+    const auto& samples = selected_->samples;
+    const double step = w / static_cast<double>(std::max<std::size_t>(samples.size(), 2) - 1);
+    const double high = 28, low = h - 10;
+    cr->set_source_rgb(0, 1, 0);
+    cr->set_line_width(1);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const double x = static_cast<double>(i) * step, y = samples[i].plottedHigh ? high : low;
+        if (i == 0)
+            cr->move_to(x, y);
+        else
+            cr->line_to(x, y);
+    }
+    cr->stroke();
+    cr->set_source_rgb(1, 1, 1);
+    for (const auto& m : record::DigitMarks(*selected_)) {
+        auto layout = TraceView.create_pango_layout(m.label);
+        int tw = 0, th = 0;
+        layout->get_pixel_size(tw, th);
+        cr->move_to(static_cast<double>(m.first + m.last) / 2.0 * step - tw / 2.0, 4);
+        layout->show_in_cairo_context(cr);
+    }
+    return true;
+}
+
+std::optional<std::string> THistoryForm::AskFile(const std::string& title, const std::string& suggested) {
+    Gtk::FileChooserDialog dialog(*this, title, Gtk::FILE_CHOOSER_ACTION_SAVE);
+    dialog.add_button(Text("record.cancel"), Gtk::RESPONSE_CANCEL);
+    dialog.add_button(title, Gtk::RESPONSE_OK);
+    dialog.set_default_response(Gtk::RESPONSE_OK);
+    dialog.set_do_overwrite_confirmation(true);
+    dialog.set_current_name(suggested);
+    if (dialog.run() != Gtk::RESPONSE_OK) return std::nullopt;
+    return dialog.get_filename();
+}
+
+bool THistoryForm::WriteReport(const std::string& path) {
+    if (!selected_ || !selectedSession_) return false;
+    try {
+        record::Store* store = store_();
+        if (!store) return false;
+        record::WriteReportPdf(record::Report(*selectedSession_, store->SessionEntries(selectedSession_->id)), path);
+        return true;
+    } catch (const record::StoreError& e) {
+        Problem(record::ProblemText(e), "");
+    } catch (const std::runtime_error& e) {
+        Problem(Text("record.report_failed"), e.what());
+    }
+    return false;
+}
+
+bool THistoryForm::ExportTrace(const std::string& path) {
+    if (!selected_) return false;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << record::TraceCsv(*selected_);
+    out.close();
+    if (!out) {
+        Problem(Text("record.export_failed"), path);
+        return false;
+    }
+    return true;
+}
+
+void THistoryForm::DeleteSelected() {
+    if (!selected_) return;
+    if (!platform::Application->Desk().Ask(Text("record.delete_ask"), Text("record.title"), Text("record.delete"),
+                                           Text("record.cancel")))
+        return;
+    try {
+        if (record::Store* store = store_()) store->DeleteEntry(selected_->id);
+    } catch (const record::StoreError& e) {
+        Problem(record::ProblemText(e), "");
+    }
+    Refresh();
+}
+
+void THistoryForm::NameBike() {
+    if (!selectedSession_) return;
+    Gtk::Dialog dialog(Text("record.name_bike"), *this, true);
+    Gtk::Label question(Text("record.name_ask"));
+    Gtk::Entry name;
+    name.set_text(selectedSession_->bike);
+    name.set_activates_default(true);
+    Gtk::CheckButton later(Text("record.name_later"));
+    later.set_active(true);
+    dialog.get_vbox()->pack_start(question, Gtk::PACK_SHRINK, 4);
+    dialog.get_vbox()->pack_start(name, Gtk::PACK_SHRINK, 4);
+    dialog.get_vbox()->pack_start(later, Gtk::PACK_SHRINK, 4);
+    dialog.add_button(Text("record.cancel"), Gtk::RESPONSE_CANCEL);
+    dialog.add_button(Text("record.name_bike"), Gtk::RESPONSE_OK);
+    dialog.set_default_response(Gtk::RESPONSE_OK);
+    dialog.show_all();
+    if (dialog.run() != Gtk::RESPONSE_OK) return;
+    const auto id = selected_->id;
+    try {
+        if (record::Store* store = store_())
+            store->NameBike(selectedSession_->id, platform::Trim(name.get_text().raw()), later.get_active());
+    } catch (const record::StoreError& e) {
+        Problem(record::ProblemText(e), "");
+    }
+    Refresh();
+    Select(id);
+}
+
+void THistoryForm::Print() {
+    if (!selected_ || !selectedSession_) return;
+    record::Store* store = store_();
+    if (!store) return;
+    std::vector<record::Entry> entries;
+    try {
+        entries = store->SessionEntries(selectedSession_->id);
+    } catch (const record::StoreError& e) {
+        Problem(record::ProblemText(e), "");
+        return;
+    }
+    auto operation = Gtk::PrintOperation::create();
+    operation->set_unit(Gtk::UNIT_POINTS);
+    std::shared_ptr<record::Report> report;
+    operation->signal_begin_print().connect([&](const Glib::RefPtr<Gtk::PrintContext>& context) {
+        report = std::make_shared<record::Report>(*selectedSession_, entries, context->get_width(),
+                                                  context->get_height());
+        operation->set_n_pages(report->PageCount());
+    });
+    operation->signal_draw_page().connect([&](const Glib::RefPtr<Gtk::PrintContext>& context, int page) {
+        if (report) report->DrawPage(context->get_cairo_context()->cobj(), page);
+    });
+    try {
+        operation->run(Gtk::PRINT_OPERATION_ACTION_PRINT_DIALOG, *this);
+    } catch (const Gtk::PrintError& e) {
+        Problem(Text("record.report_failed"), e.what());
+    }
+}

@@ -1,0 +1,79 @@
+#pragma once
+#include <gtkmm.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/widgets/TForm.h"
+#include "record/RecordTypes.h"
+#include "record/Store.h"
+
+// The workshop history: every kept entry, newest first, filtered by
+// motorcycle or model; the selected entry's codes with their texts, its
+// outcome, the timing it ran with and its trace redrawn with the decoded
+// digits; a report (PDF or printed), the trace as CSV, naming the
+// motorcycle, deleting an entry.
+class THistoryForm : public platform::TForm {
+public:
+    // `store` gives the open store, or nullptr when there is none (it has
+    // been reported then).
+    explicit THistoryForm(std::function<record::Store*()> store);
+
+    Gtk::ComboBoxText Filter;
+    Gtk::ScrolledWindow ListScroll;
+    Gtk::TreeView List;
+    Gtk::Label Empty;
+    Gtk::TextView Details;
+    Gtk::ScrolledWindow DetailsScroll;
+    Gtk::DrawingArea TraceView;
+    Gtk::Button NameButton, ReportButton, PrintButton, ExportButton, DeleteButton, HelpButton, CloseButton;
+
+    // The window's texts in the language applied last.
+    void ApplyCaptions();
+    // Reads the entries again (keeping the filter) and shows them.
+    void Refresh();
+    // The entry shown, if any.
+    const std::optional<record::Entry>& Selected() const { return selected_; }
+    // Selects the entry with `id` when listed.
+    void Select(std::int64_t id);
+    // Row count of the list, for tests.
+    int Rows() const { return static_cast<int>(rows_.size()); }
+
+    // Actions that a click runs, with the file named (tests call them directly).
+    bool WriteReport(const std::string& path);
+    bool ExportTrace(const std::string& path);
+    void DeleteSelected();
+
+protected:
+    void FormShow() override;
+
+private:
+    struct Columns : Gtk::TreeModelColumnRecord {
+        Gtk::TreeModelColumn<Glib::ustring> date, bike, done, result;
+        Gtk::TreeModelColumn<gint64> id;
+        Columns() {
+            add(date);
+            add(bike);
+            add(done);
+            add(result);
+            add(id);
+        }
+    };
+    void ShowSelected();
+    bool DrawTrace(GdkEventExpose* event);
+    std::optional<std::string> AskFile(const std::string& title, const std::string& suggested);
+    void NameBike();
+    void Print();
+    void Problem(const std::string& what, const std::string& detail);
+
+    std::function<record::Store*()> store_;
+    Columns columns_;
+    Glib::RefPtr<Gtk::ListStore> model_;
+    std::vector<record::EntrySummary> rows_;
+    std::optional<record::Entry> selected_;
+    std::optional<record::SessionInfo> selectedSession_;
+    std::vector<std::pair<std::string, record::Filter>> filters_;
+    bool filling_ = false;
+};

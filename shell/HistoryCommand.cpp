@@ -1,0 +1,67 @@
+#include "shell/HistoryCommand.h"
+
+#include <stdexcept>
+
+#include "i18n/HelpPaths.h"
+#include "i18n/Languages.h"
+#include "i18n/PoReader.h"
+#include "i18n/ResourceStrings.h"
+#include "platform/util/AppDir.h"
+#include "platform/util/UserFolders.h"
+#include "record/EntryText.h"
+#include "record/Recorder.h"
+#include "record/Report.h"
+#include "record/SqliteStore.h"
+#include "shell/SettingsFile.h"
+#include "shell/SettingsSchema.h"
+
+namespace shell {
+
+std::string RecordsPath(const std::string& appDir) {
+    const std::string folder = platform::UserFolder(appDir, platform::UserFiles::Data);
+    return (folder.empty() ? appDir + "config/" : folder) + "records.sqlite";
+}
+
+void ApplySavedLanguage(const std::string& appDir) {
+    const SettingsFile file(SettingsPath(appDir));
+    const std::string code = i18n::LanguageCode(ReadMainSettings(file).language);
+    for (const std::string& po : i18n::TranslationFiles(appDir, code))
+        if (platform::FileExists(po)) i18n::ApplyPoFile(po);
+}
+
+int PrintHistory(const std::string& recordsPath, std::ostream& out, std::ostream& err) {
+    if (!platform::FileExists(recordsPath)) return 0;
+    try {
+        const record::SqliteStore store(recordsPath);
+        for (const auto& entry : store.List({})) out << record::HistoryLine(entry) << '\n';
+        return 0;
+    } catch (const record::StoreError& e) {
+        err << "torvan: " << record::ProblemText(e) << '\n';
+        return 1;
+    }
+}
+
+int WriteReport(const std::string& recordsPath, long long entryId, const std::string& file, std::ostream& err) {
+    if (!platform::FileExists(recordsPath)) {
+        err << "torvan: no entry " << entryId << " (the history is empty)\n";
+        return 1;
+    }
+    try {
+        const record::SqliteStore store(recordsPath);
+        const auto entry = store.LoadEntry(entryId);
+        const auto session = entry ? store.LoadSession(entry->sessionId) : std::nullopt;
+        if (!session) {
+            err << "torvan: no entry " << entryId << " in the history\n";
+            return 1;
+        }
+        record::WriteReportPdf(record::Report(*session, store.SessionEntries(session->id)), file);
+        return 0;
+    } catch (const record::StoreError& e) {
+        err << "torvan: " << record::ProblemText(e) << '\n';
+    } catch (const std::runtime_error& e) {
+        err << "torvan: " << i18n::Text("record.report_failed") << ' ' << e.what() << '\n';
+    }
+    return 1;
+}
+
+}  // namespace shell

@@ -1,0 +1,130 @@
+// The workshop record through the windows: a reading kept as it ends and
+// shown in the history window, the question before clearing naming what was
+// read, the offer to read again after a reset and what it confirms.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "diagnostics/unitMotronic.h"
+#include "i18n/ResourceStrings.h"
+#include "record/EntryText.h"
+#include "record/unitHistory.h"
+#include "shell/unitMain.h"
+#include "tests/gui/GuiFixture.h"
+
+using simulator::AdapterType;
+using simulator::Connector;
+
+class HistoryWindow : public GuiFixture {
+protected:
+    void Connect(const std::string& extra = "") {
+        dev.Write("ttyUSB0", "");
+        bike.SetAdapter(AdapterType::Smart);
+        bike.SetConnector(Connector::Motronic);
+        InstallData();
+        InstallLanguagesAndDocs();
+        app.Write("config/TORVAN.ini", "[COM]\nPORT=ttyUSB0\n" + extra);
+        Start();
+        Motronic().Prepare(Program().DiagnosticSettings(), Program().ChartColours());
+        Motronic().show();
+        RunFor(60);
+    }
+    platform::Millis Now() const { return loop->NowMs(); }
+    // A whole reading: the pop-up's steps answered by the bike, the codes read.
+    void Read() {
+        bike.SetIgnition(Now(), false);
+        bike.SetIgnition(Now() + 2000, true);
+        Motronic().BitBtn1.clicked();
+        RunFor(40000);
+    }
+    // A reset whose hold runs to its end.
+    void Reset() {
+        bike.SetIgnition(Now(), false);
+        bike.SetIgnition(Now() + 1500, true);
+        Motronic().BitBtn4.clicked();
+    }
+    std::vector<record::EntrySummary> Kept() { return Program().Recorder().Open()->List({}); }
+};
+
+// A reading is kept with its codes and trace as it ends; the history window
+// lists it with the model, shows the codes with their texts and writes the
+// report and the trace.
+TEST_F(HistoryWindow, AReadingIsKeptAndShown) {
+    bike.SetCodes({"1223", "2341"});
+    Connect();
+    Read();
+    const auto kept = Kept();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].codes, (std::vector<std::string>{"1223", "2341"}));
+    EXPECT_EQ(kept[0].modelName, Main().SelectedModel()->Name);
+
+    Motronic().Close();
+    THistoryForm& history = Program().History();
+    history.show();
+    RunFor(10);
+    EXPECT_EQ(history.Rows(), 1);
+    ASSERT_TRUE(history.Selected());
+    EXPECT_GT(history.Selected()->samples.size(), 400u);
+    const std::string details = history.Details.get_buffer()->get_text().raw();
+    EXPECT_NE(details.find(record::CodeText("1223")), std::string::npos) << details;
+    EXPECT_NE(details.find(record::CodeText("2341")), std::string::npos) << details;
+    EXPECT_TRUE(history.WriteReport(app.File("report.pdf")));
+    EXPECT_TRUE(history.ExportTrace(app.File("trace.csv")));
+    EXPECT_EQ(app.Read("trace.csv").rfind("time_ms,input1,input2,input3\n0,", 0), 0u);
+    // A file that cannot be written is said, not passed over.
+    EXPECT_FALSE(history.ExportTrace(app.File("no/such/folder/trace.csv")));
+    EXPECT_FALSE(desktop->messages.empty());
+
+    // Deleting asks first; "no" keeps the entry.
+    desktop->answers = {false};
+    history.DeleteSelected();
+    EXPECT_EQ(history.Rows(), 1);
+    desktop->answers = {true};
+    history.DeleteSelected();
+    EXPECT_EQ(history.Rows(), 0);
+    EXPECT_TRUE(history.Empty.get_visible());
+    history.Close();
+}
+
+// Before clearing, the question names the codes last read and that they are
+// kept; its default (Cancel) starts nothing. Answered yes, the reset runs and
+// the offer to read again follows; that reading confirms the memory empty.
+TEST_F(HistoryWindow, ClearingAsksFirstAndOffersTheConfirmingReading) {
+    bike.SetCodes({"1223"});
+    Connect();
+    Read();
+    const auto logged = port->Log.size();
+    Motronic().BitBtn4.clicked();  // no answer given: the default
+    ASSERT_EQ(desktop->questions.size(), 1u);
+    EXPECT_NE(desktop->questions[0].find(record::CodeText("1223")), std::string::npos) << desktop->questions[0];
+    EXPECT_EQ(port->Log.size(), logged) << "the reset started though cancelled";
+
+    desktop->answers = {true, true};  // clear; read again
+    // The rider's steps for the reading offered once the reset is done.
+    bike.SetIgnition(Now() + 9000, false);
+    bike.SetIgnition(Now() + 11000, true);
+    Reset();
+    RunFor(45000);
+    ASSERT_EQ(desktop->questions.size(), 3u);
+    EXPECT_EQ(desktop->questions[2], i18n::Text("record.read_again"));
+    const auto kept = Kept();
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(kept[0].kind, record::Kind::MotronicReading);
+    EXPECT_EQ(kept[0].codes, std::vector<std::string>{"4444"});
+    EXPECT_EQ(kept[1].kind, record::Kind::MotronicReset);
+    EXPECT_EQ(kept[1].confirmedEmpty, true);
+}
+
+// With the question turned off in the settings the reset runs at once.
+TEST_F(HistoryWindow, TheQuestionCanBeTurnedOff) {
+    Connect("[SYSTEM]\nCONFIRM_CLEAR=0\n");
+    desktop->answers = {false};  // no reading afterwards
+    Reset();
+    RunFor(100);
+    ASSERT_EQ(desktop->questions.size(), 1u);
+    EXPECT_EQ(desktop->questions[0], i18n::Text("record.read_again"));
+    ASSERT_EQ(Kept().size(), 1u);
+    EXPECT_EQ(Kept()[0].outcome, diagnostics::Outcome::Completed);
+}

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include "RecordFixtures.h"
+#include "i18n/ResourceStrings.h"
+#include "record/EntryText.h"
+#include "record/TraceDigits.h"
+
+using namespace record;
+using recordtest::Reading;
+using recordtest::Session;
+
+namespace {
+std::vector<std::string> Fields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+        fields.push_back(line.substr(start, tab - start));
+    fields.push_back(line.substr(start));
+    return fields;
+}
+}  // namespace
+
+// One line per entry with five tab-separated fields; a field's own tabs and
+// line breaks become spaces; a reading lists its code numbers, a failed
+// procedure its outcome.
+TEST(HistoryLine, FiveFieldsWithCodesOrOutcome) {
+    i18n::ResetToGerman();
+    SessionInfo s = Session();
+    s.bike = "Anna's\tR\n1100";
+    Entry e = Reading({"1223", "2341"});
+    e.id = 17;
+    EXPECT_EQ(Fields(HistoryLine(Summary(e, s))),
+              (std::vector<std::string>{"17", "2026-12-14 10:00:00", "Anna's R 1100", "Motronic gelesen", "1223, 2341"}));
+    s.bike.clear();
+    e.outcome = diagnostics::Outcome::AdapterLost;
+    EXPECT_EQ(Fields(HistoryLine(Summary(e, s))),
+              (std::vector<std::string>{"17", "2026-12-14 10:00:00", "R 1100 RS", "Motronic gelesen", "Adapter getrennt"}));
+}
+
+// What each kind of entry came to, with texts for the window and report.
+TEST(ResultText, EachKindInTheCurrentLanguage) {
+    i18n::ResetToGerman();
+    EntrySummary r;
+    r.kind = Kind::MotronicReading;
+    r.codes = {"1223", "9999"};
+    EXPECT_EQ(ResultText(r, true), CodeText("1223") + ", 9999 Unbekannter Fehler");
+    EXPECT_EQ(CodeText("4444"), "4444 Kein Fehler");
+    r.kind = Kind::AbsReading;
+    r.pulses = 0;
+    EXPECT_EQ(ResultText(r, true), "Impulse: 0, Kein Fehler");
+    r.kind = Kind::MotronicReset;
+    r.holdMs = 5000;
+    r.confirmedEmpty = true;
+    EXPECT_EQ(ResultText(r, true), "Haltezeit 5 s, danach leer gelesen");
+    r.kind = Kind::ThrottleCheck;
+    r.switchChanges = 6;
+    EXPECT_EQ(ResultText(r, false), "Schaltwechsel: 6");
+    EXPECT_EQ(Format("%1 > %2, %3%", {"a", "b"}), "a > b, %3%");
+}
+
+// The CSV: a header, then time since the reading began and the three inputs.
+TEST(TraceCsv, HeaderThenOneRowPerSample) {
+    Entry e;
+    e.samples = {{true, false, false, false}, {false, true, true, true}};
+    EXPECT_EQ(TraceCsv(e), "time_ms,input1,input2,input3\n0,1,0,0\n50,0,1,1\n");
+}
+
+// Each digit of an engine reading sits over the pulses that made it, found
+// by decoding the samples again with the reading's own timing.
+TEST(DigitMarks, EveryDigitOverItsPulseGroup) {
+    const Entry e = Reading({"1223", "2341"});
+    const auto marks = DigitMarks(e);
+    ASSERT_EQ(marks.size(), 8u);
+    std::string digits;
+    for (const auto& m : marks) digits += m.label;
+    EXPECT_EQ(digits, "12232341");
+    for (const auto& m : marks) {
+        SCOPED_TRACE(m.label);
+        EXPECT_TRUE(SampleActive(e, e.samples[m.first]));
+        EXPECT_TRUE(SampleActive(e, e.samples[m.last]));
+        int pulses = 0;
+        for (std::size_t i = m.first; i <= m.last; ++i)
+            if (SampleActive(e, e.samples[i]) && (i == m.first || !SampleActive(e, e.samples[i - 1]))) ++pulses;
+        EXPECT_EQ(std::to_string(pulses), m.label);
+    }
+    // A different pulse limit reads the same samples differently: the marks
+    // follow the timing the reading ran with.
+    Entry tight = e;
+    tight.settings.TimeoutPulse = 8;
+    EXPECT_NE(DigitMarks(tight), marks);
+    Entry reset;
+    reset.kind = Kind::MotronicReset;
+    reset.samples = e.samples;
+    EXPECT_TRUE(DigitMarks(reset).empty());
+}

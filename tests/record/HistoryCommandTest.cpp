@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "../support/TempDir.h"
+#include "RecordFixtures.h"
+#include "i18n/ResourceStrings.h"
+#include "platform/util/AppDir.h"
+#include "record/SqliteStore.h"
+#include "shell/CommandLine.h"
+#include "shell/HistoryCommand.h"
+
+using recordtest::Reading;
+using recordtest::Session;
+
+// The two commands as the command line gives them, and their mistakes.
+TEST(HistoryCommand, Parsing) {
+    using A = shell::CommandLine::Action;
+    EXPECT_EQ(shell::ParseCommandLine({"--history"}).action, A::History);
+    const auto r = shell::ParseCommandLine({"--report", "12", "out.pdf"});
+    EXPECT_EQ(r.action, A::Report);
+    EXPECT_EQ(r.reportEntry, 12);
+    EXPECT_EQ(r.reportFile, "out.pdf");
+    for (const std::vector<std::string>& wrong : {std::vector<std::string>{"--report"}, {"--report", "12"},
+                                                  {"--report", "x1", "a.pdf"}, {"--report", "-3", "a.pdf"}})
+        EXPECT_EQ(shell::ParseCommandLine(wrong).action, A::Error);
+}
+
+// --history lists what was kept, newest first; --report writes the PDF of an
+// entry's session and refuses an unknown ID; a missing file is an empty
+// history and stays missing.
+TEST(HistoryCommand, ListsAndReports) {
+    i18n::ResetToGerman();
+    TempDir tmp;
+    const std::string path = tmp.File("records.sqlite");
+    std::ostringstream out, err;
+    EXPECT_EQ(shell::PrintHistory(path, out, err), 0);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_FALSE(platform::FileExists(path));
+    EXPECT_EQ(shell::WriteReport(path, 1, tmp.File("r.pdf"), err), 1);
+
+    std::int64_t id = 0;
+    {
+        record::SqliteStore store(path);
+        auto e = Reading({"1223", "2341"});
+        e.sessionId = store.AddSession(Session());
+        id = store.AddEntry(e);
+        e.at = "2026-12-14 11:00:00";
+        e.codes = {"4444"};
+        store.AddEntry(e);
+    }
+    EXPECT_EQ(shell::PrintHistory(path, out, err), 0);
+    EXPECT_EQ(out.str(), "2\t2026-12-14 11:00:00\tR 1100 RS\tMotronic gelesen\t4444\n" + std::to_string(id) +
+                             "\t2026-12-14 10:00:00\tR 1100 RS\tMotronic gelesen\t1223, 2341\n");
+    EXPECT_EQ(shell::WriteReport(path, id, tmp.File("r.pdf"), err), 0);
+    EXPECT_TRUE(platform::FileExists(tmp.File("r.pdf")));
+    std::ostringstream err2;
+    EXPECT_EQ(shell::WriteReport(path, 999, tmp.File("x.pdf"), err2), 1);
+    EXPECT_NE(err2.str().find("999"), std::string::npos);
+}
+
+// Run from the build tree, the record lives in config/; an installed copy
+// keeps it in the user's data folder.
+TEST(HistoryCommand, RecordsPathFollowsTheTree) {
+    TempDir app;
+    app.Write("config/TORVAN_MODELS.ini", "");
+    app.Write("build-tree.marker", "");
+    EXPECT_EQ(shell::RecordsPath(app.Dir()), app.File("config/records.sqlite"));
+    std::filesystem::remove(app.File("build-tree.marker"));
+    ::setenv("XDG_DATA_HOME", "/home/rider/.data", 1);
+    EXPECT_EQ(shell::RecordsPath(app.Dir()), "/home/rider/.data/torvan/records.sqlite");
+    ::unsetenv("XDG_DATA_HOME");
+}

@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <regex>
+
+#include "../support/TempDir.h"
+#include "RecordFixtures.h"
+#include "i18n/ResourceStrings.h"
+#include "record/EntryText.h"
+#include "record/Report.h"
+
+using namespace record;
+using recordtest::Reading;
+using recordtest::Session;
+
+namespace {
+std::string PdfText(const std::string& pdf) {
+    const std::string command = std::string(PDFTOTEXT_PATH) + " -layout '" + pdf + "' -";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+    std::string text;
+    char buffer[4096];
+    while (pipe && std::fgets(buffer, sizeof buffer, pipe.get())) text += buffer;
+    return text;
+}
+}  // namespace
+
+// The report names the motorcycle, model, adapter and version, and each
+// entry's codes with their texts, the digits over the trace, the reset's
+// confirmation and the speedometer figures.
+TEST(Report, WritesWhatTheSessionHolds) {
+    i18n::ResetToGerman();
+    TempDir tmp;
+    SessionInfo s = Session();
+    s.bike = "M-XY 123";
+    s.startedAt = "2026-12-14 09:58:00";
+    Entry reset;
+    reset.at = "2026-12-14 10:05:00";
+    reset.kind = Kind::MotronicReset;
+    reset.holdMs = 5000;
+    reset.confirmedEmpty = true;
+    Entry speedo;
+    speedo.kind = Kind::Speedometer;
+    speedo.speedometer = SpeedometerFigures{"130/80-17", "140/80-17", 2.5, 4321, 3, "32:11", "km/h"};
+    const Report report(s, {Reading({"1223", "2341"}), reset, speedo});
+    ASSERT_EQ(report.PageCount(), 1);
+    WriteReportPdf(report, tmp.File("r.pdf"));
+    const std::string text = PdfText(tmp.File("r.pdf"));
+    for (const std::string& wanted :
+         {std::string("Werkstattbericht"), std::string("M-XY 123"), std::string("R 1100 RS"),
+          std::string("TORVAN Smart"), std::string("1.0.0"), CodeText("1223"), CodeText("2341"),
+          std::string("danach leer gelesen"), std::string("140/80-17"), std::string("4321")})
+        EXPECT_NE(text.find(wanted), std::string::npos) << wanted << "\n" << text;
+    // The digits written over the trace, in reading order.
+    EXPECT_TRUE(std::regex_search(text, std::regex("1 +2 +2 +3 +2 +3 +4 +1"))) << text;
+}
+
+// A long session goes on over further pages; a file that cannot be written
+// is an error with the reason, not a silent nothing.
+TEST(Report, PagesAndErrors) {
+    i18n::ResetToGerman();
+    std::vector<Entry> many(12, Reading({"1223"}));
+    const Report report(Session(), many);
+    EXPECT_GT(report.PageCount(), 1);
+    TempDir tmp;
+    EXPECT_THROW(WriteReportPdf(report, tmp.File("missing/folder/r.pdf")), std::runtime_error);
+}

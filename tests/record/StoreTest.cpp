@@ -1,0 +1,229 @@
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "../support/TempDir.h"
+#include "RecordFixtures.h"
+#include "record/SqliteStore.h"
+
+using namespace record;
+using recordtest::Reading;
+using recordtest::Session;
+
+namespace {
+
+class Store_ : public ::testing::Test {
+protected:
+    std::string Path() const { return tmp.File("data/records.sqlite"); }
+    TempDir tmp;
+};
+
+Entry FullEntry(std::int64_t session) {
+    Entry e = Reading({"1223", "2341"});
+    e.sessionId = session;
+    e.outcome = diagnostics::Outcome::Completed;
+    e.settings.TimeoutPulse = 14;
+    e.settings.ResetAbsLong = 90000;
+    e.samples[3].pin2 = true;
+    e.samples[4].pin3 = true;
+    return e;
+}
+
+}  // namespace
+
+// What goes in comes out: every field of an entry and its session, the
+// trace sample by sample; the list is newest first and filters by bike or model.
+TEST_F(Store_, KeepsEveryFieldAndListsNewestFirst) {
+    SqliteStore store(Path());
+    SessionInfo s = Session();
+    s.startedAt = "2026-12-14 09:59:00";
+    const auto sid = store.AddSession(s);
+    s.id = sid;
+    EXPECT_EQ(store.LoadSession(sid), s);
+
+    Entry reading = FullEntry(sid);
+    reading.id = store.AddEntry(reading);
+    EXPECT_EQ(store.LoadEntry(reading.id), reading);
+
+    Entry reset;
+    reset.sessionId = sid;
+    reset.at = "2026-12-14 10:05:00";
+    reset.kind = Kind::MotronicReset;
+    reset.outcome = diagnostics::Outcome::IgnitionOnTimeout;
+    reset.holdMs = 5000;
+    reset.confirmedEmpty = false;
+    reset.id = store.AddEntry(reset);
+    store.SetConfirmed(reset.id, true);
+    reset.confirmedEmpty = true;
+    EXPECT_EQ(store.LoadEntry(reset.id), reset);
+
+    Entry speedo;
+    speedo.sessionId = store.AddSession(Session("K 75", "7"));
+    speedo.at = "2026-12-14 11:00:00";
+    speedo.kind = Kind::Speedometer;
+    speedo.speedometer = SpeedometerFigures{"130/80-17", "140/80-17", 2.5, 4321, 3, "32:11 (2.91)", "km/h"};
+    speedo.id = store.AddEntry(speedo);
+    EXPECT_EQ(store.LoadEntry(speedo.id), speedo);
+
+    const auto all = store.List({});
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].id, speedo.id);
+    EXPECT_EQ(all[2].id, reading.id);
+    EXPECT_EQ(all[2].codes, (std::vector<std::string>{"1223", "2341"}));
+    EXPECT_EQ(store.List({"", "K 75"}).size(), 1u);
+    EXPECT_EQ(store.Models(), (std::vector<std::string>{"K 75", "R 1100 RS"}));
+    EXPECT_EQ(store.SessionEntries(sid).size(), 2u);
+    EXPECT_FALSE(store.LoadEntry(9999));
+
+    store.DeleteEntry(reading.id);
+    EXPECT_FALSE(store.LoadEntry(reading.id));
+    EXPECT_EQ(store.List({}).size(), 2u);
+}
+
+// Naming a motorcycle reaches later sessions of the same model only when asked.
+TEST_F(Store_, NamingABikeCanReachLaterSessionsOfItsModel) {
+    SqliteStore store(Path());
+    const auto first = store.AddSession(Session("R 1100 RS"));
+    const auto other = store.AddSession(Session("K 75"));
+    const auto later = store.AddSession(Session("R 1100 RS"));
+    for (auto sid : {first, other, later}) {
+        Entry e = Reading({"4444"});
+        e.sessionId = sid;
+        store.AddEntry(e);
+    }
+    store.NameBike(first, "M-XY 123", false);
+    EXPECT_EQ(store.LoadSession(later)->bike, "");
+    store.NameBike(first, "M-XY 123", true);
+    EXPECT_EQ(store.LoadSession(later)->bike, "M-XY 123");
+    EXPECT_EQ(store.LoadSession(other)->bike, "");
+    EXPECT_EQ(store.Bikes(), std::vector<std::string>{"M-XY 123"});
+    EXPECT_EQ(store.List({"M-XY 123", ""}).size(), 2u);
+}
+
+// Text that looks like SQL is kept as text.
+TEST_F(Store_, ValuesAreBoundNotPasted) {
+    SqliteStore store(Path());
+    const std::string evil = "x'); DROP TABLE entry; --";
+    const auto sid = store.AddSession(Session(evil));
+    store.NameBike(sid, evil, true);
+    Entry e = Reading({"1223"});
+    e.sessionId = sid;
+    store.AddEntry(e);
+    EXPECT_EQ(store.LoadSession(sid)->modelName, evil);
+    EXPECT_EQ(store.List({evil, evil}).size(), 1u);
+}
+
+// A new file gets the current schema, the write-ahead log and foreign keys;
+// opening it again keeps what it holds.
+TEST_F(Store_, NewFileIsSetUpAndReopens) {
+    std::int64_t sid = 0;
+    {
+        SqliteStore store(Path());
+        sid = store.AddSession(Session());
+        Entry e = Reading({"1223"});
+        e.sessionId = sid;
+        store.AddEntry(e);
+        EXPECT_EQ(store.IntegrityCheck(), "ok");
+        // An entry of no session is refused.
+        Entry orphan = Reading({"1223"});
+        orphan.sessionId = 12345;
+        EXPECT_THROW(store.AddEntry(orphan), StoreError);
+    }
+    SQLite::Database raw(Path());
+    EXPECT_EQ(raw.execAndGet("PRAGMA user_version").getInt(), SqliteStore::kSchemaVersion);
+    EXPECT_EQ(raw.execAndGet("PRAGMA journal_mode").getString(), "wal");
+    SqliteStore again(Path());
+    EXPECT_EQ(again.SessionEntries(sid).size(), 1u);
+}
+
+// A file that is no database, or one from a newer version, is reported and
+// left exactly as it was.
+TEST_F(Store_, ForeignFilesAreReportedAndLeftAlone) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        StoreError::Reason reason;
+    };
+    const Case cases[] = {
+        {"not a database",
+         [this](const std::string&) { tmp.Write("data/records.sqlite", std::string(4096, 'x')); },
+         StoreError::Reason::Corrupt},
+        {"newer schema",
+         [](const std::string& p) {
+             std::filesystem::create_directories(std::filesystem::path(p).parent_path());
+             SQLite::Database db(p, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+             db.exec("CREATE TABLE future(x)");
+             db.exec("PRAGMA user_version = 99");
+         },
+         StoreError::Reason::Unreadable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(tmp.File("data"));
+        c.make(Path());
+        const std::string before = tmp.Read("data/records.sqlite");
+        try {
+            SqliteStore store(Path());
+            ADD_FAILURE() << "opened";
+        } catch (const StoreError& e) {
+            EXPECT_EQ(e.reason(), c.reason) << e.what();
+        }
+        EXPECT_EQ(tmp.Read("data/records.sqlite"), before);
+    }
+}
+
+// A writer holding the file makes the next one wait its busy time, then
+// fail as busy, with nothing half written.
+TEST_F(Store_, AWriterWaitsThenReportsBusy) {
+    SqliteStore store(Path(), 50);
+    const auto sid = store.AddSession(Session());
+    SQLite::Database other(Path(), SQLite::OPEN_READWRITE);
+    other.exec("BEGIN IMMEDIATE");
+    Entry e = Reading({"1223"});
+    e.sessionId = sid;
+    try {
+        store.AddEntry(e);
+        ADD_FAILURE() << "written while locked";
+    } catch (const StoreError& err) {
+        EXPECT_EQ(err.reason(), StoreError::Reason::Busy);
+    }
+    other.exec("ROLLBACK");
+    store.AddEntry(e);
+    EXPECT_EQ(store.SessionEntries(sid).size(), 1u);
+}
+
+// Two programs writing at the same time both keep every entry.
+TEST_F(Store_, TwoProcessesWritingAtOnceKeepEverything) {
+    { SqliteStore create(Path()); }
+    constexpr int kEach = 40;
+    pid_t children[2];
+    for (pid_t& child : children) {
+        child = ::fork();
+        if (child == 0) {
+            int status = 0;
+            try {
+                SqliteStore store(Path(), 5000);
+                const auto sid = store.AddSession(Session());
+                for (int i = 0; i < kEach; ++i) {
+                    Entry e = Reading({"1223"});
+                    e.sessionId = sid;
+                    store.AddEntry(e);
+                }
+            } catch (...) {
+                status = 1;
+            }
+            ::_exit(status);
+        }
+    }
+    for (const pid_t child : children) {
+        int status = -1;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    SqliteStore store(Path());
+    EXPECT_EQ(store.List({}).size(), 2u * kEach);
+    EXPECT_EQ(store.IntegrityCheck(), "ok");
+}
