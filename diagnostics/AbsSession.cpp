@@ -1,5 +1,7 @@
 #include "diagnostics/AbsSession.h"
 
+#include <algorithm>
+
 #include "diagnostics/BlinkCodeDecoder.h"
 #include "diagnostics/FaultTables.h"
 #include "diagnostics/SignalTrace.h"
@@ -85,6 +87,16 @@ void AbsSession::FinishReading() {
     for (const auto& line : decoder_.ErrorLines)
         if (line == kTimeout) outcome = Outcome::PulseTimeout;
     Reading().pulses = decoder_.PulseCount;
+    if (outcome == Outcome::Completed && decoder_.PulseCount > 0) {
+        // The count over the pulses that made it.
+        const auto& samples = Reading().samples;
+        const auto high = [](int y) { return y == SignalTrace::kHigh; };
+        const auto first = std::find_if(samples.begin(), samples.end(), high);
+        const auto last = std::find_if(samples.rbegin(), samples.rend(), high);
+        if (first != samples.end())
+            view_.MarkDigit(static_cast<std::size_t>(first - samples.begin()),
+                            static_cast<std::size_t>(samples.rend() - last - 1), std::to_string(decoder_.PulseCount));
+    }
     DarkenLamps();
     view_.ClearMemo();
     const auto texts = AbsTextsCurrent();

@@ -38,6 +38,7 @@ TDiagnosticForm::TDiagnosticForm(const std::string& caption, int width, int heig
     platform::SetFont(*this, "Verdana 10");
     Trace.OnChange = [this] { ECConfCurve1.Redraw(); };
     ECConfCurve1.SetSource([this] { return Trace.MaxPoints(); }, [this](int i) { return double(Trace.Y(i)); });
+    ECConfCurve1.SetLabels([this] { return Trace.VisibleLabels(); });
     ECProgressBar1.SetColors(255, 255, 255, 0, 0, 128);
     afterReset_.OnTimer = [this](platform::TTimer& t) {
         t.SetEnabled(false);

@@ -88,6 +88,9 @@ public:
     void HideProgress() override { ECProgressBar1.hide(); }
     void AddTraceSample(int y) override { Trace.AddSample(y); }
     void ResetTrace() override { RESET_GRID(); }
+    void MarkDigit(std::size_t first, std::size_t last, const std::string& label) override {
+        Trace.AddLabel(static_cast<long long>(first), static_cast<long long>(last), label);
+    }
     void ShowHint(int step) override;
     void ShowBlink(bool on) override;
     // Lamp i of those given to UseLamps.

@@ -39,6 +39,7 @@ void MotronicSession::Read() {
     view_.ClearMemo();
     view_.AddMemoLine(Text("unitmain.mot_me_4"));
     decoder_.Start();
+    digits_ = {};
     lineActive_ = false;
     StartReading(std::move(r));
 }
@@ -108,7 +109,9 @@ void MotronicSession::OnReading(int periods, const adapter::InputsReading& readi
     for (int i = 1; i <= periods; ++i) {
         const bool active = i < periods ? previous : lineActive_;
         AddSample(active ? SignalTrace::kLow : SignalTrace::kHigh);
-        if (decoder_.Step(active)) {
+        const std::size_t index = Reading().samples.size() - 1;
+        if (const auto digit = digits_.Step(decoder_, index, active)) view_.MarkDigit(digit->first, digit->last, digit->label);
+        if (decoder_.Finished()) {
             FinishReading();
             return;
         }

@@ -1,6 +1,7 @@
 #pragma once
 #include "diagnostics/BlinkCodeDecoder.h"
 #include "diagnostics/DiagnosticSession.h"
+#include "diagnostics/DigitTracker.h"
 
 namespace diagnostics {
 
@@ -35,6 +36,7 @@ private:
     void FinishReading();
 
     BlinkCodeDecoder decoder_;
+    DigitTracker digits_;
     bool lineDriven_ = false;
     bool output1On_ = false;   // switched on and not yet off
     bool lineActive_ = false;  // the diagnosis line at the last reading (a pulse pulls it low)

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 #include "diagnostics/Outcome.h"
@@ -30,6 +31,9 @@ public:
     // The signal trace: a sample (2 or 12) added, or every point back to low.
     virtual void AddTraceSample(int y) = 0;
     virtual void ResetTrace() = 0;
+    // A decoded digit (the ABS reading: its pulse count) over the samples
+    // first..last of the running reading, counted from its first sample.
+    virtual void MarkDigit(std::size_t /*first*/, std::size_t /*last*/, const std::string& /*label*/) {}
     // The instruction pop-up: 1 ignition off, 2 ignition on, 3 start the
     // engine, 0 closes it; and its lamp that blinks during a debounce.
     virtual void ShowHint(int step) = 0;

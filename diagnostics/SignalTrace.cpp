@@ -8,11 +8,14 @@ void SignalTrace::Rebuild(int maxPoints) {
     ring_.assign(static_cast<std::size_t>(std::max(0, maxPoints)), kLow);
     head_ = 0;
     fill_ = 0;
+    added_ = 0;
+    labels_.clear();
     Changed();
 }
 
 void SignalTrace::AddSample(int y) {
     if (ring_.empty()) return;
+    ++added_;
     if (fill_ < MaxPoints()) {
         ring_[(head_ + static_cast<std::size_t>(fill_)) % ring_.size()] = y;
         ++fill_;
@@ -28,6 +31,8 @@ void SignalTrace::RESET_GRID() {
     std::fill(ring_.begin(), ring_.end(), kLow);
     head_ = 0;
     fill_ = 0;
+    added_ = 0;
+    labels_.clear();
     Changed();
 }
 
@@ -35,6 +40,24 @@ std::vector<int> SignalTrace::Points() const {
     std::vector<int> points(ring_.size());
     for (std::size_t i = 0; i < points.size(); ++i) points[i] = Y(static_cast<int>(i));
     return points;
+}
+
+void SignalTrace::AddLabel(long long first, long long last, std::string text) {
+    // Labels whose samples have scrolled out of the trace go.
+    const long long offset = std::max<long long>(0, added_ - MaxPoints());
+    std::erase_if(labels_, [offset](const Label& l) { return l.last < offset; });
+    labels_.push_back({first, last, std::move(text)});
+    Changed();
+}
+
+std::vector<std::pair<double, std::string>> SignalTrace::VisibleLabels() const {
+    const long long offset = std::max<long long>(0, added_ - MaxPoints());
+    std::vector<std::pair<double, std::string>> visible;
+    for (const Label& l : labels_) {
+        const double middle = static_cast<double>(l.first + l.last) / 2.0 - static_cast<double>(offset);
+        if (middle >= 0) visible.emplace_back(middle, l.text);
+    }
+    return visible;
 }
 
 }  // namespace diagnostics

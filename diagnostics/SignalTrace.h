@@ -1,5 +1,7 @@
 #pragma once
 #include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace diagnostics {
@@ -39,6 +41,13 @@ public:
     int Y(int i) const { return ring_[(head_ + static_cast<std::size_t>(i)) % ring_.size()]; }
     std::vector<int> Points() const;
 
+    // A text over the samples first..last, counted from the first sample
+    // since the trace was cleared (a decoded digit over its pulses). It
+    // scrolls with them and goes when they have left the trace.
+    void AddLabel(long long first, long long last, std::string text);
+    // The labels still in view: the x of their middle, and their text.
+    std::vector<std::pair<double, std::string>> VisibleLabels() const;
+
 private:
     void Changed() const {
         if (OnChange) OnChange();
@@ -46,6 +55,12 @@ private:
     std::vector<int> ring_;
     std::size_t head_ = 0;  // ring index of point 0
     int fill_ = 0;
+    long long added_ = 0;  // samples since the trace was cleared
+    struct Label {
+        long long first, last;
+        std::string text;
+    };
+    std::vector<Label> labels_;
 };
 
 }  // namespace diagnostics

@@ -1,6 +1,6 @@
 #include "record/TraceDigits.h"
 
-#include "diagnostics/BlinkCodeDecoder.h"
+#include "diagnostics/DigitTracker.h"
 
 namespace record {
 
@@ -28,28 +28,10 @@ std::vector<DigitMark> DigitMarks(const Entry& entry) {
     decoder.TimeoutGroup = entry.settings.TimeoutGroup;
     decoder.TimeoutSignal = entry.settings.TimeoutSignal;
     decoder.Start();
-    std::size_t digitStart = 0, lastPulse = 0;
-    bool inDigit = false;
-    for (std::size_t i = 0; i < entry.samples.size() && !decoder.Finished(); ++i) {
-        const bool active = SampleActive(entry, entry.samples[i]);
-        const int code = decoder.CodeIndex;
-        const std::size_t length = decoder.Codes[static_cast<std::size_t>(std::min(code, 1))].Code.size();
-        decoder.Step(active);
-        if (decoder.ReadState == diagnostics::BlinkCodeDecoder::kInPulse) {
-            if (!inDigit) digitStart = i;
-            inDigit = true;
-            lastPulse = i;
-        }
-        const auto& before = decoder.Codes[static_cast<std::size_t>(std::min(code, 1))];
-        if (code <= 1 && before.Code.size() > length) {
-            const std::string digit = before.Code.substr(length);
-            if (inDigit)
-                marks.push_back({digitStart, lastPulse, digit});
-            else
-                marks.push_back({i, i, digit});  // a digit without pulses
-            inDigit = false;
-        }
-    }
+    diagnostics::DigitTracker tracker;
+    for (std::size_t i = 0; i < entry.samples.size() && !decoder.Finished(); ++i)
+        if (const auto span = tracker.Step(decoder, i, SampleActive(entry, entry.samples[i])))
+            marks.push_back({span->first, span->last, span->label});
     return marks;
 }
 

@@ -44,6 +44,7 @@ THistoryForm::THistoryForm(std::function<record::Store*()> store)
     List.get_column(2)->set_fixed_width(130);
     List.get_selection()->signal_changed().connect([this] { ShowSelected(); });
     ListScroll.add(List);
+    List.show();
     ListScroll.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
     ListScroll.set_shadow_type(Gtk::SHADOW_IN);
     Place(ListScroll, 8, 44, 520, 462);
@@ -54,6 +55,7 @@ THistoryForm::THistoryForm(std::function<record::Store*()> store)
     Details.set_cursor_visible(false);
     Details.set_wrap_mode(Gtk::WRAP_WORD);
     DetailsScroll.add(Details);
+    Details.show();
     DetailsScroll.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
     DetailsScroll.set_shadow_type(Gtk::SHADOW_IN);
     Place(DetailsScroll, 536, 44, 356, 286);

@@ -68,7 +68,6 @@ TFormSetup::TFormSetup(const std::string& appDir, std::string devDir, setup::Ada
     Place(Expert_Mode, 248, 83, 296, 20);
     platform::SetButtonFont(Expert_Mode, "Sans 7");
     Place(ConfirmClear, 248, 64, 296, 18);
-    platform::SetButtonFont(ConfirmClear, "Sans 7");
 
     Place(Bevel1, 8, 136, 530, 302);
     platform::InitLabel(Label17,
@@ -166,6 +165,7 @@ void TFormSetup::ComboBox1Change() { connection_.Connect(PortText()); }
 void TFormSetup::ShowValues(const setup::SetupValues& v) {
     Expert_Mode.set_active(v.expert);  // a change acts like a click
     ConfirmClear.set_label(i18n::Text("record.confirm_option"));  // in the language applied last
+    platform::SetButtonFont(ConfirmClear, "Sans 7");
     ConfirmClear.set_active(v.confirmClear);
     SetClientSize(548, Expert_Mode.get_active() ? kExpertHeight : kNormalHeight);
     queue_draw();

@@ -86,6 +86,18 @@ bool LineChart::on_expose_event(GdkEventExpose* event) {
         for (int i = 0; i < n; ++i) cr->rectangle(PixelX(i), PixelY(y_(i)), 1, 1);
         cr->fill();
     }
+    if (labels_) {
+        cr->set_source_rgb(1, 1, 1);
+        for (const auto& [x, text] : labels_()) {
+            auto layout = create_pango_layout(text);
+            Pango::FontDescription font("Sans Bold 11");
+            layout->set_font_description(font);
+            int w = 0, h = 0;
+            layout->get_pixel_size(w, h);
+            cr->move_to(PlotX(x) - w / 2.0, PlotY(kYMax) + 2);
+            layout->show_in_cairo_context(cr);
+        }
+    }
     return true;
 }
 

@@ -2,6 +2,9 @@
 #include <gtkmm.h>
 
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -28,6 +31,8 @@ public:
     void SetSource(std::function<int()> count, std::function<double(int)> y);
     // The x axis runs from 0 to `xMax`, with a grid line every `xMax` / 10.
     void SetXMax(double xMax);
+    // Texts written above the plot, each centred on its x.
+    void SetLabels(std::function<std::vector<std::pair<double, std::string>>()> labels) { labels_ = std::move(labels); }
     double XMax() const { return xMax_; }
     // Colours as 0..255 components.
     void SetGridColor(unsigned char r, unsigned char g, unsigned char b);
@@ -46,6 +51,7 @@ private:
 
     std::function<int()> count_;
     std::function<double(int)> y_;
+    std::function<std::vector<std::pair<double, std::string>>()> labels_;
     double xMax_ = 600;
     double grid_[3] = {0, 128 / 255.0, 0};
     double line_[3] = {0, 1, 0};

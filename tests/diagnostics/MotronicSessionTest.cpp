@@ -65,6 +65,17 @@ TEST_P(MotronicLatency, ReadsBothCodesRight) {
     // The last tick's exchange takes its latency after the last deadline counted.
     EXPECT_NEAR(static_cast<double>(r.samples.size()), expected, 2.0 + GetParam().latency / 50.0);
     EXPECT_EQ(r.samples, view.trace);
+    EXPECT_EQ(r.inputs.size(), r.samples.size());
+    // Each digit is marked as it ends, over the pulses that made it.
+    std::string digits;
+    for (const auto& d : view.digits) {
+        digits += d.label;
+        int pulses = 0;
+        for (std::size_t i = d.first; i <= d.last && i < r.samples.size(); ++i)
+            if (r.samples[i] == 2 && (i == d.first || r.samples[i - 1] != 2)) ++pulses;
+        EXPECT_EQ(std::to_string(pulses), d.label) << d.first << ".." << d.last;
+    }
+    EXPECT_EQ(digits, "12232341");
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, MotronicLatency,

@@ -52,7 +52,13 @@ public:
     void SetProgress(double position) override { positions.push_back(position); }
     void HideProgress() override { progressShown = false; }
     void AddTraceSample(int y) override { trace.push_back(y); }
-    void ResetTrace() override { trace.clear(); }
+    void ResetTrace() override {
+        trace.clear();
+        digits.clear();
+    }
+    void MarkDigit(std::size_t first, std::size_t last, const std::string& label) override {
+        digits.push_back({first, last, label});
+    }
     void ShowHint(int step) override {
         hints.push_back(step);
         if (step >= 0 && step <= 3) hint = step;
@@ -95,6 +101,11 @@ public:
     double progressMax = 0;
     std::vector<double> positions;
     std::vector<int> trace;
+    struct Digit {
+        std::size_t first, last;
+        std::string label;
+    };
+    std::vector<Digit> digits;  // as the trace marks them
     std::vector<int> hints;
     int hint = 0;
     bool blinking = false;

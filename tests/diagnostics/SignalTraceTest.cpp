@@ -76,6 +76,22 @@ TEST(SignalTrace, ResetGridClearsAScrolledTraceAndFillsFromTheLeftAgain) {
     EXPECT_EQ(trace.Y(0), SignalTrace::kLow);
 }
 
+// A label stays over its samples as the trace scrolls and goes with them.
+TEST(SignalTrace, LabelsScrollWithTheirSamples) {
+    SignalTrace t;
+    t.Rebuild(10);
+    for (int i = 0; i < 6; ++i) t.AddSample(SignalTrace::kHigh);
+    t.AddLabel(2, 4, "3");
+    EXPECT_EQ(t.VisibleLabels(), (std::vector<std::pair<double, std::string>>{{3.0, "3"}}));
+    for (int i = 0; i < 6; ++i) t.AddSample(SignalTrace::kLow);  // 12 samples: scrolled by 2
+    EXPECT_EQ(t.VisibleLabels(), (std::vector<std::pair<double, std::string>>{{1.0, "3"}}));
+    for (int i = 0; i < 3; ++i) t.AddSample(SignalTrace::kLow);
+    EXPECT_TRUE(t.VisibleLabels().empty());
+    t.AddLabel(12, 13, "1");
+    t.RESET_GRID();
+    EXPECT_TRUE(t.VisibleLabels().empty());
+}
+
 TEST(SignalTrace, WithoutPointsSamplesAreDropped) {
     SignalTrace trace;
     trace.AddSample(SignalTrace::kHigh);

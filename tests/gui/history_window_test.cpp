@@ -65,6 +65,7 @@ TEST_F(HistoryWindow, AReadingIsKeptAndShown) {
     history.show();
     RunFor(10);
     EXPECT_EQ(history.Rows(), 1);
+    EXPECT_TRUE(history.List.get_visible() && history.Details.get_visible());
     ASSERT_TRUE(history.Selected());
     EXPECT_GT(history.Selected()->samples.size(), 400u);
     const std::string details = history.Details.get_buffer()->get_text().raw();

@@ -1,0 +1,32 @@
+#pragma once
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "diagnostics/BlinkCodeDecoder.h"
+
+namespace diagnostics {
+
+// Where a decoded digit lay on the trace: the samples from its first pulse to
+// its last, and the digit.
+struct DigitSpan {
+    std::size_t first = 0, last = 0;
+    std::string label;
+    bool operator==(const DigitSpan&) const = default;
+};
+
+// Follows a blink-code decoder sample by sample and says, at the step that
+// ends a digit, which samples that digit's pulses covered. The live trace and
+// a kept reading's picture both put the digit there.
+class DigitTracker {
+public:
+    // Feeds sample `index` through `decoder` (one Step); the digit this step
+    // ended, if any.
+    std::optional<DigitSpan> Step(BlinkCodeDecoder& decoder, std::size_t index, bool lineActive);
+
+private:
+    std::size_t first_ = 0, last_ = 0;
+    bool inDigit_ = false;
+};
+
+}  // namespace diagnostics
