@@ -101,9 +101,7 @@ std::string ResultText(const EntrySummary& e, bool withTexts) {
 }
 
 std::string SpeedometerLine(const SpeedometerFigures& f) {
-    char deviation[32];
-    std::snprintf(deviation, sizeof deviation, "%+.1f", f.deviationPercent);
-    return Format(Text("record.speedo_line"), {f.stockTyre, f.newTyre, deviation, std::to_string(f.engineSpeed),
+    return Format(Text("record.speedo_line"), {f.stockTyre, f.newTyre, f.deviation, std::to_string(f.engineSpeed),
                                                std::to_string(f.gear)});
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "diagnostics/Outcome.h"
+#include "speedometer/ResultFigures.h"
 
 namespace record {
 
@@ -35,15 +36,7 @@ struct SessionInfo {
 };
 
 // The speedometer window's figures when the user kept them.
-struct SpeedometerFigures {
-    std::string stockTyre, newTyre;
-    double deviationPercent = 0;
-    int engineSpeed = 0;  // rpm, 0 when none was worked out
-    int gear = 0;
-    std::string finalDrive;
-    std::string units;  // "km/h" or "mph"
-    bool operator==(const SpeedometerFigures&) const = default;
-};
+using SpeedometerFigures = speedometer::ResultFigures;
 
 // One sample of a trace, 50 ms apart: the three inputs as read (1 = active)
 // and the level the chart plotted.

@@ -184,7 +184,7 @@ diagnostics::SequenceSettings SettingsFromText(const std::string& text) {
 std::string SpeedometerText(const SpeedometerFigures& f) {
     std::ostringstream out;
     out.imbue(std::locale::classic());
-    out << "STOCK=" << OneLine(f.stockTyre) << "\nNEW=" << OneLine(f.newTyre) << "\nDEVIATION=" << f.deviationPercent
+    out << "STOCK=" << OneLine(f.stockTyre) << "\nNEW=" << OneLine(f.newTyre) << "\nDEVIATION=" << OneLine(f.deviation)
         << "\nRPM=" << f.engineSpeed << "\nGEAR=" << f.gear << "\nFINAL_DRIVE=" << OneLine(f.finalDrive)
         << "\nUNITS=" << OneLine(f.units) << "\n";
     return out.str();
@@ -195,9 +195,7 @@ SpeedometerFigures SpeedometerFromText(const std::string& text) {
     SpeedometerFigures f;
     f.stockTyre = v["STOCK"];
     f.newTyre = v["NEW"];
-    std::istringstream dev(v["DEVIATION"]);
-    dev.imbue(std::locale::classic());
-    dev >> f.deviationPercent;
+    f.deviation = v["DEVIATION"];
     f.engineSpeed = ToInt(v["RPM"], 0);
     f.gear = ToInt(v["GEAR"], 0);
     f.finalDrive = v["FINAL_DRIVE"];

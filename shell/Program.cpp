@@ -77,6 +77,11 @@ TFormTacho& TProgram::Tacho() {
     if (!tacho_) {
         tacho_ = std::make_unique<TFormTacho>(parts_.appDir, parts_.makeAudio());
         tacho_->SetVolume(volume_);
+        tacho_->OnKeep = [this](const speedometer::ResultFigures& figures) {
+            recorder_.KeepSpeedometer(RecordContext(), figures);
+            if (recorder_.WaitingCount() == 0)
+                platform::Application->Desk().MessageBox(i18n::Text("record.kept"), i18n::Text("record.title"));
+        };
     }
     return *tacho_;
 }

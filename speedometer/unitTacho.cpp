@@ -1,5 +1,7 @@
 #include "speedometer/unitTacho.h"
 
+#include <cstdlib>
+
 #include <cmath>
 
 #include "i18n/HelpDocuments.h"
@@ -88,6 +90,11 @@ void TFormTacho::BuildUnitsAndHeadings() {
     Place(mph, 80, 28, 60, 20);
 
     PlaceHelpButton(BitBtn1, 720, 8, 104, 34, [] { i18n::OpenHelp(i18n::kHelpSpeedo); });
+    Place(KeepButton, 540, 8, 172, 34);
+    KeepButton.set_sensitive(false);
+    KeepButton.signal_clicked().connect([this] {
+        if (const auto figures = Figures(); figures && OnKeep) OnKeep(*figures);
+    });
     PlaceCloseButton(SpeedButton1, 832, 8, 102, 34);
 
     for (Gtk::Label* heading : {&Label1, &Label14, &Label16}) {
@@ -341,6 +348,7 @@ void TFormTacho::SetFinalDrives(std::vector<speedometer::TFinalDrive> drives) {
 
 void TFormTacho::ApplyCaptions() {
     set_title(Text("unitmain.k_abweichung"));
+    KeepButton.set_label(Text("record.keep"));
     const bool metric = mm.get_active();
     const std::pair<Gtk::Label*, const char*> captions[] = {
         {&Label1, "unitmain.k_abweichung_berechnen"},
@@ -441,6 +449,25 @@ void TFormTacho::ShowModel(const speedometer::TModel* m, const Cairo::RefPtr<Cai
 
 void TFormTacho::ClearResults() {
     for (Gtk::Label* l : {&Label37, &Label13, &Label45}) l->set_text("");
+    KeepButton.set_sensitive(false);
+}
+
+std::optional<speedometer::ResultFigures> TFormTacho::Figures() const {
+    std::string deviation = platform::Trim(Label37.get_text().raw());
+    if (deviation.empty()) return std::nullopt;
+    if (deviation.back() == '%') deviation = platform::Trim(deviation.substr(0, deviation.size() - 1));
+    speedometer::ResultFigures f;
+    const bool modelTab = ModelTabActive();
+    f.stockTyre = modelTab ? (model_ ? model_->Rear_Text : "") : Edit6.get_text().raw();
+    f.newTyre = Label53.get_text();
+    f.deviation = deviation;
+    if (modelTab) {
+        f.engineSpeed = std::atoi(platform::Trim(LEDNumber3.Caption()).c_str());
+        f.gear = static_cast<int>(std::trunc(ECSpinBtns1.Value()));
+        if (ComboBox1.get_active_row_number() >= 0) f.finalDrive = ComboBox1.get_active_text();
+    }
+    f.units = mph.get_active() ? "mph" : "km/h";
+    return f;
 }
 
 void TFormTacho::ResetNewTyre() {
@@ -498,6 +525,7 @@ void TFormTacho::SET_CHANGE() {
     Label53.set_text(v.selectorCaption);
     Label13.set_text(v.deviation.kilometre);
     Label45.set_text(v.deviation.mile);
+    KeepButton.set_sensitive(true);
     for (Gtk::Widget* w : std::initializer_list<Gtk::Widget*>{&ECRadioGroup1, &Label52Box, &Label53Box}) w->show();
     SET_DREHZAHL(SliderSpeed());
     if (ECRadioGroup1.ItemIndex() == 1) SET_SPEED(SliderSpeed());

@@ -1,6 +1,9 @@
 #pragma once
 #include <gtkmm.h>
 
+#include <functional>
+#include <optional>
+
 #include <array>
 #include <functional>
 #include <memory>
@@ -17,6 +20,7 @@
 #include "platform/widgets/TForm.h"
 #include "speedometer/DialPicture.h"
 #include "speedometer/Motorcycle.h"
+#include "speedometer/ResultFigures.h"
 #include "speedometer/SignalStreamProc.h"
 #include "speedometer/SizeMaskEdit.h"
 #include "speedometer/TripCounter.h"
@@ -44,6 +48,7 @@ public:
     // units
     Gtk::RadioButton mm, inch, kmh, mph;
     Gtk::Button BitBtn1, SpeedButton1;
+    Gtk::Button KeepButton;  // keeps the figures shown in the workshop history
     Gtk::Label Label1, Label14;
 
     // the two tabs (pages before the notebook, so the notebook is destroyed first)
@@ -99,6 +104,11 @@ public:
 
     platform::TTimer Timer1{500};  // the trip counter's tick while the tone runs
     platform::TTimer Timer2{50};   // the opening sequence, once after showing
+
+    // Hands the figures on to be kept, when the user presses KeepButton.
+    std::function<void(const speedometer::ResultFigures&)> OnKeep;
+    // The figures shown now; nullopt while no deviation is shown.
+    std::optional<speedometer::ResultFigures> Figures() const;
 
     // C(stock) / C(new); 1.0 without a valid new tyre.
     double CircumferenceRatio = 1.0;

@@ -8,6 +8,8 @@
 
 #include "platform/audio/FakeAudioOutput.h"
 #include "platform/audio/SdlAudioOutput.h"
+#include "i18n/ResourceStrings.h"
+#include "record/Store.h"
 #include "shell/unitMain.h"
 #include "speedometer/Colour.h"
 #include "speedometer/Needle.h"
@@ -482,3 +484,31 @@ TEST_F(SpeedometerWindow, NoEngineSpeedWithoutCircumferenceOrFinalDrive) {
 }
 
 }  // namespace
+
+// "Keep result" can act only while a deviation is shown; it keeps the
+// figures as shown, in the history, and says so.
+TEST_F(SpeedometerWindow, KeepResultKeepsTheFiguresShown) {
+    Open([&] {
+        EXPECT_FALSE(Tacho().KeepButton.get_sensitive());
+        Tacho().MaskEdit1.SetText("140");
+        Tacho().MaskEdit2.SetText("80");
+        Tacho().MaskEdit3.SetText("17");
+        Tacho().Button6.clicked();  // 100 km/h
+        ASSERT_TRUE(Tacho().KeepButton.get_sensitive());
+        Tacho().KeepButton.clicked();
+        Tacho().MaskEdit3.SetText("000");
+        EXPECT_FALSE(Tacho().KeepButton.get_sensitive());
+    });
+    const auto kept = Program().Recorder().Open()->List({});
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].kind, record::Kind::Speedometer);
+    ASSERT_TRUE(kept[0].speedometer);
+    const auto& f = *kept[0].speedometer;
+    EXPECT_EQ(f.stockTyre, "130/80-17 oder 140/80-17");
+    EXPECT_EQ(f.newTyre, "140/80-17");
+    EXPECT_EQ(f.deviation, "+ 2.44");
+    EXPECT_EQ(f.gear, static_cast<int>(Tacho().ECSpinBtns1.Value()));
+    EXPECT_GT(f.engineSpeed, 0);
+    EXPECT_EQ(f.units, "km/h");
+    EXPECT_EQ(desktop->messages.back(), i18n::Text("record.kept"));
+}

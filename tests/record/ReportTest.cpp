@@ -41,7 +41,7 @@ TEST(Report, WritesWhatTheSessionHolds) {
     reset.confirmedEmpty = true;
     Entry speedo;
     speedo.kind = Kind::Speedometer;
-    speedo.speedometer = SpeedometerFigures{"130/80-17", "140/80-17", 2.5, 4321, 3, "32:11", "km/h"};
+    speedo.speedometer = SpeedometerFigures{"130/80-17", "140/80-17", "+ 2.13", 4321, 3, "32:11", "km/h"};
     const Report report(s, {Reading({"1223", "2341"}), reset, speedo});
     ASSERT_EQ(report.PageCount(), 1);
     WriteReportPdf(report, tmp.File("r.pdf"));

@@ -64,7 +64,7 @@ TEST_F(Store_, KeepsEveryFieldAndListsNewestFirst) {
     speedo.sessionId = store.AddSession(Session("K 75", "7"));
     speedo.at = "2026-12-14 11:00:00";
     speedo.kind = Kind::Speedometer;
-    speedo.speedometer = SpeedometerFigures{"130/80-17", "140/80-17", 2.5, 4321, 3, "32:11 (2.91)", "km/h"};
+    speedo.speedometer = SpeedometerFigures{"130/80-17", "140/80-17", "+ 2.13", 4321, 3, "32:11 (2.91)", "km/h"};
     speedo.id = store.AddEntry(speedo);
     EXPECT_EQ(store.LoadEntry(speedo.id), speedo);
 
