@@ -1,6 +1,7 @@
 #include "record/unitHistory.h"
 
 #include <fstream>
+#include <map>
 
 #include "i18n/HelpDocuments.h"
 #include "i18n/ResourceStrings.h"
@@ -38,10 +39,16 @@ THistoryForm::THistoryForm(std::function<record::Store*()> store)
     List.append_column("", columns_.bike);
     List.append_column("", columns_.done);
     List.append_column("", columns_.result);
-    for (int i = 0; i < 4; ++i) List.get_column(i)->set_resizable(true);
-    List.get_column(0)->set_fixed_width(140);
-    List.get_column(1)->set_fixed_width(110);
-    List.get_column(2)->set_fixed_width(130);
+    // Fixed column widths and row heights: the view then measures one row,
+    // not ten thousand, when the list is filled.
+    const int widths[] = {140, 120, 130, 200};
+    for (int i = 0; i < 4; ++i) {
+        Gtk::TreeViewColumn* column = List.get_column(i);
+        column->set_sizing(Gtk::TREE_VIEW_COLUMN_FIXED);
+        column->set_fixed_width(widths[i]);
+        column->set_resizable(true);
+    }
+    List.set_fixed_height_mode(true);
     List.get_selection()->signal_changed().connect([this] { ShowSelected(); });
     ListScroll.add(List);
     List.show();
@@ -145,13 +152,14 @@ void THistoryForm::Refresh() {
     // Filled while detached: one model change for the view, not one per row.
     List.unset_model();
     model_->clear();
+    std::map<record::Kind, std::string> kinds;  // looked up once, not per row
     for (const auto& r : rows_) {
-        Gtk::TreeRow row = *model_->append();
-        row[columns_.date] = r.at;
-        row[columns_.bike] = record::BikeOrModel(r);
-        row[columns_.done] = record::KindText(r.kind);
-        row[columns_.result] = record::ResultText(r, false);
-        row[columns_.id] = r.id;
+        auto kind = kinds.find(r.kind);
+        if (kind == kinds.end()) kind = kinds.emplace(r.kind, record::KindText(r.kind)).first;
+        const std::string bike = record::BikeOrModel(r), result = record::ResultText(r, false);
+        GtkTreeIter iter;
+        gtk_list_store_insert_with_values(model_->gobj(), &iter, -1, 0, r.at.c_str(), 1, bike.c_str(), 2,
+                                          kind->second.c_str(), 3, result.c_str(), 4, static_cast<gint64>(r.id), -1);
     }
     List.set_model(model_);
     Empty.set_visible(rows_.empty());
