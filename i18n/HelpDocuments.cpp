@@ -1,6 +1,6 @@
 #include "i18n/HelpDocuments.h"
 
-#include "platform/app/Application.h"
+#include "i18n/OpenDocument.h"
 #include "platform/util/AppDir.h"
 
 namespace i18n {
@@ -16,7 +16,7 @@ const HelpChoice& CurrentHelp(HelpTopic topic) { return current[static_cast<std:
 bool HelpAvailable(HelpTopic topic) { return platform::FileExists(CurrentHelp(topic).path); }
 
 void OpenHelp(HelpTopic topic) {
-    if (HelpAvailable(topic)) platform::Application->OpenDocument(CurrentHelp(topic).path);
+    OpenOrSay(CurrentHelp(topic).path, Viewer::Pdf);
 }
 
 }  // namespace i18n

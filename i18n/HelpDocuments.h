@@ -9,8 +9,8 @@ void SetCurrentHelp(const std::array<HelpChoice, kHelpTopicCount>& choices);
 const HelpChoice& CurrentHelp(HelpTopic topic);
 // Whether the current document of `topic` exists.
 bool HelpAvailable(HelpTopic topic);
-// Opens the current document of `topic` with the desktop's viewer; nothing
-// when it is missing.
+// Opens the current document of `topic` with the desktop's viewer; says so
+// when it is missing or no viewer is installed.
 void OpenHelp(HelpTopic topic);
 
 }  // namespace i18n

@@ -1,6 +1,7 @@
 #include "setup/AdapterConnection.h"
 
 #include "adapter/BreakSupport.h"
+#include "i18n/ResourceStrings.h"
 #include "setup/PortHolder.h"
 #include "setup/PortScan.h"
 
@@ -62,6 +63,22 @@ bool AdapterConnection::TryConnect(const std::string& portText) {
             const auto error = port_.TakeError();
             ShowFailure(error ? Reason(*error) : std::string());
             return false;
+        }
+        if (port_.AdapterKind == 0) {
+            // No smart adapter answered. On a USB modem port no basic adapter
+            // can work either; and a program that has the port open without
+            // locking it (a forgotten "cat") takes the answers: name it
+            // rather than show a basic adapter.
+            std::string refusal;
+            if (ModemPort(port_.Device))
+                refusal = i18n::Text("setup.no_smart");
+            else if (const std::string holder = PortHolder(port_.Device); !holder.empty())
+                refusal = BusyPortText(holder);
+            if (!refusal.empty()) {
+                adapter::SET_PORT_ACTIVE(port_, false);
+                ShowFailure(refusal);
+                return false;
+            }
         }
         // A basic adapter on a port that cannot hold a break cannot clear the
         // ABS memory: say so now, not when the reset is chosen.

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "i18n/ResourceStrings.h"
+
 namespace setup {
 
 std::string PortHolder(const std::string& device) {
@@ -31,10 +33,14 @@ std::string PortHolder(const std::string& device) {
     return "";
 }
 
-std::string BusyPortReason(const std::string& device) {
-    const std::string holder = PortHolder(device);
-    if (holder.empty()) return "The port is in use by another program.";
-    return "The port is in use by another program (" + holder + ").";
+std::string BusyPortReason(const std::string& device) { return BusyPortText(PortHolder(device)); }
+
+std::string BusyPortText(const std::string& holder) {
+    // A holder running as another user (ModemManager runs as root) cannot be
+    // seen; what to do is said either way.
+    const std::string what =
+        holder.empty() ? i18n::Text("setup.busy") : i18n::Text("setup.busy_by") + " " + holder;
+    return what + "\n" + i18n::Text("setup.busy_todo");
 }
 
 }  // namespace setup

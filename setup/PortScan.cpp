@@ -9,7 +9,7 @@ namespace setup {
 
 std::vector<std::string> ScanPorts(const std::string& devDir) {
     std::vector<std::string> found;
-    for (const char* prefix : {"ttyUSB", "rfcomm"}) {
+    for (const char* prefix : {"ttyUSB", "rfcomm", "ttyACM"}) {
         for (int n = 0; n <= 20; ++n) {
             const std::string path = devDir + prefix + std::to_string(n);
             std::error_code ec;
@@ -18,6 +18,8 @@ std::vector<std::string> ScanPorts(const std::string& devDir) {
     }
     return found;
 }
+
+bool ModemPort(const std::string& device) { return device.find("/ttyACM") != std::string::npos; }
 
 std::string PortDevice(const std::string& portText) {
     const auto eq = portText.find('=');

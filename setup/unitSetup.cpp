@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "i18n/OpenDocument.h"
 #include "i18n/ResourceStrings.h"
 #include "platform/app/Application.h"
 #include "platform/util/AppDir.h"
@@ -123,8 +124,18 @@ void TFormSetup::ShowConnection() {
     const setup::AdapterStatus& s = connection_.Status();
     Label18.set_text(s.text);
     Label18.set_visible(s.shown);
-    LabelReason.set_text(s.shown ? s.reason : "");
-    LabelReason.set_tooltip_text(s.shown ? s.detail : "");
+    // The reason's first line fits the window; the rest (what to do about a
+    // busy port) is in the tooltip, and said once in a message while the
+    // window is open.
+    const std::string reason = s.shown ? s.reason : "";
+    const auto lineEnd = reason.find('\n');
+    LabelReason.set_text(reason.substr(0, lineEnd));
+    LabelReason.set_tooltip_text(s.shown ? (s.detail.empty() ? reason : s.detail) : "");
+    if (lineEnd != std::string::npos && get_visible() && reason != announced_) {
+        announced_ = reason;
+        platform::Application->Desk().MessageBox(reason, "Setup");
+    }
+    if (reason.empty()) announced_.clear();
     LED_PIN_1.SetActive(s.lamps[0]);
     LED_PIN_2.SetActive(s.lamps[1]);
     LED_PIN_3.SetActive(s.lamps[2]);
@@ -230,8 +241,7 @@ void TFormSetup::Button2Click() {
 }
 
 void TFormSetup::BitBtn3Click() {
-    const std::string picture = appDir_ + "docs/Schema.png";
-    if (platform::FileExists(picture)) platform::Application->OpenDocument(picture);
+    i18n::OpenOrSay(appDir_ + "docs/Schema.png", i18n::Viewer::Image);
 }
 
 void TFormSetup::FormShow() {

@@ -94,6 +94,7 @@ protected:
 private:
     // The status line, its reason and the lamps as the connection has them.
     void ShowConnection();
+    std::string announced_;  // the several-line reason last said in a message
     void ShowValues(const setup::SetupValues& values);
     bool quiet_ = false;  // the controls are being set, not changed by the user
     void DrawColorItem(const Cairo::RefPtr<Cairo::Context>& cr, int index, const platform::ItemRect& r);

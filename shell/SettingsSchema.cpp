@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
+#include "i18n/Languages.h"
 #include "platform/util/Numbers.h"
 #include "platform/util/UserFolders.h"
 #include "setup/PortScan.h"
@@ -15,9 +17,11 @@ std::string SettingsPath(const std::string& appDir) {
     return (folder.empty() ? appDir + "config/" : folder) + kSettingsFileName;
 }
 
-MainSettings ReadMainSettings(const SettingsFile& file) {
+MainSettings ReadMainSettings(const SettingsFile& file, const std::function<const char*(const char*)>& env) {
     MainSettings s;
-    s.language = file.ReadInteger("MAIN", "LANGUAGE", 0);
+    // A first start (no language kept yet) speaks the user's language.
+    const bool kept = !file.ReadString("MAIN", "LANGUAGE", "").empty();
+    s.language = kept ? file.ReadInteger("MAIN", "LANGUAGE", 0) : i18n::LanguageFromLocale(env);
     s.volume = file.ReadInteger("MAIN", "VOLUME", 5);
     s.model = file.ReadInteger("MAIN", "MODEL", 0);
     return s;

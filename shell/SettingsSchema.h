@@ -1,5 +1,7 @@
 #pragma once
 #include <array>
+#include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "setup/SetupValues.h"
@@ -21,7 +23,10 @@ struct MainSettings {
     int model = 0;
     int volume = 5;
 };
-MainSettings ReadMainSettings(const SettingsFile& file);
+// Without a kept LANGUAGE (a first start) the language follows the locale
+// that `env` reads.
+MainSettings ReadMainSettings(const SettingsFile& file,
+                              const std::function<const char*(const char*)>& env = &std::getenv);
 // `volume` is the slider position; it is stored truncated toward zero.
 void WriteMainSettings(SettingsFile& file, int language, int model, double volume);
 

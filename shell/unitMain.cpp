@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "i18n/HelpDocuments.h"
+#include "i18n/OpenDocument.h"
 #include "i18n/Languages.h"
 #include "i18n/PoReader.h"
 #include "i18n/ResourceStrings.h"
@@ -274,5 +275,5 @@ std::string TForm1::MailtoLink() const {
     return "mailto:" + SupportAddress + "?subject=TORVAN&body=" + greeting;
 }
 
-void TForm1::BitBtn5Click() { platform::Application->OpenDocument(MailtoLink()); }
+void TForm1::BitBtn5Click() { i18n::OpenOrSay(MailtoLink(), i18n::Viewer::Mail, SupportAddress); }
 

@@ -64,6 +64,9 @@ int main(int argc, char** argv) {
         kit = std::make_unique<Gtk::Main>(argc, argv);
         platform::InstallStyle();
     }
+    // A first start follows the locale: the window tests are a German
+    // user's unless a test picks another language.
+    ::setenv("LANGUAGE", "de", 1);
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     kit.reset();

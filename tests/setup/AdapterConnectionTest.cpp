@@ -4,7 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <memory>
+
+#include "i18n/ResourceStrings.h"
+#include "setup/PortHolder.h"
+#include "tests/support/TempDir.h"
 
 #include "platform/serial/FakeSerialPort.h"
 #include "simulator/Bike.h"
@@ -68,6 +78,52 @@ TEST_F(Connection, BasicAdapterOnABluetoothPortIsWarnedAbout) {
     EXPECT_NE(connection->Status().detail.find("Bluetooth-Anschlüsse senden ein Break nur kurz"), std::string::npos);
     EXPECT_TRUE(connection->Connect("/dev/ttyUSB0"));
     EXPECT_EQ(connection->Status().reason, "");
+}
+
+// A USB modem port reports CTS always on: only a smart adapter is taken
+// there, and without one the status says so instead of "TORVAN Basic".
+TEST_F(Connection, AModemPortTakesOnlyTheSmartAdapter) {
+    i18n::ResetToGerman();
+    bike.SetAdapter(simulator::AdapterType::Basic);
+    EXPECT_FALSE(connection->Connect("/dev/ttyACM0"));
+    EXPECT_TRUE(connection->Status().failed);
+    EXPECT_EQ(connection->Status().reason, i18n::Text("setup.no_smart"));
+    EXPECT_FALSE(link->Active());
+    bike.SetAdapter(simulator::AdapterType::Smart);
+    EXPECT_TRUE(connection->Connect("/dev/ttyACM0"));
+    EXPECT_EQ(connection->Status().text, "TORVAN Smart");
+}
+
+// A program that has the port open without a lock (a forgotten "cat") takes
+// the adapter's answers: it is named, not taken for a basic adapter.
+TEST_F(Connection, AnUnlockedHolderIsNamedNotTakenForABasicAdapter) {
+    i18n::ResetToGerman();
+    TempDir tmp;
+    tmp.Write("ttyUSB0", "");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        prctl(PR_SET_NAME, "cat");
+        const int fd = open(tmp.File("ttyUSB0").c_str(), O_RDONLY);
+        (void)!write(ready[1], "x", 1);
+        pause();
+        _exit(fd >= 0 ? 0 : 1);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    bike.SetAdapter(simulator::AdapterType::Basic);  // what the stolen answers look like
+    EXPECT_FALSE(connection->Connect(tmp.File("ttyUSB0")));
+    EXPECT_EQ(connection->Status().reason, setup::BusyPortText("cat"));
+    EXPECT_FALSE(link->Active());
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+    // Once it is gone the port is the adapter's.
+    EXPECT_TRUE(connection->Connect(tmp.File("ttyUSB0")));
+    EXPECT_EQ(connection->Status().text, "TORVAN Basic");
 }
 
 // Expert mode opens the port and starts the monitor, which reads the inputs

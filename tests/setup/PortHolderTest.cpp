@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "i18n/ResourceStrings.h"
 #include "setup/PortHolder.h"
 #include "tests/support/TempDir.h"
 
@@ -28,9 +29,12 @@ TEST(PortHolder, NamesTheProcessThatHasTheDeviceOpen) {
     char byte = 0;
     ASSERT_EQ(read(ready[0], &byte, 1), 1);
     EXPECT_EQ(setup::PortHolder(tmp.File("ttyUSB0")), "ModemManager");
-    EXPECT_EQ(setup::BusyPortReason(tmp.File("ttyUSB0")), "The port is in use by another program (ModemManager).");
+    i18n::ResetToGerman();
+    EXPECT_EQ(setup::BusyPortReason(tmp.File("ttyUSB0")),
+              i18n::Text("setup.busy_by") + " ModemManager\n" + i18n::Text("setup.busy_todo"));
     EXPECT_EQ(setup::PortHolder(tmp.File("ttyUSB1")), "");
-    EXPECT_EQ(setup::BusyPortReason(tmp.File("ttyUSB1")), "The port is in use by another program.");
+    // A holder that cannot be seen (root's ModemManager): what to do all the same.
+    EXPECT_EQ(setup::BusyPortReason(tmp.File("ttyUSB1")), i18n::Text("setup.busy") + "\n" + i18n::Text("setup.busy_todo"));
     EXPECT_EQ(setup::PortHolder(tmp.File("missing")), "");
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);

@@ -60,8 +60,8 @@ TEST_F(Settings, TypedReadsFallBackToDefaults) {
 
 TEST_F(Settings, MissingFileGivesEveryDefault) {
     const SettingsFile f(Path());
-    const auto main = shell::ReadMainSettings(f);
-    EXPECT_EQ(main.language, 0);
+    const auto main = shell::ReadMainSettings(f, [](const char*) -> const char* { return nullptr; });
+    EXPECT_EQ(main.language, 1);  // no locale to follow: English
     EXPECT_EQ(main.model, 0);
     EXPECT_EQ(main.volume, 5);
     const auto setup = shell::ReadSetupValues(f);

@@ -19,8 +19,9 @@ public:
     }
     bool OpenDocument(const std::string& uri) override {
         opened.push_back(uri);
-        return true;
+        return viewersInstalled;
     }
+    bool viewersInstalled = true;  // false: no program can be started for any document
     std::vector<std::string> messages;
     std::vector<std::string> opened;
     std::vector<std::string> questions;
