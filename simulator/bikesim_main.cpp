@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -46,11 +47,14 @@ const char* kHelp =
 
 void Usage() {
     std::fprintf(stderr,
-                 "usage: torvan-bikesim [--script FILE] [--socket motronic|abs|tps] [--id TEXT] [--delay MS] LINK\n"
+                 "usage: torvan-bikesim [--script FILE] [--socket motronic|abs|tps] [--id TEXT] [--delay MS] [--quiet]\n"
+                 "                      LINK\n"
+                 "       torvan-bikesim --version\n"
                  "  LINK    path of a symlink to the pseudo-terminal, e.g. /dev/ttyUSB9 (as root) or /tmp/ttyBIKE\n"
                  "  --script FILE   lines \"<ms> <command> [args]\", times from the start:\n"
                  "                  ignition on|off, engine start|stop, codes 1223 4444, abs 3,\n"
                  "                  socket motronic|abs|tps, id TEXT, delay MS\n"
+                 "  --quiet         no line per command received (repeats are folded into one line anyway)\n"
                  "%s\n",
                  kHelp);
 }
@@ -138,6 +142,7 @@ std::string Prompt(RawKeys& keys, const char* question) {
 int main(int argc, char** argv) {
     std::string link, script, id;
     Millis delay = -1;
+    bool quiet = false;
     Connector socket = Connector::Motronic;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -150,7 +155,11 @@ int main(int argc, char** argv) {
             delay = std::atoll(value().c_str());
         else if (arg == "--socket") {
             if (!simulator::ParseConnector(value(), socket)) return Usage(), 2;
-        } else if (arg == "-h" || arg == "--help")
+        } else if (arg == "--quiet")
+            quiet = true;
+        else if (arg == "--version")
+            return std::printf("torvan-bikesim %s\n", TORVAN_VERSION), 0;
+        else if (arg == "-h" || arg == "--help")
             return Usage(), 0;
         else if (!arg.empty() && arg[0] != '-' && link.empty())
             link = arg;
@@ -174,8 +183,26 @@ int main(int argc, char** argv) {
 
     try {
         simulator::PtySimulator sim(config);
-        sim.OnCommand = [](const simulator::PtySimulator::Received& r) {
-            Say(r.at, "received " + simulator::Printable(r.command.raw) + "  " + simulator::ToString(r.command.kind));
+        // A run of the same command (the program polls its inputs 20 times a
+        // second) is one line and a count, written when another command comes.
+        struct Run {
+            std::string line;
+            Millis last = 0;
+            long repeats = 0;
+        };
+        auto run = std::make_shared<Run>();
+        sim.OnCommand = [quiet, run](const simulator::PtySimulator::Received& r) {
+            if (quiet) return;
+            const std::string line =
+                "received " + simulator::Printable(r.command.raw) + "  " + simulator::ToString(r.command.kind);
+            if (line == run->line) {
+                ++run->repeats;
+                run->last = r.at;
+                return;
+            }
+            if (run->repeats > 0) Say(run->last, "... and " + std::to_string(run->repeats) + " more of the same");
+            *run = {line, r.at, 0};
+            Say(r.at, line);
         };
         if (!script.empty() && !LoadScript(sim, script)) return 2;
 

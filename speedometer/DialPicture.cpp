@@ -42,6 +42,9 @@ Cairo::RefPtr<Cairo::ImageSurface> DrawDial(const Cairo::RefPtr<Cairo::ImageSurf
 
     cr->set_source_rgb(1, 0, 0);
     cr->set_line_width(2);
+    // The text leaves the current point where it ends: the hub starts a path
+    // of its own, or a line would join the two.
+    cr->begin_new_path();
     cr->arc(125, 125, 10, 0, 2 * 3.14159265358979);
     cr->fill_preserve();
     cr->stroke();

@@ -226,6 +226,7 @@ void TFormTacho::BuildSignalPanel(const std::string& appDir) {
     LEDNumber5.SetCaption("0");
     LEDNumber5.SetColour(1, 0, 0);
     LEDNumber4.SetColour(0, 1, 0);
+    LEDNumber4.SetCaptionOnly(true);
     ECSpinBtns1.SetMin(1);
 
     PutLabel(PanelFixed, Label49, "", 14, 372, 110, 16);
@@ -299,10 +300,14 @@ void TFormTacho::Connect() {
         return true;
     });
     ECRadioGroup1.OnSelectionChange = [this] { ECRadioGroup1SelectionChange(); };
-    ECSpinBtns1.OnChange = [this] { ECSpinBtns1Change(); };
+    // A model shown sets the gear and the final drive itself: that is not the
+    // user's pick, and computes nothing (the engine speed stays as it was).
+    ECSpinBtns1.OnChange = [this] {
+        if (!showingModel_) ECSpinBtns1Change();
+    };
     ComboBox1.signal_changed().connect([this] {
         ComboBox1Change();
-        ComboBox1Select();
+        if (!showingModel_) ComboBox1Select();
     });
     ECSlider1.signal_value_changed().connect(sigc::mem_fun(*this, &TFormTacho::ECSlider1Change));
     ECSlider2.signal_value_changed().connect(sigc::mem_fun(*this, &TFormTacho::ECSlider2Change));
@@ -421,7 +426,9 @@ void TFormTacho::ShowModel(const speedometer::TModel* m, const Cairo::RefPtr<Cai
             Label_GANG[g].hide();
             Label_Name_GANG[g].hide();
         }
+        showingModel_ = true;
         if (!finalDriveTexts_.empty()) ComboBox1.set_active(0);
+        showingModel_ = false;
         HighlightFinalDrive();
         return;
     }
@@ -434,6 +441,7 @@ void TFormTacho::ShowModel(const speedometer::TModel* m, const Cairo::RefPtr<Cai
         Label_GANG[g].set_visible(ratio != 0);
         Label_Name_GANG[g].set_visible(ratio != 0);
     }
+    showingModel_ = true;
     ECSpinBtns1.SetMax(Label_Name_GANG[6].get_visible() ? 6 : 5);
     ECSpinBtns1.SetValue(1);
     LEDNumber5.SetCaption("1");  // also when the gear was 1 already and no change is reported
@@ -442,6 +450,7 @@ void TFormTacho::ShowModel(const speedometer::TModel* m, const Cairo::RefPtr<Cai
         ComboBox1.set_active(0);
         ComboBox1.set_active(speedometer::PreselectFinalDrive(finalDriveTexts_, m->Final_Drive));
     }
+    showingModel_ = false;
     HighlightFinalDrive();
 }
 

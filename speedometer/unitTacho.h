@@ -173,6 +173,7 @@ protected:
     void FormClose() override;
 
 private:
+    bool showingModel_ = false;  // ShowModel sets the gear and final drive, not the user
     void BuildUnitsAndHeadings();
     void BuildTyreTabs();
     void BuildNewTyre();

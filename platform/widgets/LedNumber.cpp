@@ -156,14 +156,21 @@ void Bar(const Cairo::RefPtr<Cairo::Context>& cr, double x0, double y0, double x
 
 }  // namespace
 
+void LedNumber::SetCaptionOnly(bool on) {
+    captionOnly_ = on;
+    queue_draw();
+}
+
 void LedNumber::Paint(const Cairo::RefPtr<Cairo::Context>& cr, int width, int height) const {
     cr->save();
     cr->set_source_rgb(0, 0, 0);
     cr->rectangle(0, 0, width, height);
     cr->fill();
 
-    const int cells = std::max<int>(columns_, static_cast<int>(caption_.size()));
-    const double cw = static_cast<double>(width) / cells;
+    const int cells = captionOnly_ ? static_cast<int>(caption_.size())
+                                   : std::max<int>(columns_, static_cast<int>(caption_.size()));
+    double cw = cells > 0 ? static_cast<double>(width) / cells : 0;
+    if (captionOnly_) cw = std::min(cw, height * 0.6);
     const double t = std::max(1.5, std::min(cw, static_cast<double>(height)) * 0.14);  // segment thickness
     const double gap = t * 0.2;
     for (int cell = 0; cell < cells; ++cell) {

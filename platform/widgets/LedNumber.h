@@ -24,6 +24,9 @@ public:
     void SetCellHeight(int pixels);
     // The colour of the lit segments (0..1 each).
     void SetColour(double r, double g, double b);
+    // A unit caption rather than a number field: only the caption's own
+    // cells are drawn, each 0.6 of the height wide, from the left.
+    void SetCaptionOnly(bool on);
     double ColourR() const { return lit_[0]; }
     double ColourG() const { return lit_[1]; }
     double ColourB() const { return lit_[2]; }
@@ -38,6 +41,7 @@ private:
     bool on_expose_event(GdkEventExpose* event) override;
     void Resize();
     std::string caption_;
+    bool captionOnly_ = false;
     int columns_;
     int cellHeight_;
     double lit_[3] = {0, 1, 0};
