@@ -32,7 +32,7 @@ TForm1::TForm1(std::string appDir, shell::MainHost& host)
     SupportAddress = kDefaultSupportAddress;
 
     platform::InitLabel(Label12, "Sprache");
-    Place(Label12, 8, 0, 142, 13);
+    Place(Label12, 8, 0, 173, 15);  // room for the descenders above the list
     std::vector<std::string> languages;
     for (const auto& l : i18n::kLanguages) languages.emplace_back(l.entry);
     ComboBox1.SetItems(languages);
@@ -42,10 +42,10 @@ TForm1::TForm1(std::string appDir, shell::MainHost& host)
         ComboBox1DrawItem(cr, i, r);
     };
     ComboBox1.OnChange = [this] { ComboBox1Change(); };
-    Place(ComboBox1, 8, 13, 173, 24);
+    Place(ComboBox1, 8, 15, 173, 24);
 
     platform::InitLabel(Label6, "Wähle Dein Modell");
-    Place(Label6, 8, 56, 115, 14);
+    Place(Label6, 8, 54, 173, 16);
     Place(ComboBox3, 8, 70, 173, 24);
     ComboBox3.signal_changed().connect([this] {
         if (!fillingModels_) ComboBox3Select();

@@ -19,6 +19,7 @@
 using i18n::Text;
 
 namespace {
+constexpr int kBoxCaptionWidth = 134;  // inside the result boxes
 
 void PutLabel(Gtk::Fixed& fixed, Gtk::Label& label, const std::string& text, int x, int y, int w, int h) {
     platform::InitLabel(label, text);
@@ -172,6 +173,7 @@ void TFormTacho::BuildNewTyre() {
                  {&DeviationFrame, &DeviationBox, &Label38, &Label37, "---", 308}};
     for (const auto& b : boxes) {
         b.caption->set_alignment(0.5, 0.5);
+        b.caption->set_justify(Gtk::JUSTIFY_CENTER);
         platform::SetFont(*b.caption, "Verdana 8");
         b.value->set_text(b.design);
         b.value->set_alignment(0.5, 0.5);
@@ -388,6 +390,15 @@ void TFormTacho::ApplyCaptions() {
     };
     for (const auto& [label, id] : captions) platform::SetFittedText(*label, Text(id));
     Label38.set_text(Text("unitmain.k_abweichung") + " %");
+    // A box caption longer than its box goes on to a second line (the box has
+    // room for it); a short one stays one centred line.
+    for (Gtk::Label* caption : {&Label47, &Label48, &Label38}) {
+        int w = 0, h = 0;
+        caption->create_pango_layout(caption->get_text())->get_pixel_size(w, h);
+        const bool wrap = w > kBoxCaptionWidth;
+        caption->set_line_wrap(wrap);
+        caption->set_size_request(wrap ? kBoxCaptionWidth : -1, -1);
+    }
     for (int g = 1; g <= 6; ++g) Label_Name_GANG[g].set_text(Text("unitmain.k_gang_" + std::to_string(g)));
     LEDNumber4.SetCaption(Text("unitmain.k_upm"));
     BitBtn1.set_label(i18n::CurrentHelp(i18n::kHelpSpeedo).caption);

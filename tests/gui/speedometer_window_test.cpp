@@ -151,6 +151,9 @@ TEST_F(SpeedometerWindow, OpeningShowsTheModelAndTheDialAtRest) {
         const Gdk::Color green = cell->property_foreground_gdk();
         EXPECT_EQ(green.get_green() >> 8, 128);
         EXPECT_EQ(cell->property_weight(), Pango::WEIGHT_BOLD);
+        // Showing the model computed nothing: the engine speed is blank and no gear is marked.
+        EXPECT_EQ(Tacho().LEDNumber3.Caption(), "");
+        EXPECT_FALSE(Bold(Tacho().Label_GANG[1]));
         Tacho().ComboBox1.set_active(0);  // another final drive: navy, regular
         EXPECT_EQ(cell->property_foreground_gdk().get_value().get_blue() >> 8, 128);
         EXPECT_EQ(cell->property_weight(), Pango::WEIGHT_NORMAL);
@@ -161,6 +164,9 @@ TEST_F(SpeedometerWindow, OpeningShowsTheModelAndTheDialAtRest) {
         ASSERT_TRUE(dial);
         const auto rest = AlongNeedle(0, 0.8);
         EXPECT_TRUE(RedAt(dial, rest.x, rest.y));
+        // Between the end of the distance text and the hub there is no line.
+        for (const auto& [x, y] : {std::pair{130, 137}, std::pair{132, 133}, std::pair{128, 143}})
+            EXPECT_FALSE(RedAt(dial, x, y)) << x << "," << y;
         EXPECT_FALSE(Tacho().BGRALED1.Active());
     });
     EXPECT_FALSE(Tacho().get_visible());
