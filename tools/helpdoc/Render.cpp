@@ -94,7 +94,18 @@ bool MarkupIsValid(const std::string& markup) {
 
 using ImageMap = std::map<std::string, SurfacePtr>;  // null entry: picture missing
 
-ImageMap LoadImages(const Document& doc, const std::string& dir, std::vector<std::string>& warnings) {
+// The picture in the document's own language when there is one, else the one named.
+std::filesystem::path PicturePath(const std::string& dir, const std::string& image, const std::string& language) {
+    const std::filesystem::path named = std::filesystem::path(dir) / image;
+    if (language.empty()) return named;
+    std::filesystem::path own = named;
+    own.replace_filename(named.stem().string() + "_" + language + named.extension().string());
+    std::error_code ec;
+    return std::filesystem::is_regular_file(own, ec) ? own : named;
+}
+
+ImageMap LoadImages(const Document& doc, const std::string& dir, const std::string& language,
+                    std::vector<std::string>& warnings) {
     ImageMap images;
     for (const Block& b : doc.blocks) {
         if (b.kind != BlockKind::Image || b.image.empty() || images.count(b.image) != 0) {
@@ -104,7 +115,7 @@ ImageMap LoadImages(const Document& doc, const std::string& dir, std::vector<std
         if (dir.empty()) {
             warnings.push_back("no image folder given; picture " + b.image + " left out");
         } else {
-            const std::filesystem::path path = std::filesystem::path(dir) / b.image;
+            const std::filesystem::path path = PicturePath(dir, b.image, language);
             std::error_code ec;
             if (!std::filesystem::is_regular_file(path, ec)) {
                 warnings.push_back("picture not found: " + path.string());
@@ -773,7 +784,7 @@ std::string CairoError(cairo_status_t status) { return cairo_status_to_string(st
 
 RenderResult RenderPdf(const Document& doc, const RenderOptions& options) {
     RenderResult result;
-    const ImageMap images = LoadImages(doc, options.imageDir, result.warnings);
+    const ImageMap images = LoadImages(doc, options.imageDir, options.language, result.warnings);
     const std::string title = doc.title.empty() ? options.footerTitle : doc.title;
 
     // Pass 1: count the pages.

@@ -12,6 +12,9 @@ struct RenderOptions {
     std::string outputPath;   // PDF to write (written to a temporary file, then renamed)
     std::string imageDir;     // folder of the @image files; empty: every picture is missing
     std::string footerTitle;  // used when the document has no "# Title"
+    // The document's language ("de_DE"): a picture NAME.png is taken as
+    // NAME_<language>.png when the folder has that one. Empty: as named.
+    std::string language;
 };
 
 struct RenderResult {

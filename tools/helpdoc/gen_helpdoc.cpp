@@ -70,6 +70,10 @@ int main(int argc, char** argv) {
     options.outputPath = argv[2];
     options.imageDir = argc == 4 ? argv[3] : "";
     options.footerTitle = std::filesystem::path(sourcePath).stem().string();
+    // "Speedo_de_DE.txt" is German: its pictures are the German windows.
+    const std::string stem = options.footerTitle;
+    if (const auto underscore = stem.find('_'); underscore != std::string::npos)
+        options.language = stem.substr(underscore + 1);
 
     const helpdoc::RenderResult result = helpdoc::RenderPdf(doc, options);
     for (const std::string& w : result.warnings) {

@@ -29,11 +29,13 @@
 #include "diagnostics/unitABS.h"
 #include "diagnostics/unitMotronic.h"
 #include "diagnostics/unitTPS.h"
+#include "i18n/Languages.h"
 #include "platform/app/Application.h"
 #include "platform/app/Desktop.h"
 #include "platform/app/VirtualLoop.h"
 #include "platform/audio/FakeAudioOutput.h"
 #include "platform/serial/FakeSerialPort.h"
+#include "platform/util/UserFolders.h"
 #include "platform/widgets/Style.h"
 #include "shell/Program.h"
 #include "shell/unitMain.h"
@@ -111,24 +113,58 @@ bool LooksDrawn(const Glib::RefPtr<Gdk::Pixbuf>& pb) {
     return varied && light * 2 > static_cast<long>(w) * h;
 }
 
-// Saves the client area of a shown window as OUTDIR/name.
-void Grab(Gtk::Window& window, const std::string& outDir, const std::string& name) {
-    Settle();
-    if (!window.get_visible()) throw std::runtime_error(name + ": the window is not shown");
-    const Glib::RefPtr<Gdk::Window> gw = window.get_window();
-    int w = 0, h = 0;
-    gw->get_size(w, h);
-    const Glib::RefPtr<Gdk::Pixbuf> pb = Gdk::Pixbuf::create(Glib::RefPtr<Gdk::Drawable>(gw), 0, 0, w, h);
-    if (!pb) throw std::runtime_error(name + ": the window could not be read");
-    if (!LooksDrawn(pb)) throw std::runtime_error(name + ": the picture is black or empty");
-    const std::vector<Glib::ustring> keys{"compression"}, values{"9"};
-    pb->save(outDir + "/" + name, "png", keys, values);
-    std::printf("%s/%s  %dx%d\n", outDir.c_str(), name.c_str(), w, h);
+// How many pixels of two pictures differ (every pixel when their sizes do).
+long DifferingPixels(const Glib::RefPtr<Gdk::Pixbuf>& a, const Glib::RefPtr<Gdk::Pixbuf>& b) {
+    const int w = a->get_width(), h = a->get_height();
+    if (w != b->get_width() || h != b->get_height()) return static_cast<long>(w) * h + 1;
+    long differing = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const guint8* p = a->get_pixels() + y * a->get_rowstride() + x * a->get_n_channels();
+            const guint8* q = b->get_pixels() + y * b->get_rowstride() + x * b->get_n_channels();
+            if (p[0] != q[0] || p[1] != q[1] || p[2] != q[2]) ++differing;
+        }
+    return differing;
 }
+
+// Where the pictures go: saved into OUTDIR, or, checking, compared with the
+// pictures OUTDIR already holds (a picture that differs is saved beside the
+// system's temporary files for a look, and the check fails at the end).
+struct Camera {
+    std::string outDir;
+    bool check = false;
+    std::vector<std::string> mismatches;
+
+    void Grab(Gtk::Window& window, const std::string& name) {
+        Settle();
+        if (!window.get_visible()) throw std::runtime_error(name + ": the window is not shown");
+        const Glib::RefPtr<Gdk::Window> gw = window.get_window();
+        int w = 0, h = 0;
+        gw->get_size(w, h);
+        const Glib::RefPtr<Gdk::Pixbuf> pb = Gdk::Pixbuf::create(Glib::RefPtr<Gdk::Drawable>(gw), 0, 0, w, h);
+        if (!pb) throw std::runtime_error(name + ": the window could not be read");
+        if (!LooksDrawn(pb)) throw std::runtime_error(name + ": the picture is black or empty");
+        const std::vector<Glib::ustring> keys{"compression"}, values{"9"};
+        if (!check) {
+            pb->save(outDir + "/" + name, "png", keys, values);
+            std::printf("%s/%s  %dx%d\n", outDir.c_str(), name.c_str(), w, h);
+            return;
+        }
+        long differing = w * static_cast<long>(h);
+        try {
+            differing = DifferingPixels(pb, Gdk::Pixbuf::create_from_file(outDir + "/" + name));
+        } catch (const Glib::Error&) {
+        }
+        if (differing == 0) return;
+        const std::string fresh = (fs::temp_directory_path() / ("torvan-shot-" + name)).string();
+        pb->save(fresh, "png", keys, values);
+        mismatches.push_back(name + ": " + std::to_string(differing) + " pixels differ from the committed picture (the window draws " + fresh + ")");
+    }
+};
 
 class Photographer {
 public:
-    Photographer(const std::string& appTree, std::string outDir) : outDir_(std::move(outDir)) {
+    Photographer(const std::string& appTree, Camera& camera) : camera_(camera) {
         // The run-time tree without its settings file, and our own settings.
         for (const auto& entry : fs::directory_iterator(appTree))
             if (entry.is_directory())
@@ -139,6 +175,8 @@ public:
             << "[MAIN]\nLANGUAGE=" << kLanguageEnglish << "\nMODEL=" << kFourValveModel << "\nVOLUME=5\n"
             << "[COM]\nPORT=" << kPort << "\n";
         std::ofstream(dev_.path / kPort);  // the setup window finds the adapter's port here
+        // Marked as a build's tree, so that the copy's settings are the ones read.
+        std::ofstream(app_.path / platform::kBuildTreeMarker);
 
         bike_.SetAdapter(AdapterType::Smart);
         bike_.SetCodes({"1223", "2341"});
@@ -167,15 +205,27 @@ public:
             [] { return std::make_unique<platform::FakeAudioOutput>(); }});
         program_->Show();
         RunFor(150);  // the main window's one-shot start-up step
-        Grab(program_->Main(), outDir_, "main.png");
+        // English for the README, without a suffix; then every other language
+        // for its help documents, as NAME_<code>.png.
+        Photograph("");
+        for (int language = 0; language < i18n::kLanguageCount; ++language) {
+            if (language == kLanguageEnglish) continue;
+            program_->Main().SET_LANGUAGE(language);
+            Photograph("_" + i18n::LanguageCode(language));
+        }
+    }
 
+private:
+    void Photograph(const std::string& suffix) {
+        suffix_ = suffix;
+        camera_.Grab(program_->Main(), Name("main"));
         EngineUnit();
         Abs();
         Throttle();
         Speedometer();
     }
+    std::string Name(const std::string& window) const { return window + suffix_ + ".png"; }
 
-private:
     void RunFor(Millis ms) { loop_->AdvanceBy(ms); }
     Millis Now() const { return loop_->NowMs(); }
 
@@ -216,7 +266,7 @@ private:
             CycleIgnition(2000);
             p.Motronic().BitBtn1Click();
             RunFor(30000);
-            Grab(p.Motronic(), outDir_, "motronic.png");
+            camera_.Grab(p.Motronic(), Name("motronic"));
         });
     }
 
@@ -229,7 +279,7 @@ private:
             CycleIgnition(2000);
             p.Abs().BitBtn1Click();
             RunFor(15000);
-            Grab(p.Abs(), outDir_, "abs.png");
+            camera_.Grab(p.Abs(), Name("abs"));
         });
     }
 
@@ -245,7 +295,7 @@ private:
             if (!platform::Application->WaitUntil([&] { return !tps.TimerStartTPS.Enabled(); }))
                 throw std::runtime_error("the throttle check did not start");
             RunFor(14000);
-            Grab(tps, outDir_, "tps.png");
+            camera_.Grab(tps, Name("tps"));
             tps.ECSwitch1.Click();
             platform::Application->WaitUntil([&] { return !tps.TimerStartTPS.Enabled(); });
         });
@@ -262,12 +312,13 @@ private:
             for (int gear = 1; gear < 5; ++gear) tacho.ECSpinBtns1.Up.clicked();
             tacho.Button6.clicked();  // 100 km/h
             RunFor(1000);
-            Grab(tacho, outDir_, "speedometer.png");
+            camera_.Grab(tacho, Name("speedometer"));
         });
     }
 
     ScratchDir app_, dev_;
-    std::string outDir_;
+    Camera& camera_;
+    std::string suffix_;
     simulator::Bike bike_;
     platform::VirtualLoop* loop_ = nullptr;
     std::unique_ptr<platform::TApplication> application_;
@@ -277,19 +328,31 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 3 || std::string(argv[1]).rfind("-", 0) == 0) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    Camera camera;
+    if (!args.empty() && args[0] == "--check") {
+        camera.check = true;
+        args.erase(args.begin());
+    }
+    if (args.empty() || args.size() > 2 || args[0].rfind("-", 0) == 0) {
         std::fprintf(stderr,
-                     "usage: torvan-screenshots OUTDIR [APPDIR]\n"
-                     "Saves main.png, motronic.png, abs.png, tps.png and speedometer.png in OUTDIR.\n"
-                     "APPDIR is the program's run-time tree (default: the build tree's).\n");
+                     "usage: torvan-screenshots [--check] OUTDIR [APPDIR]\n"
+                     "Saves main.png, motronic.png, abs.png, tps.png and speedometer.png (English) and the\n"
+                     "same as NAME_<language>.png for every other language in OUTDIR; with --check, compares\n"
+                     "what the windows draw with the pictures in OUTDIR pixel by pixel instead (exit 1 when\n"
+                     "any differs). APPDIR is the program's run-time tree (default: the build tree's).\n");
         return 2;
     }
-    const std::string outDir = argv[1];
-    const std::string appTree = argc == 3 ? argv[2] : TORVAN_APP_DIR;
+    camera.outDir = args[0];
+    const std::string appTree = args.size() == 2 ? args[1] : TORVAN_APP_DIR;
     if (appTree.empty() || !fs::is_directory(fs::path(appTree) / "config")) {
         std::fprintf(stderr, "torvan-screenshots: no run-time tree at \"%s\"\n", appTree.c_str());
         return 2;
     }
+    // The fonts are pinned: only the DejaVu fonts, rendered one way, so that a
+    // picture is the same on every machine that has the font package.
+    ::setenv("FONTCONFIG_FILE", TORVAN_PINNED_FONTS, 1);
+    ::setenv("GTK2_RC_FILES", "/dev/null", 1);
     int gtkArgc = 1;
     char** gtkArgv = argv;
     if (!gtk_init_check(&gtkArgc, &gtkArgv)) {
@@ -299,11 +362,14 @@ int main(int argc, char** argv) {
     Gtk::Main kit(gtkArgc, gtkArgv);
     platform::InstallStyle();
     try {
-        fs::create_directories(outDir);
-        Photographer(appTree, outDir).Run();
+        if (!camera.check) fs::create_directories(camera.outDir);
+        Photographer(appTree, camera).Run();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "torvan-screenshots: %s\n", e.what());
         return 1;
     }
-    return 0;
+    for (const auto& m : camera.mismatches) std::fprintf(stderr, "torvan-screenshots: %s\n", m.c_str());
+    if (!camera.mismatches.empty())
+        std::fprintf(stderr, "torvan-screenshots: renew them with: make screenshots\n");
+    return camera.mismatches.empty() ? 0 : 1;
 }

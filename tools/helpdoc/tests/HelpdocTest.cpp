@@ -302,6 +302,25 @@ TEST_F(Render, PictureIsEmbeddedWithoutWarning) {
     EXPECT_TRUE(r.warnings.empty());
 }
 
+// A document in a language takes that language's picture of a window when
+// there is one, and the one named otherwise.
+TEST_F(Render, PicturesInTheDocumentsLanguage) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 300, 100);
+    const cairo_status_t written = cairo_surface_write_to_png(s, tmp_.File("win_de_DE.png").c_str());
+    cairo_surface_destroy(s);
+    ASSERT_EQ(written, CAIRO_STATUS_SUCCESS);
+    tmp_.Write("win.png", "not a png");  // the fallback: warned about when taken
+    for (const auto& [language, warnings] : {std::pair{"de_DE", 0u}, std::pair{"fr_FR", 1u}, std::pair{"", 1u}}) {
+        helpdoc::RenderOptions options;
+        options.outputPath = tmp_.File("lang.pdf");
+        options.imageDir = tmp_.File("");
+        options.language = language;
+        const helpdoc::RenderResult r = helpdoc::RenderPdf(helpdoc::Parse("@image win.png\n"), options);
+        EXPECT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.warnings.size(), warnings) << language;
+    }
+}
+
 TEST_F(Render, LongDocumentBreaksPages) {
     std::string longer = "# Long\n";
     for (int i = 0; i < 150; ++i) {
