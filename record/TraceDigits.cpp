@@ -30,8 +30,7 @@ std::vector<DigitMark> DigitMarks(const Entry& entry) {
     decoder.Start();
     diagnostics::DigitTracker tracker;
     for (std::size_t i = 0; i < entry.samples.size() && !decoder.Finished(); ++i)
-        if (const auto span = tracker.Step(decoder, i, SampleActive(entry, entry.samples[i])))
-            marks.push_back({span->first, span->last, span->label});
+        if (const auto span = tracker.Step(decoder, i, SampleActive(entry, entry.samples[i]))) marks.push_back(*span);
     return marks;
 }
 

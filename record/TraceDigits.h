@@ -2,16 +2,13 @@
 #include <string>
 #include <vector>
 
+#include "diagnostics/DigitTracker.h"
 #include "record/RecordTypes.h"
 
 namespace record {
 
 // A decoded digit over its pulse group: the samples it spans and its text.
-struct DigitMark {
-    std::size_t first = 0, last = 0;
-    std::string label;
-    bool operator==(const DigitMark&) const = default;
-};
+using DigitMark = diagnostics::DigitSpan;
 
 // Where each digit of a kept reading lies on its trace. An engine reading is
 // decoded again from its samples with the timing it ran with, so each digit

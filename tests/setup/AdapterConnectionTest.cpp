@@ -4,16 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <memory>
 
 #include "i18n/ResourceStrings.h"
 #include "setup/PortHolder.h"
+#include "tests/support/DeviceHolder.h"
 #include "tests/support/TempDir.h"
 
 #include "platform/serial/FakeSerialPort.h"
@@ -100,27 +95,12 @@ TEST_F(Connection, AnUnlockedHolderIsNamedNotTakenForABasicAdapter) {
     i18n::ResetToGerman();
     TempDir tmp;
     tmp.Write("ttyUSB0", "");
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        prctl(PR_SET_NAME, "cat");
-        const int fd = open(tmp.File("ttyUSB0").c_str(), O_RDONLY);
-        (void)!write(ready[1], "x", 1);
-        pause();
-        _exit(fd >= 0 ? 0 : 1);
-    }
-    char byte = 0;
-    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    DeviceHolder cat(tmp.File("ttyUSB0"), "cat");
     bike.SetAdapter(simulator::AdapterType::Basic);  // what the stolen answers look like
     EXPECT_FALSE(connection->Connect(tmp.File("ttyUSB0")));
     EXPECT_EQ(connection->Status().reason, setup::BusyPortText("cat"));
     EXPECT_FALSE(link->Active());
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-    close(ready[0]);
-    close(ready[1]);
+    cat.Release();
     // Once it is gone the port is the adapter's.
     EXPECT_TRUE(connection->Connect(tmp.File("ttyUSB0")));
     EXPECT_EQ(connection->Status().text, "TORVAN Basic");
