@@ -44,7 +44,7 @@ std::string OutcomeText(diagnostics::Outcome outcome) {
         case Outcome::Completed: return Text("record.outcome_completed");
         case Outcome::IgnitionOffTimeout: return Text("unitmain.mot_me_8");
         case Outcome::IgnitionOnTimeout: return Text("unitmain.mot_me_9");
-        case Outcome::NoSignal: return diagnostics::FailureLines(outcome).front();
+        case Outcome::NoSignal:
         case Outcome::PulseTimeout: return diagnostics::FailureLines(outcome).front();
         case Outcome::AdapterSilent: return Text("record.outcome_silent");
         case Outcome::AdapterLost: return Text("record.outcome_lost");
@@ -106,21 +106,7 @@ std::string SpeedometerLine(const SpeedometerFigures& f) {
 }
 
 EntrySummary Summary(const Entry& e, const SessionInfo& session) {
-    EntrySummary s;
-    s.id = e.id;
-    s.sessionId = e.sessionId;
-    s.at = e.at;
-    s.kind = e.kind;
-    s.outcome = e.outcome;
-    s.codes = e.codes;
-    s.pulses = e.pulses;
-    s.holdMs = e.holdMs;
-    s.switchChanges = e.switchChanges;
-    s.confirmedEmpty = e.confirmedEmpty;
-    s.speedometer = e.speedometer;
-    s.modelName = session.modelName;
-    s.bike = session.bike;
-    return s;
+    return {static_cast<const EntryHead&>(e), session.modelName, session.bike};
 }
 
 std::string BikeOrModel(const EntrySummary& e) { return e.bike.empty() ? e.modelName : e.bike; }

@@ -47,39 +47,33 @@ struct Sample {
 };
 inline constexpr int kSampleMs = 50;
 
-// One kept result.
-struct Entry {
+// What the history lists of a kept result: what was done and what it came to.
+struct EntryHead {
     std::int64_t id = 0;
     std::int64_t sessionId = 0;
     std::string at;  // local time when the procedure ended, "YYYY-MM-DD HH:MM:SS"
     Kind kind = Kind::MotronicReading;
     diagnostics::Outcome outcome = diagnostics::Outcome::Completed;
-    int durationMs = 0;
     std::vector<std::string> codes;  // engine reading: the code numbers
     int pulses = 0;                  // ABS reading
     int holdMs = 0;                  // resets
     int switchChanges = 0;           // throttle check
-    diagnostics::SequenceSettings settings;
-    std::vector<Sample> samples;
     // A reset: whether the reading right after it found the memory empty.
     std::optional<bool> confirmedEmpty;
     std::optional<SpeedometerFigures> speedometer;
+    bool operator==(const EntryHead&) const = default;
+};
+
+// One kept result, whole.
+struct Entry : EntryHead {
+    int durationMs = 0;
+    diagnostics::SequenceSettings settings;
+    std::vector<Sample> samples;
     bool operator==(const Entry&) const = default;
 };
 
-// One line of the history: an entry with its session's names.
-struct EntrySummary {
-    std::int64_t id = 0;
-    std::int64_t sessionId = 0;
-    std::string at;
-    Kind kind = Kind::MotronicReading;
-    diagnostics::Outcome outcome = diagnostics::Outcome::Completed;
-    std::vector<std::string> codes;
-    int pulses = 0;
-    int holdMs = 0;
-    int switchChanges = 0;
-    std::optional<bool> confirmedEmpty;
-    std::optional<SpeedometerFigures> speedometer;
+// One line of the history: an entry's head with its session's names.
+struct EntrySummary : EntryHead {
     std::string modelName;
     std::string bike;
 };

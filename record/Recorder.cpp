@@ -34,7 +34,7 @@ bool SameModel(const SessionInfo& a, const SessionInfo& b) {
 
 }  // namespace
 
-bool ReadsEmpty(const Entry& reading) {
+bool ReadsEmpty(const EntryHead& reading) {
     if (reading.kind == Kind::AbsReading) return reading.pulses == 0;
     return !reading.codes.empty() && std::all_of(reading.codes.begin(), reading.codes.end(),
                                                   [](const std::string& c) { return c == "4444"; });
@@ -69,12 +69,7 @@ Store* Recorder::Open() {
     try {
         store_ = open_();
     } catch (const StoreError& e) {
-        if (e.reason() == StoreError::Reason::Busy) {
-            Problem(e);  // another copy is migrating it: try again next time
-            return nullptr;
-        }
-        unusable_ = true;
-        if (report_) report_(ProblemText(e));
+        Problem(e);  // busy (another copy is migrating it): tried again next time
     }
     return store_.get();
 }
@@ -98,7 +93,7 @@ void Recorder::Keep(const SessionInfo& context, const diagnostics::Result& resul
     Entry entry = FromResult(result, now_());
     Join(context, entry.at);
     if (result.outcome == diagnostics::Outcome::Completed) {
-        if (entry.kind == Kind::MotronicReading || entry.kind == Kind::AbsReading) Confirm(entry.kind, entry);
+        if (entry.kind == Kind::MotronicReading || entry.kind == Kind::AbsReading) Confirm(entry);
         if (entry.kind == Kind::MotronicReading) lastEngineReading_ = entry;
         if (entry.kind == Kind::AbsReading) lastAbsReading_ = entry;
     }
@@ -139,8 +134,8 @@ void Recorder::Add(Entry entry) {
     waiting_.push_back({nextTicket_++, sessionSerial_, session_, std::move(entry)});
 }
 
-void Recorder::Confirm(Kind readingKind, const Entry& reading) {
-    auto& open = readingKind == Kind::MotronicReading ? engineReset_ : absReset_;
+void Recorder::Confirm(const EntryHead& reading) {
+    auto& open = reading.kind == Kind::MotronicReading ? engineReset_ : absReset_;
     if (!open) return;
     const bool empty = ReadsEmpty(reading);
     if (open->id != 0) {
@@ -180,7 +175,7 @@ bool Recorder::Flush() {
     return waiting_.empty() && confirmations_.empty();
 }
 
-std::optional<Entry> Recorder::LastReading(Kind readingKind) const {
+std::optional<EntryHead> Recorder::LastReading(Kind readingKind) const {
     return readingKind == Kind::AbsReading ? lastAbsReading_ : lastEngineReading_;
 }
 

@@ -39,7 +39,7 @@ public:
 
     // The codes (engine) or pulse count (ABS) of this session's last
     // completed reading of that unit, for the question before clearing.
-    std::optional<Entry> LastReading(Kind readingKind) const;
+    std::optional<EntryHead> LastReading(Kind readingKind) const;
     // Entries not yet written (the store was busy or full).
     std::size_t WaitingCount() const { return waiting_.size(); }
     // Writes what waits; true when nothing waits any more.
@@ -64,7 +64,7 @@ private:
     // Starts a session when none is open or the model changed.
     void Join(const SessionInfo& context, const std::string& at);
     void Add(Entry entry);
-    void Confirm(Kind readingKind, const Entry& reading);
+    void Confirm(const EntryHead& reading);
     void Problem(const StoreError& e);
 
     OpenStore open_;
@@ -81,13 +81,13 @@ private:
     std::uint64_t nextTicket_ = 1;
     std::deque<Waiting> waiting_;
     std::deque<std::pair<std::int64_t, bool>> confirmations_;  // waiting to be written
-    std::optional<Entry> lastEngineReading_, lastAbsReading_;
+    std::optional<EntryHead> lastEngineReading_, lastAbsReading_;  // without their traces
     std::optional<OpenReset> engineReset_, absReset_;
 };
 
 // Whether a completed reading found the memory empty: the engine's only code
 // is 4444 (no fault), the ABS counted no pulse.
-bool ReadsEmpty(const Entry& reading);
+bool ReadsEmpty(const EntryHead& reading);
 
 // Local time now, "YYYY-MM-DD HH:MM:SS".
 std::string LocalTimeNow();

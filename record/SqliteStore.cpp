@@ -120,27 +120,34 @@ constexpr SettingField kSettingFields[] = {
     {"ResetAbsLong", &diagnostics::SequenceSettings::ResetAbsLong},
 };
 
-constexpr const char* kEntryColumns =
-    "e.id, e.session_id, e.at, e.kind, e.outcome, e.duration_ms, e.codes, e.pulses, e.hold_ms, "
-    "e.switch_changes, e.settings, e.samples, e.confirmed_empty, e.speedometer";
+// The columns of an entry's head, then (for a whole entry) the rest.
+const std::string kHeadColumns =
+    "e.id, e.session_id, e.at, e.kind, e.outcome, e.codes, e.pulses, e.hold_ms, e.switch_changes, "
+    "e.confirmed_empty, e.speedometer";
+constexpr int kHeadColumnCount = 11;
+const std::string kEntryColumns = kHeadColumns + ", e.duration_ms, e.settings, e.samples";
 
-Entry EntryFromRow(SQLite::Statement& q) {
-    Entry e;
+void HeadFromRow(SQLite::Statement& q, EntryHead& e) {
     e.id = q.getColumn(0).getInt64();
     e.sessionId = q.getColumn(1).getInt64();
     e.at = q.getColumn(2).getString();
     e.kind = KindFromKey(q.getColumn(3).getString()).value_or(Kind::MotronicReading);
     e.outcome = OutcomeFromKey(q.getColumn(4).getString()).value_or(diagnostics::Outcome::Cancelled);
-    e.durationMs = q.getColumn(5).getInt();
-    e.codes = SplitCodes(q.getColumn(6).getString());
-    e.pulses = q.getColumn(7).getInt();
-    e.holdMs = q.getColumn(8).getInt();
-    e.switchChanges = q.getColumn(9).getInt();
-    e.settings = SettingsFromText(q.getColumn(10).getString());
-    const SQLite::Column samples = q.getColumn(11);
+    e.codes = SplitCodes(q.getColumn(5).getString());
+    e.pulses = q.getColumn(6).getInt();
+    e.holdMs = q.getColumn(7).getInt();
+    e.switchChanges = q.getColumn(8).getInt();
+    if (!q.getColumn(9).isNull()) e.confirmedEmpty = q.getColumn(9).getInt() != 0;
+    if (!q.getColumn(10).isNull()) e.speedometer = SpeedometerFromText(q.getColumn(10).getString());
+}
+
+Entry EntryFromRow(SQLite::Statement& q) {
+    Entry e;
+    HeadFromRow(q, e);
+    e.durationMs = q.getColumn(kHeadColumnCount).getInt();
+    e.settings = SettingsFromText(q.getColumn(kHeadColumnCount + 1).getString());
+    const SQLite::Column samples = q.getColumn(kHeadColumnCount + 2);
     e.samples = UnpackSamples(samples.getBlob(), samples.getBytes());
-    if (!q.getColumn(12).isNull()) e.confirmedEmpty = q.getColumn(12).getInt() != 0;
-    if (!q.getColumn(13).isNull()) e.speedometer = SpeedometerFromText(q.getColumn(13).getString());
     return e;
 }
 
@@ -323,8 +330,7 @@ void SqliteStore::SetConfirmed(std::int64_t resetEntryId, bool empty) {
 std::vector<EntrySummary> SqliteStore::List(const Filter& filter) const {
     return Guard([&] {
         SQLite::Statement q(*db_,
-                            "SELECT e.id, e.session_id, e.at, e.kind, e.outcome, e.codes, e.pulses, e.hold_ms, "
-                            "e.switch_changes, e.confirmed_empty, s.model_name, s.bike, e.speedometer "
+                            "SELECT " + kHeadColumns + ", s.model_name, s.bike "
                             "FROM entry e JOIN session s ON s.id = e.session_id "
                             "WHERE (?1 = '' OR s.bike = ?1) AND (?2 = '' OR s.model_name = ?2) "
                             "ORDER BY e.at DESC, e.id DESC");
@@ -332,19 +338,9 @@ std::vector<EntrySummary> SqliteStore::List(const Filter& filter) const {
         std::vector<EntrySummary> list;
         while (q.executeStep()) {
             EntrySummary s;
-            s.id = q.getColumn(0).getInt64();
-            s.sessionId = q.getColumn(1).getInt64();
-            s.at = q.getColumn(2).getString();
-            s.kind = KindFromKey(q.getColumn(3).getString()).value_or(Kind::MotronicReading);
-            s.outcome = OutcomeFromKey(q.getColumn(4).getString()).value_or(diagnostics::Outcome::Cancelled);
-            s.codes = SplitCodes(q.getColumn(5).getString());
-            s.pulses = q.getColumn(6).getInt();
-            s.holdMs = q.getColumn(7).getInt();
-            s.switchChanges = q.getColumn(8).getInt();
-            if (!q.getColumn(9).isNull()) s.confirmedEmpty = q.getColumn(9).getInt() != 0;
-            s.modelName = q.getColumn(10).getString();
-            s.bike = q.getColumn(11).getString();
-            if (!q.getColumn(12).isNull()) s.speedometer = SpeedometerFromText(q.getColumn(12).getString());
+            HeadFromRow(q, s);
+            s.modelName = q.getColumn(kHeadColumnCount).getString();
+            s.bike = q.getColumn(kHeadColumnCount + 1).getString();
             list.push_back(std::move(s));
         }
         return list;

@@ -66,7 +66,12 @@ THistoryForm::THistoryForm(std::function<record::Store*()> store)
     DetailsScroll.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
     DetailsScroll.set_shadow_type(Gtk::SHADOW_IN);
     Place(DetailsScroll, 536, 44, 356, 286);
-    TraceView.signal_expose_event().connect(sigc::mem_fun(*this, &THistoryForm::DrawTrace));
+    // The kept trace on the diagnostic windows' chart, with its digits.
+    TraceView.SetSource([this] { return selected_ ? static_cast<int>(selected_->samples.size()) : 0; },
+                        [this](int i) {
+                            return selected_->samples[static_cast<std::size_t>(i)].plottedHigh ? 12.0 : 2.0;
+                        });
+    TraceView.SetLabels([this] { return labels_; });
     Place(TraceView, 536, 338, 356, 168);
 
     struct B {
@@ -206,39 +211,12 @@ void THistoryForm::ShowSelected() {
     const bool entry = selected_.has_value();
     for (Gtk::Button* b : {&NameButton, &ReportButton, &PrintButton, &DeleteButton}) b->set_sensitive(entry);
     ExportButton.set_sensitive(entry && !selected_->samples.empty());
-    TraceView.queue_draw();
-}
-
-bool THistoryForm::DrawTrace(GdkEventExpose*) {
-    auto window = TraceView.get_window();
-    if (!window) return true;
-    auto cr = window->create_cairo_context();
-    const double w = TraceView.get_allocation().get_width(), h = TraceView.get_allocation().get_height();
-    cr->set_source_rgb(0, 0.5, 0);
-    cr->paint();
-    if (!selected_ || selected_->samples.empty()) return true;
-    const auto& samples = selected_->samples;
-    const double step = w / static_cast<double>(std::max<std::size_t>(samples.size(), 2) - 1);
-    const double high = 28, low = h - 10;
-    cr->set_source_rgb(0, 1, 0);
-    cr->set_line_width(1);
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        const double x = static_cast<double>(i) * step, y = samples[i].plottedHigh ? high : low;
-        if (i == 0)
-            cr->move_to(x, y);
-        else
-            cr->line_to(x, y);
-    }
-    cr->stroke();
-    cr->set_source_rgb(1, 1, 1);
-    for (const auto& m : record::DigitMarks(*selected_)) {
-        auto layout = TraceView.create_pango_layout(m.label);
-        int tw = 0, th = 0;
-        layout->get_pixel_size(tw, th);
-        cr->move_to(static_cast<double>(m.first + m.last) / 2.0 * step - tw / 2.0, 4);
-        layout->show_in_cairo_context(cr);
-    }
-    return true;
+    labels_.clear();
+    if (selected_)
+        for (const auto& m : record::DigitMarks(*selected_))
+            labels_.emplace_back(static_cast<double>(m.first + m.last) / 2.0, m.label);
+    TraceView.SetXMax(selected_ ? std::max<double>(1, static_cast<double>(selected_->samples.size()) - 1) : 1);
+    TraceView.Redraw();
 }
 
 std::optional<std::string> THistoryForm::AskFile(const std::string& title, const std::string& suggested) {

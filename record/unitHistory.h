@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/widgets/LineChart.h"
 #include "platform/widgets/TForm.h"
 #include "record/RecordTypes.h"
 #include "record/Store.h"
@@ -27,7 +28,7 @@ public:
     Gtk::Label Empty;
     Gtk::TextView Details;
     Gtk::ScrolledWindow DetailsScroll;
-    Gtk::DrawingArea TraceView;
+    platform::LineChart TraceView;
     Gtk::Button NameButton, ReportButton, PrintButton, ExportButton, DeleteButton, HelpButton, CloseButton;
 
     // The window's texts in the language applied last.
@@ -62,7 +63,6 @@ private:
         }
     };
     void ShowSelected();
-    bool DrawTrace(GdkEventExpose* event);
     std::optional<std::string> AskFile(const std::string& title, const std::string& suggested);
     void NameBike();
     void Print();
@@ -74,6 +74,7 @@ private:
     std::vector<record::EntrySummary> rows_;
     std::optional<record::Entry> selected_;
     std::optional<record::SessionInfo> selectedSession_;
+    std::vector<std::pair<double, std::string>> labels_;  // the selected reading's digits over the trace
     std::vector<std::pair<std::string, record::Filter>> filters_;
     bool filling_ = false;
 };

@@ -222,7 +222,7 @@ bool TProgram::ConfirmClear(diagnostics::Procedure reset) {
     const auto last = recorder_.LastReading(engine ? record::Kind::MotronicReading : record::Kind::AbsReading);
     std::string text = i18n::Text("record.clear_none");
     if (last) {
-        const record::EntrySummary summary = record::Summary(*last, {});
+        const record::EntrySummary summary{*last, "", ""};
         text = record::Format(i18n::Text("record.clear_codes"), {record::ResultText(summary, true)});
     }
     return platform::Application->Desk().Ask(text, i18n::Text(engine ? "unitmain.mot_me_5" : "unitmain.abs_me_2"),
