@@ -41,7 +41,7 @@ THistoryForm::THistoryForm(std::function<record::Store*()> store)
     List.append_column("", columns_.result);
     // Fixed column widths and row heights: the view then measures one row,
     // not ten thousand, when the list is filled.
-    const int widths[] = {135, 115, 125, 125};  // together the list's width
+    const int widths[] = {130, 156, 130, 84};  // together the list's width
     for (int i = 0; i < 4; ++i) {
         Gtk::TreeViewColumn* column = List.get_column(i);
         column->set_sizing(Gtk::TREE_VIEW_COLUMN_FIXED);
