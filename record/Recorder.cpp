@@ -76,15 +76,17 @@ Store* Recorder::Open() {
 
 void Recorder::Problem(const StoreError& e) {
     using R = StoreError::Reason;
+    lastProblem_ = ProblemText(e);
+    const bool say = !quiet_ && report_;
     if (e.reason() == R::Busy || e.reason() == R::Full) {
         // Said once until a write succeeds again; the entries wait.
-        if (!busyReported_ && report_) report_(ProblemText(e));
+        if (!busyReported_ && say) report_(lastProblem_);
         busyReported_ = true;
         return;
     }
     store_.reset();
     unusable_ = true;
-    if (report_) report_(ProblemText(e));
+    if (say) report_(lastProblem_);
 }
 
 void Recorder::EndSession() { sessionOpen_ = false; }
@@ -107,14 +109,18 @@ void Recorder::Keep(const SessionInfo& context, const diagnostics::Result& resul
     Flush();
 }
 
-void Recorder::KeepSpeedometer(const SessionInfo& context, const SpeedometerFigures& figures) {
+std::string Recorder::KeepSpeedometer(const SessionInfo& context, const SpeedometerFigures& figures) {
     Entry entry;
     entry.at = now_();
     entry.kind = Kind::Speedometer;
     entry.speedometer = figures;
     Join(context, entry.at);
     Add(std::move(entry));
-    Flush();
+    quiet_ = true;
+    const bool written = Flush();
+    quiet_ = false;
+    if (written) return "";
+    return lastProblem_.empty() ? i18n::Text("record.problem_other") : lastProblem_;
 }
 
 void Recorder::Join(const SessionInfo& context, const std::string& at) {

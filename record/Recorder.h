@@ -33,7 +33,10 @@ public:
     // session at the next result. The session's own fields are taken from the
     // context given with its first result.
     void Keep(const SessionInfo& context, const diagnostics::Result& result);
-    void KeepSpeedometer(const SessionInfo& context, const SpeedometerFigures& figures);
+    // The speedometer's figures, kept at the user's request: "" when they are
+    // written, else the user's words for why not (yet). The caller says it,
+    // every time, so nothing goes to `report` from this call.
+    std::string KeepSpeedometer(const SessionInfo& context, const SpeedometerFigures& figures);
     // The model changed: the next result starts a session.
     void EndSession();
 
@@ -73,6 +76,8 @@ private:
     std::unique_ptr<Store> store_;
     bool unusable_ = false;
     bool busyReported_ = false;
+    bool quiet_ = false;        // the caller says the problem itself
+    std::string lastProblem_;   // the user's words for the latest problem
     SessionInfo session_;    // the current session's fields as first seen
     bool sessionOpen_ = false;
     int sessionSerial_ = 0;

@@ -120,7 +120,7 @@ void THistoryForm::FormShow() {
 }
 
 void THistoryForm::Problem(const std::string& what, const std::string& detail) {
-    platform::Application->Desk().MessageBox(what + "\n" + detail, Text("record.title"));
+    platform::Application->Desk().MessageBox(detail.empty() ? what : what + "\n" + detail, Text("record.title"));
 }
 
 void THistoryForm::Refresh() {

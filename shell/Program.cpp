@@ -78,9 +78,9 @@ TFormTacho& TProgram::Tacho() {
         tacho_ = std::make_unique<TFormTacho>(parts_.appDir, parts_.makeAudio());
         tacho_->SetVolume(volume_);
         tacho_->OnKeep = [this](const speedometer::ResultFigures& figures) {
-            recorder_.KeepSpeedometer(RecordContext(), figures);
-            if (recorder_.WaitingCount() == 0)
-                platform::Application->Desk().MessageBox(i18n::Text("record.kept"), i18n::Text("record.title"));
+            const std::string problem = recorder_.KeepSpeedometer(RecordContext(), figures);
+            platform::Application->Desk().MessageBox(problem.empty() ? i18n::Text("record.kept") : problem,
+                                                     i18n::Text("record.title"));
         };
     }
     return *tacho_;

@@ -185,3 +185,28 @@ TEST_F(RecorderTest, UnusableStoreIsReportedOnce) {
     EXPECT_NE(reports[0].find(i18n::Text("record.problem_corrupt")), std::string::npos);
     EXPECT_EQ(recorder.LastReading(Kind::MotronicReading)->codes, std::vector<std::string>{"2341"});
 }
+
+// "Keep result" is the user's own request: each press says whether the
+// figures are kept, and if not why, through its answer rather than the
+// once-only report of automatic keeping.
+TEST_F(RecorderTest, KeepingTheSpeedometerAnswersEachPress) {
+    const SpeedometerFigures figures{"130/80-17", "140/80-17", "+ 2.44", 5200, 5, "17/44", "km/h"};
+    EXPECT_EQ(recorder.KeepSpeedometer(Session(), figures), "");
+
+    store->failWith = StoreError::Reason::Busy;
+    for (int press = 0; press < 2; ++press) {
+        const std::string answer = recorder.KeepSpeedometer(Session(), figures);
+        EXPECT_NE(answer.find(i18n::Text("record.problem_busy")), std::string::npos) << press;
+    }
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(recorder.WaitingCount(), 2u);
+    // The busy store has been said: a later automatic keep does not say it again.
+    recorder.Keep(Session(), Result(Procedure::MotronicReading, Outcome::Completed, {"1223"}));
+    EXPECT_EQ(reports.size(), 0u) << "the press already said it";
+
+    store->failWith = StoreError::Reason::Corrupt;
+    for (int press = 0; press < 2; ++press) {
+        const std::string answer = recorder.KeepSpeedometer(Session(), figures);
+        EXPECT_NE(answer.find(i18n::Text("record.problem_corrupt")), std::string::npos) << press;
+    }
+}
