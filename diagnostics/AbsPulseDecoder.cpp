@@ -10,6 +10,7 @@ void AbsPulseDecoder::Clear() {
     TickCount = 0;
     PulseCount = 0;
     ErrorLines.clear();
+    LimitReached = false;
 }
 
 void AbsPulseDecoder::Start() {
@@ -18,11 +19,13 @@ void AbsPulseDecoder::Start() {
 }
 
 bool AbsPulseDecoder::Step(bool lineActive) {
+    LimitReached = false;
     if (!Reading()) return false;
     ++TickCount;
     switch (ReadState) {
         case kWaitFirstPulse:
             if (TickCount > TimeoutSignal) {
+                LimitReached = true;
                 // An empty fault memory sends nothing at all.
                 ErrorLines.push_back(i18n::Text("unitmain.mot_12"));
                 Finish();
@@ -34,6 +37,7 @@ bool AbsPulseDecoder::Step(bool lineActive) {
             break;
         case kInPulse:
             if (TickCount > TimeoutPulseABS) {
+                LimitReached = true;
                 ErrorLines.emplace_back(kTimeout);
                 Finish();
             } else if (!lineActive) {
@@ -43,6 +47,7 @@ bool AbsPulseDecoder::Step(bool lineActive) {
             break;
         case kInPause:
             if (TickCount > TimeoutPulseABS) {
+                LimitReached = true;
                 Finish();
             } else if (lineActive) {
                 ++PulseCount;

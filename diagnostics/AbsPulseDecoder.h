@@ -30,6 +30,8 @@ public:
     int TimeoutPulseABS = 25;
     int TimeoutSignal = 200;
     std::vector<std::string> ErrorLines;
+    // Whether the last Step() ran into its state's limit rather than following the line.
+    bool LimitReached = false;
 
     // Forgets the last reading (no pulses, no error lines, idle); keeps the limits.
     void Clear();

@@ -1,7 +1,5 @@
 #include "diagnostics/AbsSession.h"
 
-#include <algorithm>
-
 #include "diagnostics/BlinkCodeDecoder.h"
 #include "diagnostics/FaultTables.h"
 #include "diagnostics/SignalTrace.h"
@@ -47,9 +45,8 @@ void AbsSession::Read() {
     Result r = Begin(Procedure::AbsReading);
     view_.ResetTrace();
     view_.ClearMemo();
-    decoder_.Clear();
-    decoder_.TimeoutPulseABS = settings_.TimeoutPulseABS;
-    decoder_.TimeoutSignal = settings_.TimeoutSignal;
+    decoding_.reset();
+    line_.reset();
     view_.AddMemoLine(Text("unitmain.abs_me_1") + "...");
 
     view_.ShowHint(1);
@@ -59,48 +56,46 @@ void AbsSession::Read() {
     view_.ShowHint(0);
     view_.ClearMemo();
     view_.AddMemoLine(Text("unitmain.abs_me_1"));
-    decoder_.Start();
-    level_ = false;
+    line_.emplace(settings_);
+    decoding_.emplace(*line_);
     StartReading(std::move(r));
 }
 
 void AbsSession::OnReading(int periods, const adapter::InputsReading& reading) {
-    const bool previous = level_;
-    if (reading.status == adapter::ReadStatus::Reading) {
+    const bool fresh = reading.status == adapter::ReadStatus::Reading;
+    if (fresh) {
         view_.SetLamp(0, reading.inputs.pin1);
         view_.SetLamp(1, reading.inputs.pin2);
         view_.SetLamp(2, reading.inputs.pin3);
-        level_ = reading.inputs.pin2;
     }
+    // Periods this tick came late for, and a tick without an answer, have no reading.
     for (int i = 1; i <= periods; ++i) {
-        const bool active = i < periods ? previous : level_;
-        AddSample(active ? SignalTrace::kHigh : SignalTrace::kLow);
-        if (decoder_.Step(active)) {
-            FinishReading();
-            return;
-        }
+        const bool read = fresh && i == periods;
+        const bool active = read && reading.inputs.pin2;
+        AddSample(!read ? SignalTrace::kGap : active ? SignalTrace::kHigh : SignalTrace::kLow);
+        const Verdict v = decoding_->Push(!read ? LineReading::None : active ? LineReading::Active : LineReading::Inactive);
+        if (v != Verdict::Decoding) return FinishReading(v);
     }
 }
 
-void AbsSession::FinishReading() {
-    Outcome outcome = Outcome::Completed;
-    for (const auto& line : decoder_.ErrorLines)
-        if (line == kTimeout) outcome = Outcome::PulseTimeout;
-    Reading().pulses = decoder_.PulseCount;
-    if (outcome == Outcome::Completed && decoder_.PulseCount > 0) {
-        // The count over the pulses that made it.
-        const auto& samples = Reading().samples;
-        const auto high = [](int y) { return y == SignalTrace::kHigh; };
-        const auto first = std::find_if(samples.begin(), samples.end(), high);
-        const auto last = std::find_if(samples.rbegin(), samples.rend(), high);
-        if (first != samples.end())
-            view_.MarkDigit(static_cast<std::size_t>(first - samples.begin()),
-                            static_cast<std::size_t>(samples.rend() - last - 1), std::to_string(decoder_.PulseCount));
-    }
+void AbsSession::FinishReading(Verdict verdict) {
     DarkenLamps();
     view_.ClearMemo();
+    if (verdict != Verdict::Finished) {
+        const Outcome outcome = verdict == Verdict::Unclear ? Outcome::SignalUnclear : Outcome::ReadingInterrupted;
+        for (const auto& line : FailureLines(outcome)) view_.AddMemoLine(line);
+        return EndReading(outcome);
+    }
+    const AbsPulseDecoder& decoder = line_->Decoder();
+    Outcome outcome = Outcome::Completed;
+    for (const auto& line : decoder.ErrorLines)
+        if (line == kTimeout) outcome = Outcome::PulseTimeout;
+    Reading().pulses = decoder.PulseCount;
+    // The count over the pulses that made it.
+    if (outcome == Outcome::Completed && line_->AnyPulse())
+        view_.MarkDigit(line_->FirstPulse(), line_->LastPulse(), std::to_string(decoder.PulseCount));
     const auto texts = AbsTextsCurrent();
-    for (const auto& line : decoder_.ResultLines(texts)) view_.AddMemoLine(line);
+    for (const auto& line : decoder.ResultLines(texts)) view_.AddMemoLine(line);
     EndReading(outcome);
 }
 

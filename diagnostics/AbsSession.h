@@ -1,7 +1,11 @@
 #pragma once
-#include "diagnostics/AbsPulseDecoder.h"
+#include <optional>
+
 #include "adapter/BreakSupport.h"
+#include "diagnostics/AbsPulseDecoder.h"
 #include "diagnostics/DiagnosticSession.h"
+#include "diagnostics/LineDecoders.h"
+#include "diagnostics/LineDecoding.h"
 #include "diagnostics/Worker.h"
 
 namespace diagnostics {
@@ -25,7 +29,8 @@ public:
     void Reset();
 
     Actions CurrentActions() const override;
-    const AbsPulseDecoder& Decoder() const { return decoder_; }
+    // The last reading's decoder (idle before the first).
+    const AbsPulseDecoder& Decoder() const { return line_ ? line_->Decoder() : idle_; }
     // The reset line is driven now.
     bool LineHeld() const { return lineHeld_; }
 
@@ -44,10 +49,12 @@ private:
     // Ends it: the break ends and, with `reopen`, the port is closed and
     // opened again once with RTS and DTR off (basic); "=10" (smart).
     Outcome ReleaseResetLine(bool reopen);
-    void FinishReading();
+    void FinishReading(Verdict verdict);
 
-    AbsPulseDecoder decoder_;
-    bool level_ = false;  // input 2 at the last reading
+    // The running reading: the pulse counter behind the line's conditioning and judge.
+    std::optional<AbsPulseLine> line_;
+    std::optional<LineDecoding> decoding_;
+    AbsPulseDecoder idle_;
     Worker resetThread_;
     bool lineHeld_ = false;
     int resetKind_ = 0;  // the adapter kind the hold started with

@@ -11,6 +11,7 @@ void BlinkCodeDecoder::Clear() {
     DigitIndex = 0;
     CodeIndex = 0;
     ErrorLines.clear();
+    LimitReached = false;
 }
 
 void BlinkCodeDecoder::Start() {
@@ -19,11 +20,13 @@ void BlinkCodeDecoder::Start() {
 }
 
 bool BlinkCodeDecoder::Step(bool lineActive) {
+    LimitReached = false;
     if (!Reading()) return false;
     ++TickCount;
     switch (ReadState) {
         case kWaitFirstPulse:
             if (TickCount > TimeoutSignal) {
+                LimitReached = true;
                 ErrorLines.emplace_back(kTimeoutNoSignal);
                 Finish();
             } else if (lineActive) {
@@ -36,6 +39,7 @@ bool BlinkCodeDecoder::Step(bool lineActive) {
             break;
         case kInPulse:
             if (TickCount > TimeoutPulse) {
+                LimitReached = true;
                 ErrorLines.emplace_back(kTimeout);
                 Finish();
             } else if (!lineActive) {
@@ -45,6 +49,7 @@ bool BlinkCodeDecoder::Step(bool lineActive) {
             break;
         case kWaitNextCode:
             if (TickCount > TimeoutGroup) {
+                LimitReached = true;
                 Finish();
             } else if (lineActive) {
                 CountPulse();
@@ -54,6 +59,7 @@ bool BlinkCodeDecoder::Step(bool lineActive) {
             break;
         case kInPause:
             if (TickCount > TimeoutPulse) {
+                LimitReached = true;
                 EndOfDigit();
             } else if (lineActive) {
                 CountPulse();

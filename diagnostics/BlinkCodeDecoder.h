@@ -48,6 +48,9 @@ public:
     int TimeoutPulse = 12;
     int TimeoutGroup = 40;
     std::vector<std::string> ErrorLines;
+    // Whether the last Step() ran into its state's limit (a length ran out)
+    // rather than following the line.
+    bool LimitReached = false;
 
     // Forgets the last reading: both codes empty, no error lines, indices 0,
     // idle. The limits are kept. This is what the read button does first.

@@ -5,6 +5,7 @@
 #include "adapter/EngineStateWatch.h"
 #include "adapter/OutputRelease.h"
 #include "diagnostics/BlinkCodeDecoder.h"
+#include "diagnostics/SignalTrace.h"
 #include "i18n/ResourceStrings.h"
 
 namespace diagnostics {
@@ -20,6 +21,8 @@ const char* ToString(Outcome outcome) {
         case Outcome::IgnitionOnTimeout: return "ignition-on timeout";
         case Outcome::NoSignal: return "no signal";
         case Outcome::PulseTimeout: return "pulse timeout";
+        case Outcome::SignalUnclear: return "signal unclear";
+        case Outcome::ReadingInterrupted: return "reading interrupted";
         case Outcome::AdapterSilent: return "adapter silent";
         case Outcome::AdapterLost: return "adapter lost";
         case Outcome::BreakNotSupported: return "break not supported";
@@ -44,6 +47,8 @@ std::vector<std::string> FailureLines(Outcome outcome) {
         case Outcome::IgnitionOffTimeout: return {i18n::Text("unitmain.mot_me_8")};
         case Outcome::IgnitionOnTimeout: return {i18n::Text("unitmain.mot_me_9")};
         case Outcome::NoSignal: return {kTimeoutNoSignal};
+        case Outcome::SignalUnclear: return {i18n::Text("unitmain.signal_unclear")};
+        case Outcome::ReadingInterrupted: return {i18n::Text("unitmain.reading_interrupted")};
         case Outcome::PulseTimeout: return {kTimeout};
         case Outcome::AdapterSilent: return {i18n::Text("unitmain.adapter_silent")};
         case Outcome::AdapterLost: return {i18n::Text("unitmain.adapter_lost")};
@@ -204,8 +209,7 @@ void DiagnosticSession::AddSample(int y) {
     view_.AddTraceSample(y);
     if (!sampler_.Running()) return;
     reading_.samples.push_back(y);
-    ++tickSample_;
-    reading_.inputs.push_back(tickSample_ < tickPeriods_ ? previousInputs_ : currentInputs_);
+    reading_.inputs.push_back(y == SignalTrace::kGap ? Result::kNoReading : currentInputs_);
 }
 
 void DiagnosticSession::OnTick(int periods) {
@@ -215,9 +219,6 @@ void DiagnosticSession::OnTick(int periods) {
         return;
     }
     const platform::Millis now = app_.NowMs();
-    tickPeriods_ = periods;
-    tickSample_ = 0;
-    previousInputs_ = currentInputs_;
     if (r.status == adapter::ReadStatus::Reading) {
         currentInputs_ = static_cast<unsigned char>((r.inputs.pin1 ? 1 : 0) | (r.inputs.pin2 ? 2 : 0) |
                                                     (r.inputs.pin3 ? 4 : 0));

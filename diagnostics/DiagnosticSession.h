@@ -106,7 +106,9 @@ protected:
     void StartReading(Result result);
     // The reading ends with `outcome` (the sampler stops; the view is told).
     void EndReading(Outcome outcome);
-    // Adds a trace sample to the view and to the running reading's result.
+    // Adds a trace sample to the view and to the running reading's result:
+    // SignalTrace::kGap for a period without a reading, else the level of
+    // this tick's reading.
     void AddSample(int y);
     Result& Reading() { return reading_; }
 
@@ -115,7 +117,8 @@ protected:
     void LoseAdapter();
 
     // Per window: one reader tick with the reading it took (or none) and the
-    // periods that passed since the last one.
+    // periods that passed since the last one (the earlier of them passed
+    // without a reading).
     virtual void OnReading(int periods, const adapter::InputsReading& reading) = 0;
     // Per window: switches off what this session drove, as far as the port
     // still allows (it may be closed already); never throws.
@@ -138,9 +141,8 @@ private:
     Sampler sampler_;
     Result reading_;
     platform::Millis lastReading_ = 0;
-    // The inputs of this tick's reading and the one before, for the samples.
-    unsigned char currentInputs_ = 0, previousInputs_ = 0;
-    int tickPeriods_ = 1, tickSample_ = 0;
+    // The inputs of this tick's reading, for its sample.
+    unsigned char currentInputs_ = 0;
 };
 
 // The memo lines of a failed procedure's outcome in the current language.

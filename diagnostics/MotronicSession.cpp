@@ -19,10 +19,8 @@ void MotronicSession::Read() {
     Result r = Begin(Procedure::MotronicReading);
     view_.ResetTrace();
     view_.ClearMemo();
-    decoder_.Clear();
-    decoder_.TimeoutPulse = settings_.TimeoutPulse;
-    decoder_.TimeoutGroup = settings_.TimeoutGroup;
-    decoder_.TimeoutSignal = settings_.TimeoutSignal;
+    decoding_.reset();
+    line_.reset();
     view_.AddMemoLine(Text("unitmain.mot_me_4") + "...");
 
     view_.ShowHint(1);
@@ -38,8 +36,9 @@ void MotronicSession::Read() {
 
     view_.ClearMemo();
     view_.AddMemoLine(Text("unitmain.mot_me_4"));
-    decoder_.Start();
-    digits_ = {};
+    line_.emplace(settings_);
+    decoding_.emplace(*line_);
+    digitsMarked_ = 0;
     lineActive_ = false;
     StartReading(std::move(r));
 }
@@ -100,35 +99,42 @@ void MotronicSession::OnReading(int periods, const adapter::InputsReading& readi
         view_.SetLamp(1, !reading.inputs.pin2);
     }
     if (lineDriven_) return;  // a reset holds the line: the decoder stands still
-    const bool previous = lineActive_;
     if (fresh) {
         lineActive_ = !reading.inputs.pin1;
         view_.SetLamp(2, lineActive_);
     }
-    // Periods this tick came late for saw the line as it was before.
+    // Periods this tick came late for, and a tick without an answer, have no reading.
     for (int i = 1; i <= periods; ++i) {
-        const bool active = i < periods ? previous : lineActive_;
-        AddSample(active ? SignalTrace::kLow : SignalTrace::kHigh);
-        const std::size_t index = Reading().samples.size() - 1;
-        if (const auto digit = digits_.Step(decoder_, index, active)) view_.MarkDigit(digit->first, digit->last, digit->label);
-        if (decoder_.Finished()) {
-            FinishReading();
-            return;
-        }
+        const bool read = fresh && i == periods;
+        AddSample(!read ? SignalTrace::kGap : lineActive_ ? SignalTrace::kLow : SignalTrace::kHigh);
+        const Verdict v = decoding_->Push(!read         ? LineReading::None
+                                          : lineActive_ ? LineReading::Active
+                                                        : LineReading::Inactive);
+        for (const auto& digits = line_->Digits(); digitsMarked_ < digits.size(); ++digitsMarked_)
+            view_.MarkDigit(digits[digitsMarked_].first, digits[digitsMarked_].last, digits[digitsMarked_].label);
+        if (v != Verdict::Decoding) return FinishReading(v);
     }
 }
 
-void MotronicSession::FinishReading() {
+void MotronicSession::FinishReading(Verdict verdict) {
+    view_.ClearMemo();
+    if (verdict != Verdict::Finished) {
+        // What the line showed cannot be trusted: no code, not even a digit.
+        view_.ClearDigitMarks();
+        const Outcome outcome = verdict == Verdict::Unclear ? Outcome::SignalUnclear : Outcome::ReadingInterrupted;
+        for (const auto& line : FailureLines(outcome)) view_.AddMemoLine(line);
+        return EndReading(outcome);
+    }
+    const BlinkCodeDecoder& decoder = line_->Decoder();
     Outcome outcome = Outcome::Completed;
-    for (const auto& line : decoder_.ErrorLines) {
+    for (const auto& line : decoder.ErrorLines) {
         if (line == kTimeoutNoSignal) outcome = Outcome::NoSignal;
         if (line == kTimeout) outcome = Outcome::PulseTimeout;
     }
-    for (const auto& code : decoder_.Codes)
+    for (const auto& code : decoder.Codes)
         if (outcome == Outcome::Completed && !code.Code.empty()) Reading().codes.push_back(code.Code);
-    view_.ClearMemo();
     const auto table = MotronicCodeTableTexts();
-    for (const auto& line : decoder_.ResultLines(table)) view_.AddMemoLine(line);
+    for (const auto& line : decoder.ResultLines(table)) view_.AddMemoLine(line);
     EndReading(outcome);
 }
 

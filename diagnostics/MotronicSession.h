@@ -1,7 +1,10 @@
 #pragma once
+#include <optional>
+
 #include "diagnostics/BlinkCodeDecoder.h"
 #include "diagnostics/DiagnosticSession.h"
-#include "diagnostics/DigitTracker.h"
+#include "diagnostics/LineDecoders.h"
+#include "diagnostics/LineDecoding.h"
 
 namespace diagnostics {
 
@@ -22,7 +25,8 @@ public:
     void Reset();
 
     Actions CurrentActions() const override;
-    const BlinkCodeDecoder& Decoder() const { return decoder_; }
+    // The last reading's decoder (idle before the first).
+    const BlinkCodeDecoder& Decoder() const { return line_ ? line_->Decoder() : idle_; }
     // True while the session drives the diagnosis line itself.
     bool LineDriven() const { return lineDriven_; }
 
@@ -33,10 +37,14 @@ protected:
 private:
     // Drives output 1 for `ms` with the progress bar and lamp 2 (RESET_PIN_1).
     Outcome HoldLine(int ms);
-    void FinishReading();
+    void FinishReading(Verdict verdict);
 
-    BlinkCodeDecoder decoder_;
-    DigitTracker digits_;
+    // The running reading: the blink-code decoder behind the line's
+    // conditioning and judge, and how many of its digits the trace marks.
+    std::optional<BlinkCodeLine> line_;
+    std::optional<LineDecoding> decoding_;
+    std::size_t digitsMarked_ = 0;
+    BlinkCodeDecoder idle_;
     bool lineDriven_ = false;
     bool output1On_ = false;   // switched on and not yet off
     bool lineActive_ = false;  // the diagnosis line at the last reading (a pulse pulls it low)

@@ -17,6 +17,8 @@ enum class Outcome {
     IgnitionOnTimeout,   // "Timeout bei Zündung an"
     NoSignal,            // "Timeout, kein Signal": no first blink pulse in time
     PulseTimeout,        // "Timeout": a pulse longer than its limit
+    SignalUnclear,       // the line glitched where it mattered: no result can be trusted
+    ReadingInterrupted,  // the adapter did not answer for a moment where it mattered
     AdapterSilent,       // a second without a valid answer from the adapter
     AdapterLost,         // the port failed: unplugged, a read or write error
     BreakNotSupported,   // the basic adapter's port cannot hold the ABS reset's break
@@ -40,11 +42,13 @@ struct Result {
     int holdMs = 0;
     // Throttle check: how often the switch changed while the trace ran.
     int switchChanges = 0;
-    // Every trace sample the procedure took, one per 50 ms, as plotted (2 or 12).
+    // Every trace sample the procedure took, one per 50 ms, as plotted (2 or
+    // 12), or 0 for a period without a reading (no answer, or a tick late).
     std::vector<int> samples;
     // The three inputs as read for each of those samples: bit 0..2 is pin
-    // 1..3 active (a late tick's earlier samples repeat the previous reading).
+    // 1..3 active; kNoReading for a period without a reading.
     std::vector<unsigned char> inputs;
+    static constexpr unsigned char kNoReading = 8;
     // The timing settings the procedure ran with.
     SequenceSettings settings;
 };

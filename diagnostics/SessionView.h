@@ -28,12 +28,15 @@ public:
     virtual void ShowProgress(double max) = 0;
     virtual void SetProgress(double position) = 0;
     virtual void HideProgress() = 0;
-    // The signal trace: a sample (2 or 12) added, or every point back to low.
+    // The signal trace: a sample (2 or 12, 0 for a period without a
+    // reading) added, or every point back to low.
     virtual void AddTraceSample(int y) = 0;
     virtual void ResetTrace() = 0;
     // A decoded digit (the ABS reading: its pulse count) over the samples
     // first..last of the running reading, counted from its first sample.
     virtual void MarkDigit(std::size_t /*first*/, std::size_t /*last*/, const std::string& /*label*/) {}
+    // The running reading's digits are not to be trusted: their marks go.
+    virtual void ClearDigitMarks() {}
     // The instruction pop-up: 1 ignition off, 2 ignition on, 3 start the
     // engine, 0 closes it; and its lamp that blinks during a debounce.
     virtual void ShowHint(int step) = 0;

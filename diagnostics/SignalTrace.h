@@ -7,7 +7,8 @@
 namespace diagnostics {
 
 // The two-level trace of one input that the diagnostic windows plot: MaxPoints
-// points, point i at x = i, each y either kLow or kHigh. Samples fill the trace
+// points, point i at x = i, each y kLow or kHigh, or kGap where no reading
+// came. Samples fill the trace
 // from the left; once it is full every new sample scrolls it one point to the
 // left and lands at the right end.
 //
@@ -17,6 +18,8 @@ class SignalTrace {
 public:
     static constexpr int kLow = 2;
     static constexpr int kHigh = 12;
+    // A period without a reading: a point the chart leaves out.
+    static constexpr int kGap = 0;
 
     // Runs after every change of the points (a sample, RESET_GRID, Rebuild);
     // the window redraws its chart here.

@@ -29,6 +29,7 @@ void TpsSession::SwitchOn() {
     view_.ClearMemo();
     view_.AddMemoLine(Text("unitmain.k_tps_read"));
     low_ = false;
+    changes_ = LineConditioner(false);
     StartReading(std::move(r));
 }
 
@@ -69,16 +70,16 @@ void TpsSession::AfterReadingFailure(Outcome) {
 }
 
 void TpsSession::OnReading(int periods, const adapter::InputsReading& reading) {
-    const bool previous = low_;
-    if (reading.status == adapter::ReadStatus::Reading) {
+    const bool fresh = reading.status == adapter::ReadStatus::Reading;
+    if (fresh) {
         low_ = !reading.inputs.pin1;
         view_.SetLamp(0, low_);
-        if (low_ != previous) ++Reading().switchChanges;
+        changes_.Push(low_ ? LineReading::Active : LineReading::Inactive);
+        for (const ConditionedTick& t : changes_.Take())
+            if (t.edge) ++Reading().switchChanges;
     }
-    for (int i = 1; i <= periods; ++i) {
-        const bool lit = i < periods ? previous : low_;
-        AddSample(lit ? SignalTrace::kHigh : SignalTrace::kLow);
-    }
+    for (int i = 1; i <= periods; ++i)
+        AddSample(!fresh || i < periods ? SignalTrace::kGap : low_ ? SignalTrace::kHigh : SignalTrace::kLow);
 }
 
 void TpsSession::ReleaseOwnOutputs() {

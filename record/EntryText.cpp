@@ -46,6 +46,8 @@ std::string OutcomeText(diagnostics::Outcome outcome) {
         case Outcome::IgnitionOnTimeout: return Text("unitmain.mot_me_9");
         case Outcome::NoSignal:
         case Outcome::PulseTimeout: return diagnostics::FailureLines(outcome).front();
+        case Outcome::SignalUnclear: return Text("record.outcome_unclear");
+        case Outcome::ReadingInterrupted: return Text("record.outcome_interrupted");
         case Outcome::AdapterSilent: return Text("record.outcome_silent");
         case Outcome::AdapterLost: return Text("record.outcome_lost");
         case Outcome::BreakNotSupported: return Text("record.outcome_break");

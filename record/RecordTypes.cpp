@@ -17,7 +17,8 @@ constexpr diagnostics::Outcome kOutcomes[] = {
     diagnostics::Outcome::IgnitionOnTimeout, diagnostics::Outcome::NoSignal,
     diagnostics::Outcome::PulseTimeout,  diagnostics::Outcome::AdapterSilent,
     diagnostics::Outcome::AdapterLost,   diagnostics::Outcome::BreakNotSupported,
-    diagnostics::Outcome::Cancelled,
+    diagnostics::Outcome::Cancelled,     diagnostics::Outcome::SignalUnclear,
+    diagnostics::Outcome::ReadingInterrupted,
 };
 }  // namespace
 

@@ -32,6 +32,18 @@ protected:
         if (!r) throw std::logic_error("no reading ended");
         return *r;
     }
+    // The last reading gave 1223 and 2341, or ended as interrupted with no code.
+    void ExpectRightOrInterrupted() {
+        if (Reading().outcome == Outcome::ReadingInterrupted) {
+            EXPECT_TRUE(Reading().codes.empty());
+            EXPECT_EQ(view.memo, Lines{T("unitmain.reading_interrupted")});
+            EXPECT_TRUE(view.digits.empty());
+            return;
+        }
+        EXPECT_EQ(Reading().outcome, Outcome::Completed);
+        EXPECT_EQ(Reading().codes, (Lines{"1223", "2341"}));
+        EXPECT_EQ(view.memo, kBothCodes);
+    }
     // Nothing after `since` says a procedure succeeded or shows a result.
     void ExpectNoResultSince(Millis since) {
         for (const auto& line : view.LinesSince(since)) EXPECT_FALSE(IsResultText(line)) << line;
@@ -66,13 +78,17 @@ TEST_P(MotronicLatency, ReadsBothCodesRight) {
     EXPECT_NEAR(static_cast<double>(r.samples.size()), expected, 2.0 + GetParam().latency / 50.0);
     EXPECT_EQ(r.samples, view.trace);
     EXPECT_EQ(r.inputs.size(), r.samples.size());
-    // Each digit is marked as it ends, over the pulses that made it.
+    // Each digit is marked as it ends, over the pulses that made it (a
+    // period without a reading continues the level before it).
     std::string digits;
     for (const auto& d : view.digits) {
         digits += d.label;
-        int pulses = 0;
-        for (std::size_t i = d.first; i <= d.last && i < r.samples.size(); ++i)
-            if (r.samples[i] == 2 && (i == d.first || r.samples[i - 1] != 2)) ++pulses;
+        int pulses = 0, before = 0;
+        for (std::size_t i = d.first; i <= d.last && i < r.samples.size(); ++i) {
+            if (r.samples[i] == 0) continue;
+            if (r.samples[i] == 2 && before != 2) ++pulses;
+            before = r.samples[i];
+        }
         EXPECT_EQ(std::to_string(pulses), d.label) << d.first << ".." << d.last;
     }
     EXPECT_EQ(digits, "12232341");
@@ -108,27 +124,33 @@ TEST_F(Motronic, TicksThatComeLateAtEveryEdgeStillReadRight) {
     }
 }
 
-// A machine kept busy 160 ms out of every 200: about half the ticks never
-// come, and the ones that do count the periods they missed, so the pauses
-// between digits keep their length.
-TEST_F(Motronic, AMachineBusyMostOfTheTimeStillReadsRight) {
+// A machine kept busy 160 ms out of every 200: most periods pass without a
+// reading, and the late ticks count the periods they missed, so every length
+// keeps its time; but an edge is then known only to within a few periods.
+// The codes come out right, or the reading says it was interrupted; never
+// other codes.
+TEST_F(Motronic, AMachineBusyMostOfTheTimeReadsRightOrSaysInterrupted) {
     for (const Millis latency : {0, 30}) {
         SCOPED_TRACE(latency);
         bike.SetCodes({"1223", "2341"});
         bike.SetReplyLatency(latency);
         if (!session) Connect(AdapterType::Smart, Connector::Motronic);
-        When([this] { return Decoding(); }, 0, [this, latency] {
+        When([this] { return Decoding(); }, 0, [this] {
             for (Millis t = Now() + 10; t < Now() + 60000; t += 200) BusyAt(t, 160);
         });
         ReadAll();
-        EXPECT_EQ(Reading().codes, (Lines{"1223", "2341"}));
+        ExpectRightOrInterrupted();
+        if (latency == 0) {
+            EXPECT_EQ(Reading().codes, (Lines{"1223", "2341"}));
+        }
         bike.SetIgnition(Now(), false);
         RunFor(61000);
     }
 }
 
-// Line noise garbles some replies; a garbled reply is no reading, so the line
-// keeps its level for that tick instead of inventing an edge.
+// Line noise garbles some replies; a garbled reply is no reading, never a
+// level. One in twenty leaves every length clear; one in five leaves some
+// edge in doubt now and then, and the reading then says it was interrupted.
 TEST_F(Motronic, GarbledRepliesInventNoCode) {
     for (const double share : {0.05, 0.2}) {
         SCOPED_TRACE(share);
@@ -136,8 +158,10 @@ TEST_F(Motronic, GarbledRepliesInventNoCode) {
         peer.noise = share;
         if (!session) Connect(AdapterType::Smart, Connector::Motronic);
         ReadAll();
-        EXPECT_EQ(Reading().outcome, Outcome::Completed);
-        EXPECT_EQ(Reading().codes, (Lines{"1223", "2341"}));
+        ExpectRightOrInterrupted();
+        if (share < 0.1) {
+            EXPECT_EQ(Reading().outcome, Outcome::Completed);
+        }
         bike.SetIgnition(Now(), false);
     }
 }

@@ -12,6 +12,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "adapter/AdapterLink.h"
@@ -56,6 +57,7 @@ public:
         trace.clear();
         digits.clear();
     }
+    void ClearDigitMarks() override { digits.clear(); }
     void MarkDigit(std::size_t first, std::size_t last, const std::string& label) override {
         digits.push_back({first, last, label});
     }
@@ -132,9 +134,17 @@ public:
         const bool query = bytes.find("=5") != std::string_view::npos;
         if (!query) return replies;
         if (silentFrom && now >= *silentFrom) return {};
+        if (pause && now >= pause->first && now < pause->second) return {};
+        bool flip = flipRate > 0 && std::uniform_real_distribution<>(0, 1)(rng_) < flipRate;
+        if (!flipAt.empty() && flipAt.front() <= now) {
+            flip = true;
+            flipAt.erase(flipAt.begin());
+        }
         for (auto& r : replies) {
             r.latencyMs += extraLatency;
             if (noise > 0 && std::uniform_real_distribution<>(0, 1)(rng_) < noise) r.bytes = Garbage();
+            const std::size_t at = 1 + static_cast<std::size_t>(flipPin);
+            if (flip && r.bytes.rfind("=5", 0) == 0 && r.bytes.size() > at) r.bytes[at] = r.bytes[at] == '1' ? '0' : '1';
         }
         if (flood) replies.push_back({1, Garbage()});
         // A duplicated or late line that arrives after the reply.
@@ -150,6 +160,13 @@ public:
     bool flood = false;  // random bytes after every reply as well
     int strayEvery = 0;  // every n-th reply is followed by a stray line
     std::optional<Millis> silentFrom;
+    // No reply to the queries from first up to (not including) second.
+    std::optional<std::pair<Millis, Millis>> pause;
+    // A well-formed reply with input `flipPin` wrong: to the first query at or
+    // after each time in `flipAt` (ascending), and to a `flipRate` share of all.
+    std::vector<Millis> flipAt;
+    double flipRate = 0;
+    int flipPin = 1;
 
 private:
     std::string Garbage() {
