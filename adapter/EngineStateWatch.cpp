@@ -1,6 +1,7 @@
 #include "adapter/EngineStateWatch.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/app/Application.h"
 
@@ -9,6 +10,28 @@ namespace adapter {
 namespace {
 constexpr platform::Millis kLookMs = 100;
 }
+
+namespace {
+
+// The confirming reading after a debounce: at most one exchange per look
+// interval however fast "no answer" comes; a silent adapter gets its second.
+std::optional<WaitResult> Confirm(const PinWatch& watch, const std::function<bool(const InputsReading&)>& atLevel) {
+    auto& app = *platform::Application;
+    const platform::Millis from = app.NowMs();
+    for (platform::Millis attempt = from;; attempt += kLookMs) {
+        if (!app.WaitTill(attempt, watch.Cancel)) return WaitResult::Cancelled;
+        const InputsReading again = watch.Read();
+        if (again.status == ReadStatus::Lost) return WaitResult::Lost;
+        if (again.status == ReadStatus::Reading) {
+            if (atLevel(again)) return WaitResult::Reached;
+            return std::nullopt;
+        }
+        if (app.NowMs() - from >= kSilenceMs) return WaitResult::Silent;
+        attempt = std::max(attempt, app.NowMs() - kLookMs);
+    }
+}
+
+}  // namespace
 
 WaitResult WAIT_PIN_STATE(const PinWatch& watch, int Pin, bool AwaitInactive, int TimeoutMs) {
     auto& app = *platform::Application;
@@ -23,45 +46,26 @@ WaitResult WAIT_PIN_STATE(const PinWatch& watch, int Pin, bool AwaitInactive, in
         if (!app.WaitTill(look, watch.Cancel)) return WaitResult::Cancelled;
         const InputsReading r = watch.Read();
         if (r.status == ReadStatus::Lost) return WaitResult::Lost;
-        const platform::Millis now = app.NowMs();
+        platform::Millis now = app.NowMs();
         if (r.status == ReadStatus::NoReading) {
             if (now - lastReading >= kSilenceMs) return WaitResult::Silent;
         } else {
             lastReading = now;
             if (atLevel(r)) {
-                // The first look at the level decides: debounce, then look once more.
+                // At the level: debounce, then look once more. A look that
+                // disagrees (a glitch, a key turned back) goes back to waiting;
+                // the time-out still counts from the start.
                 if (watch.ShowBlink) watch.ShowBlink(true);
                 const int debounce = AwaitInactive ? watch.EngineOffDebounce : watch.EngineOnDebounce;
-                WaitResult result = WaitResult::TimedOut;
-                if (debounce <= 0 || app.WaitTill(now + debounce, watch.Cancel)) {
-                    // The confirming reading; a silent adapter gets its second to answer.
-                    const platform::Millis confirmFrom = app.NowMs();
-                    for (platform::Millis attempt = confirmFrom;; attempt += kLookMs) {
-                        // At most one exchange per 100 ms, however fast "no answer" comes.
-                        if (!app.WaitTill(attempt, watch.Cancel)) {
-                            result = WaitResult::Cancelled;
-                            break;
-                        }
-                        const InputsReading again = watch.Read();
-                        if (again.status == ReadStatus::Lost) {
-                            result = WaitResult::Lost;
-                            break;
-                        }
-                        if (again.status == ReadStatus::Reading) {
-                            result = atLevel(again) ? WaitResult::Reached : WaitResult::TimedOut;
-                            break;
-                        }
-                        if (app.NowMs() - confirmFrom >= kSilenceMs) {
-                            result = WaitResult::Silent;
-                            break;
-                        }
-                        attempt = std::max(attempt, app.NowMs() - kLookMs);
-                    }
-                } else {
+                std::optional<WaitResult> result;
+                if (debounce > 0 && !app.WaitTill(now + debounce, watch.Cancel))
                     result = WaitResult::Cancelled;
-                }
+                else
+                    result = Confirm(watch, atLevel);
                 if (watch.ShowBlink) watch.ShowBlink(false);
-                return result;
+                if (result) return *result;
+                now = app.NowMs();
+                lastReading = now;
             }
         }
         // The next look on the 100 ms grid after now: looks overrun by a slow read merge.

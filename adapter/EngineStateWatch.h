@@ -9,7 +9,7 @@ namespace adapter {
 // How an engine-state wait ended.
 enum class WaitResult {
     Reached,    // the pin showed the awaited level and still did after the debounce
-    TimedOut,   // the time-out passed first, or the level did not hold through the debounce
+    TimedOut,   // the time-out passed without that
     Silent,     // one second without a reading from the adapter
     Lost,       // the port failed
     Cancelled,  // the caller's cancellation was set or the program is ending
@@ -32,9 +32,14 @@ struct PinWatch {
 // most TimeoutMs, timed on the application's clock. The pin is looked at
 // 100 ms after the start and every 100 ms after that, while less than
 // TimeoutMs have passed; a look that takes longer (a slow adapter) merges the
-// looks it overran. The first look at the awaited level is confirmed by one
-// more reading after the debounce time (Engine OFF debounce when awaiting
-// inactive, Engine ON otherwise; 0 or less confirms at once).
+// looks it overran. A look at the awaited level is confirmed by one more
+// reading after the debounce time (Engine OFF debounce when awaiting
+// inactive, Engine ON otherwise; 0 or less confirms at once). A confirming
+// reading that disagrees (one glitched reply, a key turned back) sends the
+// wait back to looking; the time-out counts from the wait's start on the
+// clock, debounces included, so TimedOut comes only when that time ran out
+// (or when a confirmation after it disagrees). A confirmation that agrees
+// after the time-out still counts.
 //
 // A look without a reading never counts as the awaited level; a second
 // without one ends the wait as Silent. The wait dispatches events while it

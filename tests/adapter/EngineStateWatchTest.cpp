@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -155,12 +156,39 @@ TEST_F(EngineStateWatch, DebounceValuesAreUsedTheRightWayRound) {
     ExpectIdleAfterwards();
 }
 
-TEST_F(EngineStateWatch, LevelLostDuringTheDebounceFailsAtOnce) {
-    active = [](Millis t) { return t >= 1000 && t < 1500; };
-    EXPECT_EQ(Wait(2, false, 5000), Result::TimedOut);
-    EXPECT_EQ(reads.back(), 2000);  // looked again only when the debounce was over
-    EXPECT_EQ(elapsed, 2000);
-    ExpectIdleAfterwards();
+// A look at the level that the confirmation after the debounce disagrees
+// with (one glitched reply, the key turned back) goes back to waiting: a
+// later real level is still seen, and the time-out comes only when its time
+// from the start ran out.
+TEST_F(EngineStateWatch, AConfirmationThatDisagreesGoesBackToWaiting) {
+    struct Case {
+        const char* name;
+        std::function<bool(Millis)> active;
+        Result result;
+        Millis elapsed;
+        std::size_t blinks;  // debounces started
+    };
+    const Case cases[] = {
+        {"one glitched look, then the real level", [](Millis t) { return t == 1000 || t >= 3000; }, Result::Reached,
+         3000 + 1000, 2},
+        {"one glitched look, never the level", [](Millis t) { return t == 1000; }, Result::TimedOut, 5000, 1},
+        {"three glitched looks", [](Millis t) { return t == 500 || t == 2000 || t == 3500; }, Result::TimedOut, 5000,
+         3},
+        {"a last look whose debounce outlasts the time-out, confirmed", [](Millis t) { return t >= 4900; },
+         Result::Reached, 4900 + 1000, 1},
+        {"a last look whose debounce outlasts the time-out, not confirmed", [](Millis t) { return t == 4900; },
+         Result::TimedOut, 4900 + 1000, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reads.clear();
+        blinkLog.clear();
+        active = c.active;
+        EXPECT_EQ(Wait(2, false, 5000), c.result);
+        EXPECT_EQ(elapsed, c.elapsed);
+        EXPECT_EQ(static_cast<std::size_t>(std::count(blinkLog.begin(), blinkLog.end(), true)), c.blinks);
+        ExpectIdleAfterwards();
+    }
 }
 
 TEST_F(EngineStateWatch, TimeoutOfZeroOrLessReturnsAtOnce) {

@@ -235,6 +235,48 @@ TEST_F(AbsGlitches, APauseInTheRepliesIsBridgedOrInterruptsNeverACount) {
     }
 }
 
+// One flipped ignition-sense reply during either ignition wait: the wait
+// goes back to looking after the confirmation disagrees, so the reading goes
+// on when the rider really switches; and when the rider never does, the
+// time-out text comes when its time from the wait's start has run out, not
+// at the disagreeing confirmation.
+TEST_F(EngineGlitches, AFlipDuringAnIgnitionWaitIsNotATimeout) {
+    bike.SetCodes({"4444"});
+    Connect(AdapterType::Smart, Connector::Motronic);
+    peer.flipPin = 2;
+    for (const int wait : {1, 3}) {
+        SCOPED_TRACE(wait);
+        // The ignition-off wait sees the ignition off once, 1.2 s before the
+        // rider switches it off; the ignition-on wait sees it on once, 2.5 s
+        // before the rider switches it on.
+        if (wait == 1) {
+            bike.SetIgnition(Now(), true);
+            bike.SetIgnition(Now() + 1500, false);
+        }
+        bike.SetIgnition(Now() + 4000, true);
+        When([&] { return view.hint == wait; }, 300, [&] { peer.flipAt = {Now()}; });
+        session->Read();
+        if (session->Sampling()) RunUntil([this] { return !session->Sampling(); });
+        const auto* r = view.Last(Procedure::MotronicReading);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->outcome, Outcome::Completed);
+        EXPECT_EQ(r->codes, Lines{"4444"});
+        bike.SetIgnition(Now(), false);
+        RunFor(3000);
+    }
+    // The rider never switches the ignition on.
+    When([&] { return view.hint == 3; }, 300, [&] { peer.flipAt = {Now()}; });
+    Millis waitStart = -1;
+    When([&] { return view.hint == 3; }, 0, [&] { waitStart = Now(); });
+    session->Read();
+    const auto* r = view.Last(Procedure::MotronicReading);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->outcome, Outcome::IgnitionOnTimeout);
+    const auto shown = view.LastAdded(T("unitmain.mot_me_9"));
+    ASSERT_TRUE(shown);
+    EXPECT_GE(*shown - waitStart, settings.TimeoutIgnition - 10);
+}
+
 // What a pause leaves in the result: its periods kept as periods without a
 // reading (no level, no inputs), the rest as read.
 TEST_F(EngineGlitches, APauseIsKeptAsPeriodsWithoutAReading) {
