@@ -1,5 +1,6 @@
 #include "diagnostics/DiagnosticForm.h"
 
+#include "diagnostics/TraceChart.h"
 #include "platform/widgets/Controls.h"
 
 namespace diagnostics {
@@ -36,9 +37,7 @@ void Memo::Show() {
 TDiagnosticForm::TDiagnosticForm(const std::string& caption, int width, int height, DiagnosticLinks links)
     : platform::TForm(caption, width, height), links_(std::move(links)) {
     platform::SetFont(*this, "Verdana 10");
-    Trace.OnChange = [this] { ECConfCurve1.Redraw(); };
-    ECConfCurve1.SetSource([this] { return Trace.MaxPoints(); }, [this](int i) { return double(Trace.Y(i)); });
-    ECConfCurve1.SetLabels([this] { return Trace.VisibleLabels(); });
+    ShowTrace(Trace, ECConfCurve1);
     ECProgressBar1.SetColors(255, 255, 255, 0, 0, 128);
     afterReset_.OnTimer = [this](platform::TTimer& t) {
         t.SetEnabled(false);

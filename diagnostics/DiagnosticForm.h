@@ -91,6 +91,7 @@ public:
     void MarkDigit(std::size_t first, std::size_t last, const std::string& label) override {
         Trace.AddLabel(static_cast<long long>(first), static_cast<long long>(last), label);
     }
+    void ClearDigitMarks() override { Trace.ClearLabels(); }
     void ShowHint(int step) override;
     void ShowBlink(bool on) override;
     // Lamp i of those given to UseLamps.

@@ -10,7 +10,7 @@ void SignalTrace::Rebuild(int maxPoints) {
     fill_ = 0;
     added_ = 0;
     labels_.clear();
-    Changed();
+    Changed({});
 }
 
 void SignalTrace::AddSample(int y) {
@@ -19,12 +19,13 @@ void SignalTrace::AddSample(int y) {
     if (fill_ < MaxPoints()) {
         ring_[(head_ + static_cast<std::size_t>(fill_)) % ring_.size()] = y;
         ++fill_;
+        Changed({Change::Kind::Points, fill_ - 1, fill_ - 1});
     } else {
         // The oldest point drops off the left end and its slot becomes the right end.
         ring_[head_] = y;
         head_ = (head_ + 1) % ring_.size();
+        Changed({Change::Kind::Scroll});
     }
-    Changed();
 }
 
 void SignalTrace::RESET_GRID() {
@@ -33,7 +34,7 @@ void SignalTrace::RESET_GRID() {
     fill_ = 0;
     added_ = 0;
     labels_.clear();
-    Changed();
+    Changed({});
 }
 
 std::vector<int> SignalTrace::Points() const {
@@ -47,7 +48,13 @@ void SignalTrace::AddLabel(long long first, long long last, std::string text) {
     const long long offset = std::max<long long>(0, added_ - MaxPoints());
     std::erase_if(labels_, [offset](const Label& l) { return l.last < offset; });
     labels_.push_back({first, last, std::move(text)});
-    Changed();
+    Changed({Change::Kind::Labels});
+}
+
+void SignalTrace::ClearLabels() {
+    if (labels_.empty()) return;
+    labels_.clear();
+    Changed({Change::Kind::Labels});
 }
 
 std::vector<std::pair<double, std::string>> SignalTrace::VisibleLabels() const {

@@ -21,9 +21,17 @@ public:
     // A period without a reading: a point the chart leaves out.
     static constexpr int kGap = 0;
 
-    // Runs after every change of the points (a sample, RESET_GRID, Rebuild);
-    // the window redraws its chart here.
+    // What the last change touched: points first..last (in display order)
+    // of a trace still filling, every point (a scroll), the labels, or all.
+    struct Change {
+        enum class Kind { All, Points, Scroll, Labels } kind = Kind::All;
+        int first = 0, last = 0;
+    };
+
+    // Runs after every change of the points (a sample, RESET_GRID, Rebuild)
+    // or labels; the window redraws what LastChange() says changed.
     std::function<void()> OnChange;
+    const Change& LastChange() const { return change_; }
 
     // No points at all until Rebuild.
     SignalTrace() = default;
@@ -48,13 +56,17 @@ public:
     // since the trace was cleared (a decoded digit over its pulses). It
     // scrolls with them and goes when they have left the trace.
     void AddLabel(long long first, long long last, std::string text);
+    // Every label goes.
+    void ClearLabels();
     // The labels still in view: the x of their middle, and their text.
     std::vector<std::pair<double, std::string>> VisibleLabels() const;
 
 private:
-    void Changed() const {
+    void Changed(Change change) {
+        change_ = change;
         if (OnChange) OnChange();
     }
+    Change change_;
     std::vector<int> ring_;
     std::size_t head_ = 0;  // ring index of point 0
     int fill_ = 0;

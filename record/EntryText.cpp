@@ -130,8 +130,11 @@ std::string TraceCsv(const Entry& e) {
     std::string csv = "time_ms,input1,input2,input3\n";
     for (std::size_t i = 0; i < e.samples.size(); ++i) {
         const Sample& s = e.samples[i];
-        csv += std::to_string(static_cast<long long>(i) * kSampleMs) + "," + (s.pin1 ? "1" : "0") + "," +
-               (s.pin2 ? "1" : "0") + "," + (s.pin3 ? "1" : "0") + "\n";
+        csv += std::to_string(static_cast<long long>(i) * kSampleMs);
+        // A period without a reading has no inputs: its fields stay empty.
+        csv += s.gap ? ",,," : std::string(",") + (s.pin1 ? "1" : "0") + "," + (s.pin2 ? "1" : "0") + "," +
+                                   (s.pin3 ? "1" : "0");
+        csv += "\n";
     }
     return csv;
 }

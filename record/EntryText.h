@@ -38,7 +38,8 @@ std::string BikeOrModel(const EntrySummary& entry);
 std::string HistoryLine(const EntrySummary& entry);
 
 // The trace as CSV: a header line, then per sample the time in ms since the
-// reading began and the three inputs as 0/1.
+// reading began and the three inputs as 0/1, left empty for a period without
+// a reading.
 std::string TraceCsv(const Entry& entry);
 
 }  // namespace record

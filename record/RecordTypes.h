@@ -39,10 +39,12 @@ struct SessionInfo {
 using SpeedometerFigures = speedometer::ResultFigures;
 
 // One sample of a trace, 50 ms apart: the three inputs as read (1 = active)
-// and the level the chart plotted.
+// and the level the chart plotted; or, with `gap`, a period without a
+// reading (no answer, or a tick that came late), whose other fields are 0.
 struct Sample {
     bool pin1 = false, pin2 = false, pin3 = false;
     bool plottedHigh = false;
+    bool gap = false;
     bool operator==(const Sample&) const = default;
 };
 inline constexpr int kSampleMs = 50;

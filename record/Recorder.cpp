@@ -23,7 +23,10 @@ Entry FromResult(const diagnostics::Result& r, const std::string& at) {
     e.samples.reserve(r.samples.size());
     for (std::size_t i = 0; i < r.samples.size(); ++i) {
         const unsigned mask = i < r.inputs.size() ? r.inputs[i] : 0;
-        e.samples.push_back({(mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, r.samples[i] > 7});
+        if (mask & diagnostics::Result::kNoReading)
+            e.samples.push_back({false, false, false, false, true});
+        else
+            e.samples.push_back({(mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, r.samples[i] > 7, false});
     }
     return e;
 }

@@ -3,6 +3,7 @@
 #include <cairo-pdf.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -81,13 +82,24 @@ void DrawTrace(cairo_t* cr, const Entry& e, double x, double y, double w, double
         const double high = y + 20, low = y + h - 6;
         cairo_set_source_rgb(cr, 0, 0.45, 0);
         cairo_set_line_width(cr, 1);
+        // The line breaks where no reading came.
+        bool drawing = false;
         for (std::size_t i = 0; i < n; ++i) {
             const double px = x + static_cast<double>(i) * step;
             const double py = e.samples[i].plottedHigh ? high : low;
-            if (i == 0)
-                cairo_move_to(cr, px, py);
-            else
+            if (e.samples[i].gap) {
+                drawing = false;
+                continue;
+            }
+            if (drawing) {
                 cairo_line_to(cr, px, py);
+            } else {
+                cairo_move_to(cr, px, py);
+                // A lone reading between gaps still shows as a short stroke.
+                cairo_line_to(cr, px + std::max(0.5, step / 2), py);
+                cairo_move_to(cr, px, py);
+            }
+            drawing = true;
         }
         cairo_stroke(cr);
         cairo_set_source_rgb(cr, 0, 0, 0);

@@ -215,7 +215,7 @@ std::string PackSamples(const std::vector<Sample>& samples) {
     bytes.reserve(samples.size());
     for (const Sample& s : samples)
         bytes.push_back(static_cast<char>((s.pin1 ? 1 : 0) | (s.pin2 ? 2 : 0) | (s.pin3 ? 4 : 0) |
-                                          (s.plottedHigh ? 8 : 0)));
+                                          (s.plottedHigh ? 8 : 0) | (s.gap ? 16 : 0)));
     return bytes;
 }
 
@@ -225,7 +225,8 @@ std::vector<Sample> UnpackSamples(const void* data, int size) {
     const auto* bytes = static_cast<const unsigned char*>(data);
     samples.reserve(static_cast<std::size_t>(size));
     for (int i = 0; i < size; ++i)
-        samples.push_back({(bytes[i] & 1) != 0, (bytes[i] & 2) != 0, (bytes[i] & 4) != 0, (bytes[i] & 8) != 0});
+        samples.push_back({(bytes[i] & 1) != 0, (bytes[i] & 2) != 0, (bytes[i] & 4) != 0, (bytes[i] & 8) != 0,
+                           (bytes[i] & 16) != 0});
     return samples;
 }
 

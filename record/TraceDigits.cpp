@@ -1,8 +1,30 @@
 #include "record/TraceDigits.h"
 
-#include "diagnostics/DigitTracker.h"
+#include "diagnostics/LineDecoders.h"
+#include "diagnostics/LineDecoding.h"
 
 namespace record {
+
+namespace {
+
+std::vector<diagnostics::LineReading> LineOf(const Entry& entry) {
+    std::vector<diagnostics::LineReading> line;
+    line.reserve(entry.samples.size());
+    for (const Sample& s : entry.samples)
+        line.push_back(s.gap                     ? diagnostics::LineReading::None
+                       : SampleActive(entry, s) ? diagnostics::LineReading::Active
+                                                : diagnostics::LineReading::Inactive);
+    return line;
+}
+
+std::vector<std::string> CodesOf(const diagnostics::BlinkCodeDecoder& decoder) {
+    std::vector<std::string> codes;
+    for (const auto& c : decoder.Codes)
+        if (!c.Code.empty()) codes.push_back(c.Code);
+    return codes;
+}
+
+}  // namespace
 
 bool SampleActive(const Entry& entry, const Sample& sample) {
     // The engine window plots its active line low, the ABS window high.
@@ -10,28 +32,25 @@ bool SampleActive(const Entry& entry, const Sample& sample) {
 }
 
 std::vector<DigitMark> DigitMarks(const Entry& entry) {
-    std::vector<DigitMark> marks;
+    using diagnostics::Outcome;
+    const bool completed = entry.outcome == Outcome::Completed;
+    const bool decoderEnd = entry.outcome == Outcome::NoSignal || entry.outcome == Outcome::PulseTimeout;
+    if (!completed && !decoderEnd) return {};
+    const auto line = LineOf(entry);
     if (entry.kind == Kind::AbsReading) {
-        std::size_t first = entry.samples.size(), last = 0;
-        for (std::size_t i = 0; i < entry.samples.size(); ++i)
-            if (SampleActive(entry, entry.samples[i])) {
-                first = std::min(first, i);
-                last = i;
-            }
-        if (first < entry.samples.size() && entry.pulses > 0) marks.push_back({first, last, std::to_string(entry.pulses)});
-        return marks;
+        diagnostics::AbsPulseLine decoder(entry.settings);
+        if (diagnostics::DecodeTrace(decoder, line) != diagnostics::Verdict::Finished || !completed ||
+            decoder.Decoder().PulseCount != entry.pulses || !decoder.AnyPulse())
+            return {};
+        return {{decoder.FirstPulse(), decoder.LastPulse(), std::to_string(entry.pulses)}};
     }
-    if (entry.kind != Kind::MotronicReading) return marks;
-
-    diagnostics::BlinkCodeDecoder decoder;
-    decoder.TimeoutPulse = entry.settings.TimeoutPulse;
-    decoder.TimeoutGroup = entry.settings.TimeoutGroup;
-    decoder.TimeoutSignal = entry.settings.TimeoutSignal;
-    decoder.Start();
-    diagnostics::DigitTracker tracker;
-    for (std::size_t i = 0; i < entry.samples.size() && !decoder.Finished(); ++i)
-        if (const auto span = tracker.Step(decoder, i, SampleActive(entry, entry.samples[i]))) marks.push_back(*span);
-    return marks;
+    if (entry.kind != Kind::MotronicReading) return {};
+    diagnostics::BlinkCodeLine decoder(entry.settings);
+    // Marks only where the samples read as the entry says they did.
+    if (diagnostics::DecodeTrace(decoder, line) != diagnostics::Verdict::Finished) return {};
+    if (completed && CodesOf(decoder.Decoder()) != entry.codes) return {};
+    if (decoderEnd && decoder.Decoder().ErrorLines.empty()) return {};
+    return decoder.Digits();
 }
 
 }  // namespace record

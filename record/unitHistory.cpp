@@ -69,7 +69,8 @@ THistoryForm::THistoryForm(std::function<record::Store*()> store)
     // The kept trace on the diagnostic windows' chart, with its digits.
     TraceView.SetSource([this] { return selected_ ? static_cast<int>(selected_->samples.size()) : 0; },
                         [this](int i) {
-                            return selected_->samples[static_cast<std::size_t>(i)].plottedHigh ? 12.0 : 2.0;
+                            const record::Sample& s = selected_->samples[static_cast<std::size_t>(i)];
+                            return s.gap ? platform::LineChart::kNoPoint : s.plottedHigh ? 12.0 : 2.0;
                         });
     TraceView.SetLabels([this] { return labels_; });
     Place(TraceView, 536, 338, 356, 168);

@@ -48,13 +48,14 @@ const char* kHelp =
 void Usage() {
     std::fprintf(stderr,
                  "usage: torvan-bikesim [--script FILE] [--socket motronic|abs|tps] [--id TEXT] [--delay MS] [--quiet]\n"
-                 "                      LINK\n"
+                 "                      [--query-log FILE] LINK\n"
                  "       torvan-bikesim --version\n"
                  "  LINK    path of a symlink to the pseudo-terminal, e.g. /dev/ttyUSB9 (as root) or /tmp/ttyBIKE\n"
                  "  --script FILE   lines \"<ms> <command> [args]\", times from the start:\n"
                  "                  ignition on|off, engine start|stop, codes 1223 4444, abs 3,\n"
                  "                  socket motronic|abs|tps, id TEXT, delay MS\n"
                  "  --quiet         no line per command received (repeats are folded into one line anyway)\n"
+                 "  --query-log FILE  the time of every input query, one line each in ms from the start\n"
                  "%s\n",
                  kHelp);
 }
@@ -140,7 +141,7 @@ std::string Prompt(RawKeys& keys, const char* question) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string link, script, id;
+    std::string link, script, id, queryLog;
     Millis delay = -1;
     bool quiet = false;
     Connector socket = Connector::Motronic;
@@ -157,6 +158,8 @@ int main(int argc, char** argv) {
             if (!simulator::ParseConnector(value(), socket)) return Usage(), 2;
         } else if (arg == "--quiet")
             quiet = true;
+        else if (arg == "--query-log")
+            queryLog = value();
         else if (arg == "--version")
             return std::printf("torvan-bikesim %s\n", TORVAN_VERSION), 0;
         else if (arg == "-h" || arg == "--help")
@@ -191,7 +194,19 @@ int main(int argc, char** argv) {
             long repeats = 0;
         };
         auto run = std::make_shared<Run>();
-        sim.OnCommand = [quiet, run](const simulator::PtySimulator::Received& r) {
+        std::shared_ptr<std::FILE> queries;
+        if (!queryLog.empty()) {
+            queries.reset(std::fopen(queryLog.c_str(), "w"), [](std::FILE* f) {
+                if (f) std::fclose(f);
+            });
+            if (!queries) {
+                std::fprintf(stderr, "cannot write %s: %s\n", queryLog.c_str(), std::strerror(errno));
+                return 1;
+            }
+        }
+        sim.OnCommand = [quiet, run, queries](const simulator::PtySimulator::Received& r) {
+            if (queries && r.command.kind == simulator::SmartCommand::Kind::ReadInputs)
+                std::fprintf(queries.get(), "%lld\n", static_cast<long long>(r.at));
             if (quiet) return;
             const std::string line =
                 "received " + simulator::Printable(r.command.raw) + "  " + simulator::ToString(r.command.kind);

@@ -2,6 +2,8 @@
 #include <gtkmm.h>
 
 #include <functional>
+#include <limits>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,17 +14,21 @@ namespace platform {
 // with a grid line every XMax / 10, y from 0 to 14 with a grid line every 2.
 // The background takes the grid colour, the grid is silver, the points are
 // joined by a 1-pixel line in the line colour and each is marked by one lime
-// pixel.
+// pixel. A point whose y is kNoPoint is left out, and the line breaks there.
 //
 // The chart keeps no points of its own: it asks its source for the count and
-// for each y when it draws, so whoever owns the points calls Redraw() after
-// changing them. Redraw only invalidates the chart's own area.
+// for each y when it draws, so whoever owns the points tells it what changed.
+// Background and grid are drawn once per size, colour and x range and kept;
+// a repaint draws them from that copy and the line and points only where the
+// repaint reaches, so a sample added to a filling trace costs a few columns.
 class LineChart : public Gtk::DrawingArea {
 public:
     static constexpr double kYMax = 14;
     static constexpr double kYStep = 2;
     // Blank space around the plot, in pixels, so points on the axes stay visible.
     static constexpr int kMargin = 4;
+    // The y of a point that is not drawn (the line breaks there).
+    static constexpr double kNoPoint = std::numeric_limits<double>::quiet_NaN();
 
     LineChart();
 
@@ -37,8 +43,17 @@ public:
     // Colours as 0..255 components.
     void SetGridColor(unsigned char r, unsigned char g, unsigned char b);
     void SetLineColor(unsigned char r, unsigned char g, unsigned char b);
-    // Schedules a repaint of the chart, and nothing else.
+
+    // Schedules a repaint of the whole chart, and nothing else.
     void Redraw() { queue_draw(); }
+    // Schedules a repaint of what points first..last touch, with the line
+    // to them from their neighbours.
+    void RedrawPoints(int first, int last);
+    // Schedules a repaint of the plot, inside the margins: every point may
+    // have moved (a trace that scrolls).
+    void RedrawPlot();
+    // Schedules a repaint of the strip the labels are written in.
+    void RedrawLabels();
 
     // The pixel column and row, within the chart, that a point at (x, y) is drawn on.
     int PixelX(double x) const;
@@ -46,8 +61,17 @@ public:
 
 private:
     bool on_expose_event(GdkEventExpose* event) override;
+    void on_size_allocate(Gtk::Allocation& allocation) override;
+    void on_style_changed(const Glib::RefPtr<Gtk::Style>& previous) override;
+
     double PlotX(double x) const;
     double PlotY(double y) const;
+    // Background and grid for the current size, colours and x range.
+    const Cairo::RefPtr<Cairo::Surface>& Background(const Cairo::RefPtr<Cairo::Context>& cr);
+    // The line and the points that can reach the columns left..right.
+    void DrawPoints(const Cairo::RefPtr<Cairo::Context>& cr, double left, double right) const;
+    void DrawLabels(const Cairo::RefPtr<Cairo::Context>& cr);
+    void DropBackground();
 
     std::function<int()> count_;
     std::function<double(int)> y_;
@@ -55,6 +79,8 @@ private:
     double xMax_ = 600;
     double grid_[3] = {0, 128 / 255.0, 0};
     double line_[3] = {0, 1, 0};
+    Cairo::RefPtr<Cairo::Surface> background_;
+    std::map<std::string, Glib::RefPtr<Pango::Layout>> labelLayouts_;
 };
 
 }  // namespace platform

@@ -33,20 +33,21 @@ using simulator::SmartCommand;
 namespace {
 
 // A quick bike: short blink codes, a short ABS group, a fast throttle switch,
-// so that one reading takes a few seconds of real time.
+// so that one reading takes a few seconds of real time. Pulses and pauses
+// keep seven ticks: a reading trusts none shorter than five.
 BikeConfig QuickBike(Connector connector) {
     BikeConfig c;
     c.connector = connector;
     c.codes = {"1111"};
     c.blink = {.activateMs = 300,
                .firstPulseDelayMs = 500,
-               .pulseMs = 150,
-               .pauseMs = 150,
+               .pulseMs = 350,
+               .pauseMs = 350,
                .digitGapMs = 1000,
                .zeroDigitMs = 650,
                .codeGapMs = 1000};
     c.absCount = 2;
-    c.abs = {.firstPulseDelayMs = 500, .pulseMs = 200, .pauseMs = 200};
+    c.abs = {.firstPulseDelayMs = 500, .pulseMs = 350, .pauseMs = 350};
     c.tpsSettleMs = 600;
     c.tpsPhases = {300, 300};
     return c;
@@ -131,7 +132,7 @@ TEST_P(PtyWindows, OneReading) {
             IgnitionOnIn(800);
             w.BitBtn1Click();
             ASSERT_TRUE(w.Session.Sampling()) << ::testing::PrintToString(w.Memo1.Lines());
-            ASSERT_TRUE(Run(15s, [&] { return w.Session.Decoder().Finished(); }));
+            ASSERT_TRUE(Run(15s, [&] { return !w.Session.Sampling(); }));
             EXPECT_EQ(w.Memo1.Lines(), Lines{"CO Potentiometer (nicht bei KAT-Modellen)"});
             Run(1s, [&] { return Outputs().size() >= 2; });
             EXPECT_EQ(Outputs(), (Lines{"=11", "=10"}));
@@ -144,7 +145,7 @@ TEST_P(PtyWindows, OneReading) {
             IgnitionOnIn(800);
             w.BitBtn1Click();
             ASSERT_TRUE(w.Session.Sampling()) << ::testing::PrintToString(w.Memo1.Lines());
-            ASSERT_TRUE(Run(15s, [&] { return w.Session.Decoder().Finished(); }));
+            ASSERT_TRUE(Run(15s, [&] { return !w.Session.Sampling(); }));
             EXPECT_EQ(w.Memo1.Lines(), Lines{"Druckmodulator hinten defekt"});
             w.Close();
             break;

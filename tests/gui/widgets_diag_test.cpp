@@ -5,8 +5,10 @@
 #include <gtkmm.h>
 
 #include <ostream>
+#include <random>
 
 #include "diagnostics/SignalTrace.h"
+#include "diagnostics/TraceChart.h"
 #include "platform/widgets/LineChart.h"
 #include "platform/widgets/ProgressBar.h"
 #include "platform/widgets/Switch.h"
@@ -69,8 +71,7 @@ class LineChartTest : public ::testing::Test {
 protected:
     void SetUp() override {
         trace.Rebuild(100);
-        trace.OnChange = [this] { chart.Redraw(); };
-        chart.SetSource([this] { return trace.MaxPoints(); }, [this](int i) { return double(trace.Y(i)); });
+        diagnostics::ShowTrace(trace, chart);
         chart.SetXMax(100);
         chart.SetGridColor(0, 0, 128);  // navy
         chart.SetLineColor(255, 0, 0);  // red
@@ -124,6 +125,79 @@ TEST_F(LineChartTest, ASampleOnAFullTraceScrollsThePicture) {
     Settle();
     EXPECT_NE(PixelAt(chart, Column(98), Row(12)), kLime);
     EXPECT_EQ(PixelAt(chart, Column(98), Row(2)), kLime);
+}
+
+TEST_F(LineChartTest, APeriodWithoutAReadingIsLeftOut) {
+    for (int i = 0; i < 40; ++i) trace.AddSample(i == 23 ? diagnostics::SignalTrace::kGap : kLow);
+    Settle();
+    // Row 2 is a grid line: where nothing is drawn on it, it shows silver.
+    EXPECT_EQ(PixelAt(chart, Column(21) + 1, Row(2)), (Rgb{255, 0, 0})) << "the line";
+    EXPECT_EQ(PixelAt(chart, Column(22), Row(2)), kLime);
+    EXPECT_EQ(PixelAt(chart, Column(22) + 1, Row(2)), kSilver) << "the line breaks";
+    EXPECT_EQ(PixelAt(chart, Column(23), Row(2)), kSilver) << "no point";
+    EXPECT_EQ(PixelAt(chart, Column(23) + 1, Row(2)), kSilver) << "the line breaks";
+    EXPECT_EQ(PixelAt(chart, Column(24), Row(2)), kLime);
+}
+
+// What the chart shows, pixel by pixel.
+std::vector<guint8> Picture(Gtk::Widget& widget) {
+    const Gtk::Allocation a = widget.get_allocation();
+    auto pixbuf = Gdk::Pixbuf::create(Glib::RefPtr<Gdk::Drawable>(widget.get_window()), 0, 0, a.get_width(),
+                                      a.get_height());
+    std::vector<guint8> pixels;
+    for (int y = 0; y < pixbuf->get_height(); ++y) {
+        const guint8* row = pixbuf->get_pixels() + y * pixbuf->get_rowstride();
+        pixels.insert(pixels.end(), row, row + pixbuf->get_width() * pixbuf->get_n_channels());
+    }
+    return pixels;
+}
+
+// Repainting only what each sample touched (a few columns while the trace
+// fills, the plot once it scrolls) leaves the chart as a whole repaint draws
+// it, pixel for pixel: the engine window's chart with 100, 600 and 900
+// points, after the first sample, a full trace and the first scroll, the
+// samples with periods without a reading and digit labels among them.
+TEST(LineChartRepaint, OnlyWhatChangedDrawsWhatAWholeRepaintDraws) {
+    for (const int points : {100, 600, 900}) {
+        SCOPED_TRACE(points);
+        TestWindow window;
+        platform::LineChart chart;
+        diagnostics::SignalTrace trace;
+        diagnostics::ShowTrace(trace, chart);
+        trace.Rebuild(points);
+        chart.SetXMax(points);
+        chart.SetGridColor(0, 128, 0);
+        chart.SetLineColor(0, 255, 0);
+        window.Put(chart, 0, 0, 925, 419);
+        window.show_all();
+        Settle();
+        std::mt19937 rng(static_cast<unsigned>(points));
+        int added = 0, level = kLow, left = 0;
+        for (const int upTo : {1, points, points + 1}) {
+            for (; added < upTo; ++added) {
+                if (left == 0) {
+                    level = level == kLow ? kHigh : kLow;
+                    left = std::uniform_int_distribution<int>(2, 14)(rng);
+                }
+                --left;
+                const bool gap = std::uniform_int_distribution<int>(0, 30)(rng) == 0;
+                trace.AddSample(gap ? diagnostics::SignalTrace::kGap : level);
+                if (added % 37 == 36) trace.AddLabel(added - 10, added, std::to_string(added % 9 + 1));
+                gdk_window_process_all_updates();  // each sample's repaint on its own, as the ticks come
+            }
+            Settle();
+            const auto incremental = Picture(chart);
+            chart.Redraw();
+            Settle();
+            const auto whole = Picture(chart);
+            ASSERT_EQ(incremental.size(), whole.size());
+            std::size_t differ = 0, first = 0;
+            for (std::size_t i = 0; i < whole.size(); ++i)
+                if (incremental[i] != whole[i] && differ++ == 0) first = i;
+            EXPECT_EQ(differ, 0u) << "after " << upTo << " samples, first at pixel " << first / 3 % 925 << ", "
+                                  << first / 3 / 925;
+        }
+    }
 }
 
 TEST(ProgressBar, FillsInProportionToAFractionalMaximum) {
