@@ -92,6 +92,9 @@ public:
         Trace.AddLabel(static_cast<long long>(first), static_cast<long long>(last), label);
     }
     void ClearDigitMarks() override { Trace.ClearLabels(); }
+    // Paints the tick's changes at once: the loop then sleeps until the next
+    // tick instead of waking for a repaint of its own.
+    void TickShown() override { gdk_window_process_all_updates(); }
     void ShowHint(int step) override;
     void ShowBlink(bool on) override;
     // Lamp i of those given to UseLamps.

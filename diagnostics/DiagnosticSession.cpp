@@ -231,6 +231,7 @@ void DiagnosticSession::OnTick(int periods) {
         return;
     }
     OnReading(periods, r);
+    view_.TickShown();
 }
 
 void DiagnosticSession::LoseAdapter() {

@@ -37,6 +37,9 @@ public:
     virtual void MarkDigit(std::size_t /*first*/, std::size_t /*last*/, const std::string& /*label*/) {}
     // The running reading's digits are not to be trusted: their marks go.
     virtual void ClearDigitMarks() {}
+    // A reader tick has told all it had to tell: a window may paint it now
+    // rather than in a pass of its own.
+    virtual void TickShown() {}
     // The instruction pop-up: 1 ignition off, 2 ignition on, 3 start the
     // engine, 0 closes it; and its lamp that blinks during a debounce.
     virtual void ShowHint(int step) = 0;

@@ -4,9 +4,9 @@
 # every reply 16 ms late), driven by clicks like a user. Measures, over 45 s
 # of decoding, the program's CPU (all its threads, from the scheduler's own
 # accounting) and the reader's tick intervals (the times the simulator got
-# each input query). Three runs: an idle machine; both cores kept busy by
-# spinning processes; an accessibility client (AT-SPI, as a screen reader
-# has it) listening to every event of the program.
+# each input query). Runs: an idle machine (three times); both cores kept
+# busy by spinning processes; an accessibility client (AT-SPI, as a screen
+# reader has it) listening to every event of the program.
 #
 #   bench/diagnostics/reading_window.sh BUILD_DIR   (under a display, e.g. xvfb-run)
 #
@@ -20,6 +20,10 @@ if [ "${1:-}" = --a11y-only ]; then  # inside the session bus the accessibility 
 fi
 build=$(realpath "${1:-build}")
 command -v xdotool >/dev/null || { echo "reading_window needs xdotool"; exit 0; }
+
+user_sys() {  # user and system CPU time of process $1, in clock ticks
+    awk '{ print $14, $15 }' /proc/"$1"/stat
+}
 
 cpu_ns() {  # CPU time of every thread of process $1, in ns
     local total=0 t
@@ -78,12 +82,14 @@ PY
     if [ "$mode" = busy ]; then
         for _ in $(seq "$(nproc)"); do (while :; do :; done) & spinners+=($!); done
     fi
-    local c0 w0 c1 w1
+    local c0 w0 c1 w1 us0 us1
+    us0=$(user_sys "$program")
     c0=$(cpu_ns "$program")
     w0=$(date +%s%N)
     sleep 45
     c1=$(cpu_ns "$program")
     w1=$(date +%s%N)
+    us1=$(user_sys "$program")
     for s in "${spinners[@]}"; do kill "$s"; done
     kill "$program" 2>/dev/null
     wait "$program" 2>/dev/null
@@ -109,8 +115,14 @@ PY
             p99 = int(NR * 0.99) + 1; if (p99 > NR) p99 = NR
             printf "ticks %d, interval p50 %d ms, p99 %d ms, max %d ms, %d late", NR, d[int(NR / 2) + 1], d[p99], d[NR], late
         }')
-    printf '%-6s program CPU %.2f %% of a core; %s\n' "$mode" \
-        "$(echo "scale=4; 100 * ($c1 - $c0) / ($w1 - $w0)" | bc)" "$figures"
+    local hz user system
+    hz=$(getconf CLK_TCK)
+    read -r u0 s0 <<<"$us0"
+    read -r u1 s1 <<<"$us1"
+    user=$(echo "scale=4; 100 * ($u1 - $u0) / $hz * 1000000000 / ($w1 - $w0)" | bc)
+    system=$(echo "scale=4; 100 * ($s1 - $s0) / $hz * 1000000000 / ($w1 - $w0)" | bc)
+    printf '%-6s program CPU %.2f %% of a core (user %.2f, system %.2f); %s\n' "$mode" \
+        "$(echo "scale=4; 100 * ($c1 - $c0) / ($w1 - $w0)" | bc)" "$user" "$system" "$figures"
     rm -rf "$dir"
 }
 
@@ -118,7 +130,10 @@ if $a11yOnly; then
     one_run a11y
     exit 0
 fi
-echo "the real program reading with its engine window, replies 16 ms late, 45 s of decoding:"
+echo "the real program reading with its engine window, replies 16 ms late, 45 s of decoding"
+echo "(the VM's cost of a system call varies from run to run: idle runs three times)"
+one_run idle
+one_run idle
 one_run idle
 one_run busy
 if [ -x /usr/libexec/at-spi-bus-launcher ] && /usr/bin/python3 -c 'import pyatspi' 2>/dev/null &&

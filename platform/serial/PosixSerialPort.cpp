@@ -183,26 +183,22 @@ void PosixSerialPort::Write(std::string_view bytes) {
 
 void PosixSerialPort::PullLocked() {
     if (fd_ < 0) return;
-    // Bounded, so a device that floods us cannot keep the caller here.
+    // Read straight away (the descriptor does not block): a read that finds
+    // nothing costs what a look would, and one that finds less than it asked
+    // for has taken all there was. Bounded, so a device that floods us cannot
+    // keep the caller here.
     for (int round = 0; round < 64; ++round) {
-        pollfd p{fd_, POLLIN, 0};
-        const int r = ::poll(&p, 1, 0);
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            throw SerialError(SerialFailure::Other, device_ + ": " + ErrnoText(errno));
-        }
-        if (r == 0) return;
-        if (p.revents & POLLNVAL) throw SerialError(SerialFailure::Other, device_ + ": descriptor is not open");
-        if (!(p.revents & POLLIN)) Unplugged("hung up");  // POLLHUP or POLLERR with nothing to read
         char buf[1024];
         const ssize_t n = ::read(fd_, buf, sizeof buf);
         if (n > 0) {
             reader_.Append(std::string_view(buf, static_cast<std::size_t>(n)));
+            if (static_cast<std::size_t>(n) < sizeof buf) return;
             continue;
         }
-        if (n == 0) Unplugged("end of file");
+        if (n == 0) Unplugged("end of file");  // a hung-up line reads as the end of the file
         const int err = errno;
-        if (err == EAGAIN || err == EWOULDBLOCK || err == EINTR) return;
+        if (err == EINTR) continue;
+        if (err == EAGAIN || err == EWOULDBLOCK) return;
         if (DeviceGone(err)) Unplugged(ErrnoText(err));
         throw SerialError(SerialFailure::Other, device_ + ": read failed: " + ErrnoText(err));
     }
@@ -220,15 +216,19 @@ void PosixSerialPort::WaitForLine(int ms) {
         int fd = -1;
         {
             Lock lock(mutex_);
-            PullLocked();
             if (reader_.HasLine() || fd_ < 0) return;
             fd = fd_;
         }
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return;
+        // Returns at once when something waits already (or the line hung up).
         pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, static_cast<int>(left.count())) == 0) return;  // time is up
+        const int r = ::poll(&p, 1, static_cast<int>(left.count()));
+        if (r == 0) return;  // time is up
+        if (r < 0 && errno != EINTR) return;
+        Lock lock(mutex_);
+        PullLocked();
     }
 }
 

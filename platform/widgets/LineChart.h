@@ -18,9 +18,10 @@ namespace platform {
 //
 // The chart keeps no points of its own: it asks its source for the count and
 // for each y when it draws, so whoever owns the points tells it what changed.
-// Background and grid are drawn once per size, colour and x range and kept;
-// a repaint draws them from that copy and the line and points only where the
-// repaint reaches, so a sample added to a filling trace costs a few columns.
+// It keeps its picture: background and grid drawn once per size, colour and
+// x range, and the whole chart, of which a change redraws only what it
+// touched (a sample added to a filling trace costs a few columns) and a
+// repaint of the window copies what the window needs.
 class LineChart : public Gtk::DrawingArea {
 public:
     static constexpr double kYMax = 14;
@@ -45,7 +46,7 @@ public:
     void SetLineColor(unsigned char r, unsigned char g, unsigned char b);
 
     // Schedules a repaint of the whole chart, and nothing else.
-    void Redraw() { queue_draw(); }
+    void Redraw() { InvalidateAll(); }
     // Schedules a repaint of what points first..last touch, with the line
     // to them from their neighbours.
     void RedrawPoints(int first, int last);
@@ -63,23 +64,37 @@ private:
     bool on_expose_event(GdkEventExpose* event) override;
     void on_size_allocate(Gtk::Allocation& allocation) override;
     void on_style_changed(const Glib::RefPtr<Gtk::Style>& previous) override;
+    // The area is to be drawn again in the kept picture and on the window.
+    void Invalidate(const Gdk::Rectangle& area);
+    void InvalidateAll();
 
     double PlotX(double x) const;
     double PlotY(double y) const;
     // Background and grid for the current size, colours and x range.
     const Cairo::RefPtr<Cairo::Surface>& Background(const Cairo::RefPtr<Cairo::Context>& cr);
-    // The line and the points that can reach the columns left..right.
-    void DrawPoints(const Cairo::RefPtr<Cairo::Context>& cr, double left, double right) const;
+    // Brings the kept picture up to date where it is stale.
+    void Repaint();
+    // The line through the points that can reach the columns left..right,
+    // and those points' pixels.
+    void DrawLine(const Cairo::RefPtr<Cairo::Context>& cr, double left, double right,
+                  std::vector<Gdk::Point>& points) const;
     void DrawLabels(const Cairo::RefPtr<Cairo::Context>& cr);
     void DropBackground();
 
     std::function<int()> count_;
     std::function<double(int)> y_;
     std::function<std::vector<std::pair<double, std::string>>()> labels_;
+    int width_ = 1, height_ = 1;  // the allocation, kept where drawing needs it
     double xMax_ = 600;
     double grid_[3] = {0, 128 / 255.0, 0};
     double line_[3] = {0, 1, 0};
     Cairo::RefPtr<Cairo::Surface> background_;
+    // The chart as last drawn, and what of it is out of date. The points
+    // are drawn on it with pointGc_, all in one request.
+    Glib::RefPtr<Gdk::Pixmap> picture_;
+    Cairo::RefPtr<Cairo::Context> pictureCr_;
+    Glib::RefPtr<Gdk::GC> pointGc_;
+    Gdk::Region stale_;
     std::map<std::string, Glib::RefPtr<Pango::Layout>> labelLayouts_;
 };
 

@@ -58,11 +58,24 @@ TEST(ResultText, EachKindInTheCurrentLanguage) {
     EXPECT_EQ(Format("%1 > %2, %3%", {"a", "b"}), "a > b, %3%");
 }
 
-// The CSV: a header, then time since the reading began and the three inputs.
+// The CSV: a header, then time since the reading began and the three
+// inputs; a period without a reading has its time and no inputs.
 TEST(TraceCsv, HeaderThenOneRowPerSample) {
     Entry e;
-    e.samples = {{true, false, false, false}, {false, true, true, true}};
-    EXPECT_EQ(TraceCsv(e), "time_ms,input1,input2,input3\n0,1,0,0\n50,0,1,1\n");
+    e.samples = {{true, false, false, false}, {false, false, false, false, true}, {false, true, true, true}};
+    EXPECT_EQ(TraceCsv(e), "time_ms,input1,input2,input3\n0,1,0,0\n50,,,\n100,0,1,1\n");
+}
+
+// A reading the line left in doubt lists its outcome, in words, never a code.
+TEST(ResultText, ADoubtfulReadingSaysWhy) {
+    i18n::ResetToGerman();
+    EntrySummary r;
+    r.kind = Kind::MotronicReading;
+    r.outcome = diagnostics::Outcome::SignalUnclear;
+    EXPECT_EQ(ResultText(r, true), "Signal unklar");
+    r.kind = Kind::AbsReading;
+    r.outcome = diagnostics::Outcome::ReadingInterrupted;
+    EXPECT_EQ(ResultText(r, false), "Lesen unterbrochen");
 }
 
 // Each digit of an engine reading sits over the pulses that made it, found
@@ -92,4 +105,27 @@ TEST(DigitMarks, EveryDigitOverItsPulseGroup) {
     reset.kind = Kind::MotronicReset;
     reset.samples = e.samples;
     EXPECT_TRUE(DigitMarks(reset).empty());
+}
+
+// A kept reading is decoded for its marks as it was read live: a lone
+// glitched sample and a short gap inside a pulse change no mark; a reading
+// that ended unclear or interrupted, or whose samples read otherwise than
+// its codes, has none.
+TEST(DigitMarks, ReadAsTheLiveReadingReadThem) {
+    const Entry clean = Reading({"1223", "2341"});
+    const auto marks = DigitMarks(clean);
+    ASSERT_EQ(marks.size(), 8u);
+    Entry glitched = clean;
+    glitched.samples[7].plottedHigh = !glitched.samples[7].plottedHigh;  // inside the first pulse
+    glitched.samples[60] = {false, false, false, false, true};           // a period without a reading
+    EXPECT_EQ(DigitMarks(glitched), marks);
+    for (const auto outcome : {diagnostics::Outcome::SignalUnclear, diagnostics::Outcome::ReadingInterrupted}) {
+        Entry doubtful = clean;
+        doubtful.outcome = outcome;
+        doubtful.codes.clear();
+        EXPECT_TRUE(DigitMarks(doubtful).empty());
+    }
+    Entry other = clean;
+    other.codes = {"1224", "2341"};
+    EXPECT_TRUE(DigitMarks(other).empty()) << "marks that would label other codes";
 }

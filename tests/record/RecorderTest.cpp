@@ -59,8 +59,8 @@ diagnostics::Result Result(Procedure p, Outcome o, std::vector<std::string> code
     r.startedAt = 1000;
     r.endedAt = 43000;
     r.codes = std::move(codes);
-    r.samples = {12, 2, 2, 12};
-    r.inputs = {0, 1, 5, 2};
+    r.samples = {12, 2, 2, 0, 12};
+    r.inputs = {0, 1, 5, diagnostics::Result::kNoReading, 2};
     return r;
 }
 
@@ -88,7 +88,7 @@ protected:
 }  // namespace
 
 // A result becomes an entry of the current session: its numbers, timing,
-// duration and every sample with the inputs read for it; a session starts
+// duration and every sample with the inputs read for it (or none); a session starts
 // with the first result and again when the model changes.
 TEST_F(RecorderTest, ResultsBecomeEntriesOfSessions) {
     EXPECT_EQ(opened, 0);  // nothing opened before there is something to keep
@@ -107,8 +107,12 @@ TEST_F(RecorderTest, ResultsBecomeEntriesOfSessions) {
     EXPECT_EQ(first.sessionId, 1);
     EXPECT_EQ(first.codes, (std::vector<std::string>{"1223", "2341"}));
     EXPECT_EQ(first.durationMs, 42000);
-    const std::vector<Sample> samples = {
-        {false, false, false, true}, {true, false, false, false}, {true, false, true, false}, {false, true, false, true}};
+    // A period without a reading stays one: no inputs, no level.
+    const std::vector<Sample> samples = {{false, false, false, true},
+                                         {true, false, false, false},
+                                         {true, false, true, false},
+                                         {false, false, false, false, true},
+                                         {false, true, false, true}};
     EXPECT_EQ(first.samples, samples);
     EXPECT_EQ(store->entries.at(2).sessionId, 1);
     EXPECT_EQ(store->entries.at(2).outcome, Outcome::IgnitionOffTimeout);

@@ -29,13 +29,15 @@ Entry FullEntry(std::int64_t session) {
     e.settings.ResetAbsLong = 90000;
     e.samples[3].pin2 = true;
     e.samples[4].pin3 = true;
+    e.samples[5] = {false, false, false, false, true};  // no reading came
     return e;
 }
 
 }  // namespace
 
 // What goes in comes out: every field of an entry and its session, the
-// trace sample by sample; the list is newest first and filters by bike or model.
+// trace sample by sample (a period without a reading too); the list is
+// newest first and filters by bike or model.
 TEST_F(Store_, KeepsEveryFieldAndListsNewestFirst) {
     SqliteStore store(Path());
     SessionInfo s = Session();
@@ -84,6 +86,28 @@ TEST_F(Store_, KeepsEveryFieldAndListsNewestFirst) {
 }
 
 // Naming a motorcycle reaches later sessions of the same model only when asked.
+// Every outcome is kept under its fixed key, the two a doubtful line ends a
+// reading with among them, and read back as it was.
+TEST_F(Store_, EveryOutcomeKeepsItsKey) {
+    using diagnostics::Outcome;
+    SqliteStore store(Path());
+    const auto sid = store.AddSession(Session());
+    const std::pair<Outcome, const char*> outcomes[] = {
+        {Outcome::Completed, "completed"},         {Outcome::NoSignal, "no signal"},
+        {Outcome::PulseTimeout, "pulse timeout"},   {Outcome::SignalUnclear, "signal unclear"},
+        {Outcome::ReadingInterrupted, "reading interrupted"}, {Outcome::AdapterSilent, "adapter silent"},
+    };
+    for (const auto& [outcome, key] : outcomes) {
+        Entry e = Reading({});
+        e.sessionId = sid;
+        e.outcome = outcome;
+        e.id = store.AddEntry(e);
+        EXPECT_EQ(store.LoadEntry(e.id), e) << key;
+        SQLite::Database db(Path(), SQLite::OPEN_READONLY);
+        EXPECT_EQ(db.execAndGet("SELECT outcome FROM entry WHERE id = " + std::to_string(e.id)).getString(), key);
+    }
+}
+
 TEST_F(Store_, NamingABikeCanReachLaterSessionsOfItsModel) {
     SqliteStore store(Path());
     const auto first = store.AddSession(Session("R 1100 RS"));
