@@ -101,6 +101,7 @@ test-fuzz:
 FUZZ_SECONDS ?= 10
 
 bench: build
+	@bash scripts/install-deps --bench
 	cmake --build $(BUILD) -j $(JOBS) --target benches
 	@bash bench/run-all
 

@@ -11,7 +11,7 @@
 #   bench/diagnostics/reading_window.sh BUILD_DIR   (under a display, e.g. xvfb-run)
 #
 # Needs xdotool; the accessibility run also needs libatk-adaptor,
-# python3-pyatspi and dbus (installed by the script when root may).
+# python3-pyatspi, at-spi2-core and dbus (make bench installs them).
 set -uo pipefail
 a11yOnly=false
 if [ "${1:-}" = --a11y-only ]; then  # inside the session bus the accessibility run needs

@@ -106,21 +106,30 @@ INSTANTIATE_TEST_SUITE_P(Replies, MotronicLatency,
 
 // A busy machine: the user-interface thread stalls for 1 to 4 reader periods
 // just before every edge of the blink train (each pulse's start and end, so
-// at digit and code edges too). The late tick counts the periods it missed.
-TEST_F(Motronic, TicksThatComeLateAtEveryEdgeStillReadRight) {
-    for (int late = 1; late <= 4; ++late) {
-        SCOPED_TRACE(late);
-        bike.SetCodes({"1223", "2341"});
-        bike.SetReplyLatency(16);
-        if (!session) Connect(AdapterType::Smart, Connector::Motronic);
-        When([this] { return Decoding(); }, 0, [this, late] {
-            for (const auto& p : bike.EcuPulses())
-                for (const Millis edge : {p.start, p.end}) BusyAt(edge - 5, late * 50);
-        });
-        ReadAll();
-        EXPECT_EQ(Reading().codes, (Lines{"1223", "2341"}));
-        EXPECT_EQ(view.memo, kBothCodes);
-        bike.SetIgnition(Now(), false);
+// at digit and code edges too). The late tick counts the periods it missed,
+// which pass without a reading. With quick replies an edge so left in doubt
+// still keeps every length on its side of its limit: the codes come out
+// right. With replies 50 to 95 ms late every other period has no reading
+// anyway, and a stall at both ends of a pulse can leave it too short to
+// trust: the codes, or "interrupted"; never other codes.
+TEST_F(Motronic, TicksThatComeLateAtEveryEdgeReadRightOrSayInterrupted) {
+    for (const Millis latency : {16, 50, 80, 95}) {
+        for (int late = 1; late <= (latency == 16 ? 4 : 3); ++late) {
+            SCOPED_TRACE(::testing::Message() << latency << " ms replies, " << late << " periods late");
+            bike.SetCodes({"1223", "2341"});
+            bike.SetReplyLatency(latency);
+            if (!session) Connect(AdapterType::Smart, Connector::Motronic);
+            When([this] { return Decoding(); }, 0, [this, late] {
+                for (const auto& p : bike.EcuPulses())
+                    for (const Millis edge : {p.start, p.end}) BusyAt(edge - 5, late * 50);
+            });
+            ReadAll();
+            ExpectRightOrInterrupted();
+            if (latency == 16) {
+                EXPECT_EQ(Reading().codes, (Lines{"1223", "2341"}));
+            }
+            bike.SetIgnition(Now(), false);
+        }
     }
 }
 

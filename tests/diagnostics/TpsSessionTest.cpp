@@ -2,6 +2,8 @@
 // motorcycle's throttle switch.
 #include "diagnostics/TpsSession.h"
 
+#include "diagnostics/SignalTrace.h"
+
 #include "tests/diagnostics/SessionFixture.h"
 
 namespace {
@@ -66,6 +68,33 @@ TEST_P(Tps, PlotsTheSwitchUntilItIsTurnedOff) {
             runs.push_back(1);
     }
     for (std::size_t i = 1; i + 1 < runs.size(); ++i) EXPECT_NEAR(runs[i], 20, 1) << i;
+}
+
+// A switch that bounces is what the check exists to show: the trace keeps
+// every reading as it came, a lone glitch too; the switch changes it counts
+// are those of the real levels, glitches taken out.
+TEST_F(Tps, TheTraceShowsAGlitchTheCountDoesNot) {
+    peer.flipPin = 1;
+    Connect(AdapterType::Smart, Connector::Tps);
+    SwitchOn();
+    // A glitch in the middle of a level, a second after the switch settled.
+    When([this] { return session->Sampling(); }, 3500, [this] { peer.flipAt = {Now()}; });
+    RunFor(8000);
+    session->SwitchOff();
+    const auto* r = Check();
+    ASSERT_TRUE(r);
+    // Changes of the plotted level, from the low the check starts at (a
+    // change in the last sample has no reading after it to confirm it).
+    int levels = 0, lone = 0;
+    for (std::size_t i = 0; i < r->samples.size(); ++i) {
+        if (i + 1 < r->samples.size() && r->samples[i] != (i > 0 ? r->samples[i - 1] : diagnostics::SignalTrace::kLow))
+            ++levels;
+        if (i > 0 && i + 1 < r->samples.size() && r->samples[i] != r->samples[i - 1] &&
+            r->samples[i] != r->samples[i + 1])
+            ++lone;
+    }
+    EXPECT_EQ(lone, 1) << "the glitch is on the trace";
+    EXPECT_EQ(r->switchChanges, levels - 2) << "but not among the switch changes";
 }
 
 // The engine not started in time: the time-out, then the switch-off's line,
