@@ -54,7 +54,8 @@ std::string SettingsText(const diagnostics::SequenceSettings& s);
 diagnostics::SequenceSettings SettingsFromText(const std::string& text);
 std::string SpeedometerText(const SpeedometerFigures& f);
 SpeedometerFigures SpeedometerFromText(const std::string& text);
-// One byte per sample: bits 0..2 the inputs, bit 3 the plotted level.
+// One byte per sample: bits 0..2 the inputs, bit 3 the plotted level, bit 4
+// set for a period without a reading (older files never set it).
 std::string PackSamples(const std::vector<Sample>& samples);
 std::vector<Sample> UnpackSamples(const void* data, int size);
 
