@@ -113,6 +113,7 @@ constexpr Entry kEntries[] = {
     {"record.problem_full", "Die Werkstatt-Historie kann nicht gespeichert werden: der Datenträger ist voll. Das Ergebnis wartet und wird mit dem nächsten gespeichert."},
     {"record.problem_corrupt", "Die Datei der Werkstatt-Historie ist beschädigt. TORVAN arbeitet ohne Historie weiter und lässt die Datei unverändert."},
     {"record.problem_unreadable", "Die Werkstatt-Historie kann nicht geöffnet werden. TORVAN arbeitet ohne Historie weiter."},
+    {"record.problem_foreign", "Die Datei der Werkstatt-Historie gehört nicht zu TORVAN. TORVAN arbeitet ohne Historie weiter und lässt die Datei unverändert."},
     {"record.problem_other", "Die Werkstatt-Historie meldet einen Fehler. TORVAN arbeitet ohne Historie weiter."},
     {"record.kind_engine_reading", "Motronic gelesen"},
     {"record.kind_engine_reset", "Motronic zurückgesetzt"},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <tuple>
 
 #include "i18n/ResourceStrings.h"
 
@@ -59,6 +60,7 @@ std::string ProblemText(const StoreError& e) {
         case StoreError::Reason::Full: id = "record.problem_full"; break;
         case StoreError::Reason::Corrupt: id = "record.problem_corrupt"; break;
         case StoreError::Reason::Unreadable: id = "record.problem_unreadable"; break;
+        case StoreError::Reason::Foreign: id = "record.problem_foreign"; break;
         case StoreError::Reason::Other: break;
     }
     return i18n::Text(id) + "\n" + e.what();
@@ -162,12 +164,15 @@ bool Recorder::Flush() {
     try {
         while (!waiting_.empty()) {
             Waiting& w = waiting_.front();
+            std::int64_t id = 0;
             if (w.sessionSerial != storedSerial_) {
-                storedSessionId_ = store->AddSession(w.session);
+                // A session row never stands without its first entry.
+                std::tie(storedSessionId_, id) = store->AddSessionWithEntry(w.session, w.entry);
                 storedSerial_ = w.sessionSerial;
+            } else {
+                w.entry.sessionId = storedSessionId_;
+                id = store->AddEntry(w.entry);
             }
-            w.entry.sessionId = storedSessionId_;
-            const std::int64_t id = store->AddEntry(w.entry);
             for (auto* open : {&engineReset_, &absReset_})
                 if (*open && (*open)->ticket == w.ticket) (*open)->id = id;
             waiting_.pop_front();

@@ -1,4 +1,5 @@
 #include "record/SqliteStore.h"
+#include "record/HistoryFile.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <SQLiteCpp/VariadicBind.h>
@@ -63,7 +64,10 @@ CREATE INDEX entry_session ON entry(session_id);
 CREATE INDEX session_model ON session(model_name);
 CREATE INDEX session_bike ON session(bike);
 )sql",
+    // 2: the file says whose it is (the number is kHistoryApplicationId).
+    "PRAGMA application_id = 1414942257;",
 };
+static_assert(kHistoryApplicationId == 1414942257);
 static_assert(std::size(kMigrations) == SqliteStore::kSchemaVersion);
 
 std::string JoinCodes(const std::vector<std::string>& codes) {
@@ -239,7 +243,23 @@ auto SqliteStore::Guard(F&& f) const -> decltype(f()) {
     }
 }
 
-SqliteStore::SqliteStore(const std::string& path, int busyMs) : path_(path) {
+SqliteStore::SqliteStore(const std::string& path, int busyMs, Access access) : path_(path) {
+    // Nothing that could change a file is done before it is known to be ours.
+    const HistoryFileCheck check = CheckHistoryFile(path, kSchemaVersion);
+    if (check.kind == HistoryFileCheck::Kind::Foreign)
+        throw StoreError(StoreError::Reason::Foreign, path + ": " + check.why);
+    if (check.kind == HistoryFileCheck::Kind::Newer)
+        throw StoreError(StoreError::Reason::Unreadable, path + ": written by a newer version of TORVAN (" + check.why + ")");
+    if (access == Access::ReadOnly) {
+        if (check.kind == HistoryFileCheck::Kind::Absent)
+            throw StoreError(StoreError::Reason::Unreadable, path + ": there is no history yet");
+        // A reader takes no lock a writer holds: it sees the last committed state.
+        Guard([&] {
+            db_ = std::make_unique<SQLite::Database>(path, SQLite::OPEN_READONLY, busyMs);
+            return 0;
+        });
+        return;
+    }
     std::error_code ec;
     const auto folder = std::filesystem::path(path).parent_path();
     if (!folder.empty()) std::filesystem::create_directories(folder, ec);
@@ -266,6 +286,8 @@ SqliteStore::SqliteStore(const std::string& path, int busyMs) : path_(path) {
 SqliteStore::~SqliteStore() = default;
 
 void SqliteStore::Migrate() {
+    // Up to date, the usual case: no write lock is taken (another program may hold it).
+    if (db_->execAndGet("PRAGMA user_version").getInt() >= kSchemaVersion) return;
     SQLite::Transaction t(*db_, SQLite::TransactionBehavior::IMMEDIATE);
     // Read again inside the transaction: another copy may have migrated meanwhile.
     const int version = db_->execAndGet("PRAGMA user_version").getInt();
@@ -279,21 +301,43 @@ void SqliteStore::Migrate() {
 std::int64_t SqliteStore::AddSession(const SessionInfo& s) {
     return Guard([&] {
         SQLite::Transaction t(*db_, SQLite::TransactionBehavior::IMMEDIATE);
-        SQLite::Statement q(*db_,
-                            "INSERT INTO session(started_at, version, adapter_kind, adapter_name, port, language, "
-                            "model_section, model_name, bike) VALUES(?,?,?,?,?,?,?,?,?)");
-        SQLite::bind(q, s.startedAt, s.version, s.adapterKind, s.adapterName, s.port, s.language, s.modelSection,
-                     s.modelName, s.bike);
-        q.exec();
-        const std::int64_t id = db_->getLastInsertRowid();
+        const std::int64_t id = InsertSession(s);
         t.commit();
         return id;
     });
 }
 
+std::pair<std::int64_t, std::int64_t> SqliteStore::AddSessionWithEntry(const SessionInfo& s, Entry e) {
+    return Guard([&] {
+        SQLite::Transaction t(*db_, SQLite::TransactionBehavior::IMMEDIATE);
+        e.sessionId = InsertSession(s);
+        const std::int64_t entry = InsertEntry(e);
+        t.commit();
+        return std::pair{e.sessionId, entry};
+    });
+}
+
+std::int64_t SqliteStore::InsertSession(const SessionInfo& s) {
+    SQLite::Statement q(*db_,
+                        "INSERT INTO session(started_at, version, adapter_kind, adapter_name, port, language, "
+                        "model_section, model_name, bike) VALUES(?,?,?,?,?,?,?,?,?)");
+    SQLite::bind(q, s.startedAt, s.version, s.adapterKind, s.adapterName, s.port, s.language, s.modelSection,
+                 s.modelName, s.bike);
+    q.exec();
+    return db_->getLastInsertRowid();
+}
+
 std::int64_t SqliteStore::AddEntry(const Entry& e) {
     return Guard([&] {
         SQLite::Transaction t(*db_, SQLite::TransactionBehavior::IMMEDIATE);
+        const std::int64_t id = InsertEntry(e);
+        t.commit();
+        return id;
+    });
+}
+
+std::int64_t SqliteStore::InsertEntry(const Entry& e) {
+    {
         SQLite::Statement q(*db_,
                             "INSERT INTO entry(session_id, at, kind, outcome, duration_ms, codes, pulses, hold_ms, "
                             "switch_changes, settings, samples, confirmed_empty, speedometer) "
@@ -311,10 +355,8 @@ std::int64_t SqliteStore::AddEntry(const Entry& e) {
         else
             q.bind(13);
         q.exec();
-        const std::int64_t id = db_->getLastInsertRowid();
-        t.commit();
-        return id;
-    });
+    }
+    return db_->getLastInsertRowid();
 }
 
 void SqliteStore::SetConfirmed(std::int64_t resetEntryId, bool empty) {

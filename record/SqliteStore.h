@@ -14,19 +14,27 @@ namespace record {
 // IMMEDIATE transaction (a second writer waits up to `busyMs` instead of
 // failing), the schema versioned by user_version and brought up to date on
 // opening. Values are always bound, never written into the statement text.
-// The file is never deleted or replaced: a file that is not a database, or
-// one written by a newer version, is reported and left alone.
+// The file is never deleted or replaced, and nothing is written to a file
+// before it is known to be a TORVAN history (CheckHistoryFile): another
+// program's file, a file that is no database, or one written by a newer
+// version is reported and left byte for byte as it was.
 class SqliteStore : public Store {
 public:
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
     static constexpr int kDefaultBusyMs = 1000;
 
-    // Opens or creates `path` (its folder is made when missing). Throws StoreError.
-    explicit SqliteStore(const std::string& path, int busyMs = kDefaultBusyMs);
+    enum class Access {
+        ReadWrite,  // opens or creates the file (and its folder), brings the schema up to date
+        ReadOnly,   // reads an existing history; never waits for a writer, never changes the file
+    };
+
+    // Opens `path`. Throws StoreError.
+    explicit SqliteStore(const std::string& path, int busyMs = kDefaultBusyMs, Access access = Access::ReadWrite);
     ~SqliteStore() override;
 
     std::int64_t AddSession(const SessionInfo& session) override;
     std::int64_t AddEntry(const Entry& entry) override;
+    std::pair<std::int64_t, std::int64_t> AddSessionWithEntry(const SessionInfo& session, Entry entry) override;
     void SetConfirmed(std::int64_t resetEntryId, bool empty) override;
     std::vector<EntrySummary> List(const Filter& filter) const override;
     std::optional<Entry> LoadEntry(std::int64_t id) const override;
@@ -42,6 +50,9 @@ public:
 
 private:
     void Migrate();
+    // Inside a transaction of the caller's.
+    std::int64_t InsertSession(const SessionInfo& session);
+    std::int64_t InsertEntry(const Entry& entry);
     template <class F>
     auto Guard(F&& f) const -> decltype(f());
 

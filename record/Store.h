@@ -3,6 +3,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "record/RecordTypes.h"
@@ -12,7 +13,7 @@ namespace record {
 // Why a store could not do what was asked; `what()` is for the user.
 class StoreError : public std::runtime_error {
 public:
-    enum class Reason { Busy, Full, Corrupt, Unreadable, Other };
+    enum class Reason { Busy, Full, Corrupt, Unreadable, Foreign, Other };
     StoreError(Reason reason, const std::string& what) : std::runtime_error(what), reason_(reason) {}
     Reason reason() const { return reason_; }
 
@@ -30,6 +31,8 @@ public:
     virtual std::int64_t AddSession(const SessionInfo& session) = 0;
     // A new entry of an existing session; its id.
     virtual std::int64_t AddEntry(const Entry& entry) = 0;
+    // A new session and its first entry, both or neither: their ids.
+    virtual std::pair<std::int64_t, std::int64_t> AddSessionWithEntry(const SessionInfo& session, Entry entry) = 0;
     // A reset's confirmation by the reading that followed it.
     virtual void SetConfirmed(std::int64_t resetEntryId, bool empty) = 0;
 

@@ -32,7 +32,8 @@ void ApplySavedLanguage(const std::string& appDir) {
 int PrintHistory(const std::string& recordsPath, std::ostream& out, std::ostream& err) {
     if (!platform::FileExists(recordsPath)) return 0;
     try {
-        const record::SqliteStore store(recordsPath);
+        const record::SqliteStore store(recordsPath, record::SqliteStore::kDefaultBusyMs,
+                                        record::SqliteStore::Access::ReadOnly);
         for (const auto& entry : store.List({})) out << record::HistoryLine(entry) << '\n';
         return 0;
     } catch (const record::StoreError& e) {
@@ -47,7 +48,8 @@ int WriteReport(const std::string& recordsPath, long long entryId, const std::st
         return 1;
     }
     try {
-        const record::SqliteStore store(recordsPath);
+        const record::SqliteStore store(recordsPath, record::SqliteStore::kDefaultBusyMs,
+                                        record::SqliteStore::Access::ReadOnly);
         const auto entry = store.LoadEntry(entryId);
         const auto session = entry ? store.LoadSession(entry->sessionId) : std::nullopt;
         if (!session) {

@@ -33,6 +33,11 @@ public:
         entries[id].id = id;
         return id;
     }
+    std::pair<std::int64_t, std::int64_t> AddSessionWithEntry(const SessionInfo& s, Entry e) override {
+        Check();
+        e.sessionId = AddSession(s);
+        return {e.sessionId, AddEntry(e)};
+    }
     void SetConfirmed(std::int64_t id, bool empty) override {
         Check();
         entries.at(id).confirmedEmpty = empty;

@@ -3,10 +3,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "../support/TempDir.h"
 #include "RecordFixtures.h"
+#include "record/HistoryFile.h"
 #include "record/SqliteStore.h"
 
 using namespace record;
@@ -163,26 +165,49 @@ TEST_F(Store_, NewFileIsSetUpAndReopens) {
     EXPECT_EQ(again.SessionEntries(sid).size(), 1u);
 }
 
-// A file that is no database, or one from a newer version, is reported and
-// left exactly as it was.
+// Another program's file, a file that is no database, or one from a newer
+// version is reported and left exactly as it was: not a byte changed, no
+// write-ahead log or shared-memory file left beside it.
 TEST_F(Store_, ForeignFilesAreReportedAndLeftAlone) {
+    using Reason = StoreError::Reason;
+    const auto database = [](const std::string& p, const std::string& sql) {
+        std::filesystem::create_directories(std::filesystem::path(p).parent_path());
+        SQLite::Database db(p, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db.exec(sql);
+    };
     struct Case {
         const char* name;
         std::function<void(const std::string&)> make;
-        StoreError::Reason reason;
+        Reason reason;
     };
     const Case cases[] = {
-        {"not a database",
-         [this](const std::string&) { tmp.Write("data/records.sqlite", std::string(4096, 'x')); },
-         StoreError::Reason::Corrupt},
-        {"newer schema",
-         [](const std::string& p) {
-             std::filesystem::create_directories(std::filesystem::path(p).parent_path());
-             SQLite::Database db(p, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-             db.exec("CREATE TABLE future(x)");
-             db.exec("PRAGMA user_version = 99");
+        {"not a database", [this](const std::string&) { tmp.Write("data/records.sqlite", std::string(4096, 'x')); },
+         Reason::Foreign},
+        {"a short file", [this](const std::string&) { tmp.Write("data/records.sqlite", "SQLite format 3"); },
+         Reason::Foreign},
+        {"another program's database",
+         [&](const std::string& p) { database(p, "CREATE TABLE customers(name TEXT); INSERT INTO customers VALUES('A')"); },
+         Reason::Foreign},
+        {"another program's database at version 1, in WAL mode",
+         [&](const std::string& p) {
+             database(p, "PRAGMA journal_mode = WAL; CREATE TABLE customers(name TEXT); PRAGMA user_version = 1");
          },
-         StoreError::Reason::Unreadable},
+         Reason::Foreign},
+        {"a table of our name beside others",
+         [&](const std::string& p) {
+             database(p, "CREATE TABLE session(x); CREATE TABLE entry(y); CREATE TABLE customers(z); "
+                         "PRAGMA user_version = 1");
+         },
+         Reason::Foreign},
+        {"another application's id",
+         [&](const std::string& p) { database(p, "CREATE TABLE session(x); PRAGMA application_id = 42"); },
+         Reason::Foreign},
+        {"a newer TORVAN",
+         [&](const std::string& p) {
+             database(p, "CREATE TABLE future(x); PRAGMA application_id = " +
+                             std::to_string(kHistoryApplicationId) + "; PRAGMA user_version = 99");
+         },
+         Reason::Unreadable},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -196,7 +221,78 @@ TEST_F(Store_, ForeignFilesAreReportedAndLeftAlone) {
             EXPECT_EQ(e.reason(), c.reason) << e.what();
         }
         EXPECT_EQ(tmp.Read("data/records.sqlite"), before);
+        EXPECT_FALSE(std::filesystem::exists(Path() + "-wal"));
+        EXPECT_FALSE(std::filesystem::exists(Path() + "-shm"));
     }
+}
+
+// A history from the first version (no application id yet, version 1, our
+// two tables) is ours: it opens, keeps its entries and is marked as TORVAN's.
+// An empty file is made a history.
+TEST_F(Store_, FirstVersionFilesAndEmptyFilesAreOurs) {
+    std::int64_t sid = 0;
+    {
+        SqliteStore store(Path());
+        Entry e = Reading({"1223"});
+        sid = store.AddSessionWithEntry(Session(), e).first;
+    }
+    {
+        SQLite::Database raw(Path(), SQLite::OPEN_READWRITE);
+        raw.exec("PRAGMA application_id = 0; PRAGMA user_version = 1; PRAGMA journal_mode = DELETE");
+    }
+    {
+        SqliteStore store(Path());
+        EXPECT_EQ(store.SessionEntries(sid).size(), 1u);
+    }
+    SQLite::Database raw(Path(), SQLite::OPEN_READONLY);
+    EXPECT_EQ(raw.execAndGet("PRAGMA application_id").getInt(), kHistoryApplicationId);
+    EXPECT_EQ(raw.execAndGet("PRAGMA user_version").getInt(), SqliteStore::kSchemaVersion);
+
+    tmp.Write("data/empty.sqlite", "");
+    SqliteStore empty(tmp.File("data/empty.sqlite"));
+    EXPECT_TRUE(empty.List({}).empty());
+}
+
+// A session and its first entry are written together or not at all: a
+// failing entry leaves no session behind.
+TEST_F(Store_, ASessionNeverStandsWithoutItsFirstEntry) {
+    {
+        SqliteStore store(Path());
+    }
+    {
+        SQLite::Database raw(Path(), SQLite::OPEN_READWRITE);
+        raw.exec("CREATE TRIGGER refuse BEFORE INSERT ON entry BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    }
+    SqliteStore store(Path());
+    EXPECT_THROW(store.AddSessionWithEntry(Session(), Reading({"1223"})), StoreError);
+    SQLite::Database raw(Path(), SQLite::OPEN_READONLY);
+    EXPECT_EQ(raw.execAndGet("SELECT count(*) FROM session").getInt(), 0);
+}
+
+// Reading never waits for a writer: while another program holds the write
+// lock, a reader opens at once and sees what was committed; so does a writer
+// opening an up-to-date file. A reader changes nothing, not even an old file.
+TEST_F(Store_, ReadersDoNotWaitForAWriter) {
+    std::int64_t id = 0;
+    {
+        SqliteStore store(Path());
+        id = store.AddSessionWithEntry(Session(), Reading({"1223"})).second;
+    }
+    SQLite::Database other(Path(), SQLite::OPEN_READWRITE);
+    other.exec("BEGIN IMMEDIATE");
+    const auto start = std::chrono::steady_clock::now();
+    {
+        SqliteStore reader(Path(), 5000, SqliteStore::Access::ReadOnly);
+        EXPECT_EQ(reader.List({}).size(), 1u);
+        EXPECT_TRUE(reader.LoadEntry(id));
+        EXPECT_THROW(reader.DeleteEntry(id), StoreError);
+        SqliteStore writer(Path(), 5000);
+        EXPECT_EQ(writer.List({}).size(), 1u);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    other.exec("ROLLBACK");
+    EXPECT_THROW(SqliteStore(tmp.File("data/none.sqlite"), 100, SqliteStore::Access::ReadOnly), StoreError);
+    EXPECT_FALSE(std::filesystem::exists(tmp.File("data/none.sqlite")));
 }
 
 // A writer holding the file makes the next one wait its busy time, then
