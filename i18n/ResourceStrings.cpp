@@ -161,6 +161,7 @@ constexpr Entry kEntries[] = {
     {"record.report_failed", "Der Bericht konnte nicht geschrieben werden:"},
     {"record.export_saved", "Verlauf gespeichert:"},
     {"record.export_failed", "Der Verlauf konnte nicht geschrieben werden:"},
+    {"record.saved", "Gespeichert: %1"},
     {"record.no_trace", "Dieser Eintrag hat keinen Verlauf."},
     {"record.clear_codes", "Der Fehlerspeicher wird jetzt gelöscht. Zuletzt gelesen: %1. Die Codes bleiben in der Historie erhalten."},
     {"record.clear_none", "Der Fehlerspeicher wird jetzt gelöscht. In dieser Sitzung wurde er noch nicht gelesen."},

@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
+#include <utility>
 
 #include "i18n/ResourceStrings.h"
+#include "platform/util/WholeFile.h"
 #include "record/EntryText.h"
 #include "record/TraceDigits.h"
 
@@ -190,7 +193,22 @@ void Report::DrawPage(cairo_t* cr, int index) const {
 }
 
 void WriteReportPdf(const Report& report, const std::string& path) {
-    cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), 595.28, 841.89);
+    // Cairo writes through us, so that a full disk or a failing device is
+    // seen, and a file that could not be written whole is not left behind.
+    platform::WholeFileWriter file(path);
+    std::string failure;
+    const auto write = [](void* closure, const unsigned char* data, unsigned int length) {
+        auto* self = static_cast<std::pair<platform::WholeFileWriter*, std::string*>*>(closure);
+        try {
+            self->first->Write(std::string_view(reinterpret_cast<const char*>(data), length));
+            return CAIRO_STATUS_SUCCESS;
+        } catch (const platform::FileWriteError& e) {
+            if (self->second->empty()) *self->second = e.what();
+            return CAIRO_STATUS_WRITE_ERROR;
+        }
+    };
+    std::pair<platform::WholeFileWriter*, std::string*> closure{&file, &failure};
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(write, &closure, 595.28, 841.89);
     cairo_t* cr = cairo_create(surface);
     for (int i = 0; i < report.PageCount(); ++i) {
         report.DrawPage(cr, i);
@@ -200,7 +218,9 @@ void WriteReportPdf(const Report& report, const std::string& path) {
     cairo_surface_finish(surface);
     const cairo_status_t status = cairo_surface_status(surface);
     cairo_surface_destroy(surface);
+    if (!failure.empty()) throw std::runtime_error(failure);
     if (status != CAIRO_STATUS_SUCCESS) throw std::runtime_error(path + ": " + cairo_status_to_string(status));
+    file.Finish();  // throws FileWriteError, a runtime_error, with the reason
 }
 
 }  // namespace record

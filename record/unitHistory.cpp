@@ -1,11 +1,11 @@
 #include "record/unitHistory.h"
 
-#include <fstream>
 #include <map>
 
 #include "i18n/HelpDocuments.h"
 #include "i18n/ResourceStrings.h"
 #include "platform/app/Application.h"
+#include "platform/util/WholeFile.h"
 #include "platform/util/Numbers.h"
 #include "platform/widgets/Controls.h"
 #include "record/EntryText.h"
@@ -237,6 +237,7 @@ bool THistoryForm::WriteReport(const std::string& path) {
         record::Store* store = store_();
         if (!store) return false;
         record::WriteReportPdf(record::Report(*selectedSession_, store->SessionEntries(selectedSession_->id)), path);
+        Saved(path);
         return true;
     } catch (const record::StoreError& e) {
         Problem(record::ProblemText(e), "");
@@ -248,14 +249,18 @@ bool THistoryForm::WriteReport(const std::string& path) {
 
 bool THistoryForm::ExportTrace(const std::string& path) {
     if (!selected_) return false;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << record::TraceCsv(*selected_);
-    out.close();
-    if (!out) {
-        Problem(Text("record.export_failed"), path);
+    try {
+        platform::WriteWholeFile(path, record::TraceCsv(*selected_));
+    } catch (const platform::FileWriteError& e) {
+        Problem(Text("record.export_failed"), e.what());
         return false;
     }
+    Saved(path);
     return true;
+}
+
+void THistoryForm::Saved(const std::string& path) {
+    platform::Application->Desk().MessageBox(record::Format(Text("record.saved"), {path}), Text("record.title"));
 }
 
 void THistoryForm::DeleteSelected() {

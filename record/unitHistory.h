@@ -42,7 +42,10 @@ public:
     // Row count of the list, for tests.
     int Rows() const { return static_cast<int>(rows_.size()); }
 
-    // Actions that a click runs, with the file named (tests call them directly).
+    // Actions that a click runs, with the file named (tests call them
+    // directly). A file that could not be written whole is not left behind
+    // (a device is written directly), and the user is told why; a file
+    // written is named to the user.
     bool WriteReport(const std::string& path);
     bool ExportTrace(const std::string& path);
     void DeleteSelected();
@@ -67,6 +70,8 @@ private:
     void NameBike();
     void Print();
     void Problem(const std::string& what, const std::string& detail);
+    // A report or trace went to `path`: the user is told where.
+    void Saved(const std::string& path);
 
     std::function<record::Store*()> store_;
     Columns columns_;

@@ -2,16 +2,13 @@
 
 #include "platform/util/Ini.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "platform/util/Numbers.h"
+#include "platform/util/WholeFile.h"
 
 namespace shell {
 
@@ -72,18 +69,6 @@ void SettingsFile::WriteBool(const std::string& section, const std::string& key,
     WriteString(section, key, value ? "1" : "0");
 }
 
-namespace {
-// The process's umask, read without setting it: umask(2) can only be read by
-// changing it, which would race with files other threads create meanwhile.
-mode_t ProcessUmask() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
-    return 022;
-}
-}  // namespace
-
 std::string UnreadableSettingsText(const std::string& path, const std::string& reason) {
     return "The settings file " + path + " could not be read (" + reason +
            "). The program uses default settings and leaves the file as it is.";
@@ -101,39 +86,12 @@ void SettingsFile::Save() const {
     std::string text;
     if (impl_->ini.Save(text) < 0) throw SettingsWriteError("Cannot write " + path_);
 
-    // A temporary name of this save's own, so two copies of the program
-    // saving at once never take each other's file away.
-    std::string temp = path_ + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) throw SettingsWriteError("Cannot write " + path_ + ": " + std::strerror(errno));
-    auto fail = [&](int e) {
-        ::unlink(temp.c_str());
-        return SettingsWriteError("Cannot write " + path_ + ": " + std::strerror(e));
-    };
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int e = n < 0 ? errno : EIO;
-            ::close(fd);
-            throw fail(e);
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    // mkstemp makes the file private; the settings file is as readable as any.
-    if (::fchmod(fd, 0666 & ~ProcessUmask()) != 0 || ::fsync(fd) != 0) {
-        const int e = errno;
-        ::close(fd);
-        throw fail(e);
-    }
-    if (::close(fd) != 0) throw fail(errno);
-    if (std::rename(temp.c_str(), path_.c_str()) != 0) throw fail(errno);
-    // The rename itself must reach the disk, or a power cut could bring the old file back.
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
+    // Under a temporary name of this save's own, so two copies of the program
+    // saving at once never take each other's file away; then renamed over.
+    try {
+        platform::WriteWholeFile(path_, text);
+    } catch (const platform::FileWriteError& e) {
+        throw SettingsWriteError(std::string("Cannot write ") + e.what());
     }
 }
 

@@ -71,12 +71,19 @@ TEST_F(HistoryWindow, AReadingIsKeptAndShown) {
     const std::string details = history.Details.get_buffer()->get_text().raw();
     EXPECT_NE(details.find(record::CodeText("1223")), std::string::npos) << details;
     EXPECT_NE(details.find(record::CodeText("2341")), std::string::npos) << details;
+    // Each file written is named to the user.
+    desktop->messages.clear();
     EXPECT_TRUE(history.WriteReport(app.File("report.pdf")));
     EXPECT_TRUE(history.ExportTrace(app.File("trace.csv")));
     EXPECT_EQ(app.Read("trace.csv").rfind("time_ms,input1,input2,input3\n0,", 0), 0u);
-    // A file that cannot be written is said, not passed over.
+    ASSERT_EQ(desktop->messages.size(), 2u);
+    EXPECT_NE(desktop->messages[0].find(app.File("report.pdf")), std::string::npos) << desktop->messages[0];
+    // A file that cannot be written is said, not passed over, nor called written.
+    desktop->messages.clear();
     EXPECT_FALSE(history.ExportTrace(app.File("no/such/folder/trace.csv")));
-    EXPECT_FALSE(desktop->messages.empty());
+    EXPECT_FALSE(history.WriteReport("/dev/full"));
+    ASSERT_EQ(desktop->messages.size(), 2u);
+    EXPECT_NE(desktop->messages[1].find("/dev/full: "), std::string::npos) << desktop->messages[1];
 
     // Deleting asks first; "no" keeps the entry.
     desktop->answers = {false};

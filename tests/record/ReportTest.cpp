@@ -2,13 +2,17 @@
 
 #include <cstdio>
 #include <memory>
+#include <filesystem>
 #include <regex>
+#include <sstream>
 
 #include "../support/TempDir.h"
 #include "RecordFixtures.h"
 #include "i18n/ResourceStrings.h"
 #include "record/EntryText.h"
 #include "record/Report.h"
+#include "record/SqliteStore.h"
+#include "shell/HistoryCommand.h"
 
 using namespace record;
 using recordtest::Reading;
@@ -64,4 +68,23 @@ TEST(Report, PagesAndErrors) {
     EXPECT_GT(report.PageCount(), 1);
     TempDir tmp;
     EXPECT_THROW(WriteReportPdf(report, tmp.File("missing/folder/r.pdf")), std::runtime_error);
+    // A full device: the report is no report, said with the reason.
+    try {
+        WriteReportPdf(report, "/dev/full");
+        ADD_FAILURE() << "a report written to a full device";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("No space"), std::string::npos) << e.what();
+    }
+    // The command line says so and fails; a written report leaves no stray file.
+    std::ostringstream err;
+    {
+        SqliteStore store(tmp.File("records.sqlite"));
+        store.AddSessionWithEntry(Session(), Reading({"1223"}));
+    }
+    EXPECT_EQ(shell::WriteReport(tmp.File("records.sqlite"), 1, "/dev/full", err), 1);
+    EXPECT_NE(err.str().find("No space"), std::string::npos) << err.str();
+    EXPECT_EQ(shell::WriteReport(tmp.File("records.sqlite"), 1, tmp.File("r.pdf"), err), 0);
+    for (const auto& f : std::filesystem::directory_iterator(tmp.Dir()))
+        EXPECT_TRUE(f.path().filename() == "r.pdf" || f.path().filename().string().rfind("records.sqlite", 0) == 0)
+            << f.path();
 }
