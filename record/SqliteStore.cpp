@@ -1,4 +1,5 @@
 #include "record/SqliteStore.h"
+#include "platform/util/SafeText.h"
 #include "record/HistoryFile.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -434,26 +435,38 @@ void SqliteStore::DeleteEntry(std::int64_t id) {
 
 std::vector<std::string> SqliteStore::Bikes() const {
     return Guard([&] {
-        SQLite::Statement q(*db_, "SELECT DISTINCT bike FROM session WHERE bike <> '' ORDER BY bike");
+        // Only bikes that still have an entry: deleting a bike's last entry takes it off the filter.
+        SQLite::Statement q(*db_,
+                            "SELECT DISTINCT bike FROM session s WHERE bike <> '' AND "
+                            "EXISTS (SELECT 1 FROM entry e WHERE e.session_id = s.id) ORDER BY bike");
         return Strings(q);
     });
 }
 
 std::vector<std::string> SqliteStore::Models() const {
     return Guard([&] {
-        SQLite::Statement q(*db_, "SELECT DISTINCT model_name FROM session WHERE model_name <> '' ORDER BY model_name");
+        SQLite::Statement q(*db_,
+                            "SELECT DISTINCT model_name FROM session s WHERE model_name <> '' AND "
+                            "EXISTS (SELECT 1 FROM entry e WHERE e.session_id = s.id) ORDER BY model_name");
         return Strings(q);
     });
 }
 
 void SqliteStore::NameBike(std::int64_t sessionId, const std::string& bike, bool laterOfSameModel) {
+    const std::string name = platform::SafeText(bike, kBikeNameLength);
     Guard([&] {
         SQLite::Transaction t(*db_, SQLite::TransactionBehavior::IMMEDIATE);
+        // Later sessions that another bike's name was given stay that bike's.
+        SQLite::Statement old(*db_, "SELECT bike FROM session WHERE id = ?");
+        old.bind(1, sessionId);
+        const std::string before = old.executeStep() ? old.getColumn(0).getString() : "";
+        old.reset();
         SQLite::Statement q(*db_, laterOfSameModel
                                       ? "UPDATE session SET bike = ?1 WHERE id = ?2 OR (id > ?2 AND model_name = "
-                                        "(SELECT model_name FROM session WHERE id = ?2))"
+                                        "(SELECT model_name FROM session WHERE id = ?2) AND (bike = '' OR bike = ?3))"
                                       : "UPDATE session SET bike = ?1 WHERE id = ?2");
-        SQLite::bind(q, bike, sessionId);
+        SQLite::bind(q, name, sessionId);
+        if (laterOfSameModel) q.bind(3, before);
         q.exec();
         t.commit();
         return 0;

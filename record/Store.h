@@ -10,6 +10,9 @@
 
 namespace record {
 
+// The longest motorcycle name kept, in characters.
+inline constexpr std::size_t kBikeNameLength = 80;
+
 // Why a store could not do what was asked; `what()` is for the user.
 class StoreError : public std::runtime_error {
 public:
@@ -44,11 +47,14 @@ public:
     virtual std::vector<Entry> SessionEntries(std::int64_t sessionId) const = 0;
     virtual void DeleteEntry(std::int64_t id) = 0;
 
-    // The motorcycles named so far, and the models seen, sorted.
+    // The motorcycles named, and the models seen, in sessions that still
+    // have an entry; sorted.
     virtual std::vector<std::string> Bikes() const = 0;
     virtual std::vector<std::string> Models() const = 0;
-    // Names the motorcycle of a session ("" takes the name away); with
-    // `laterOfSameModel`, every later session of the same model gets it too.
+    // Names the motorcycle of a session ("" takes the name away; a name is
+    // kept to kBikeNameLength characters); with `laterOfSameModel`, the later
+    // sessions of the same model that have no name, or the session's name
+    // before, get it too (another bike's sessions keep theirs).
     virtual void NameBike(std::int64_t sessionId, const std::string& bike, bool laterOfSameModel) = 0;
 };
 

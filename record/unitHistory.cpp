@@ -282,9 +282,11 @@ void THistoryForm::NameBike() {
     Gtk::Label question(Text("record.name_ask"));
     Gtk::Entry name;
     name.set_text(selectedSession_->bike);
+    name.set_max_length(static_cast<int>(record::kBikeNameLength));
     name.set_activates_default(true);
+    // Only sessions without a name, or with this one's, and only when asked.
     Gtk::CheckButton later(Text("record.name_later"));
-    later.set_active(true);
+    later.set_active(false);
     dialog.get_vbox()->pack_start(question, Gtk::PACK_SHRINK, 4);
     dialog.get_vbox()->pack_start(name, Gtk::PACK_SHRINK, 4);
     dialog.get_vbox()->pack_start(later, Gtk::PACK_SHRINK, 4);

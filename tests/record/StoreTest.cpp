@@ -85,9 +85,11 @@ TEST_F(Store_, KeepsEveryFieldAndListsNewestFirst) {
     store.DeleteEntry(reading.id);
     EXPECT_FALSE(store.LoadEntry(reading.id));
     EXPECT_EQ(store.List({}).size(), 2u);
+    // A model (or bike) whose last entry went is no longer offered as a filter.
+    store.DeleteEntry(speedo.id);
+    EXPECT_EQ(store.Models(), (std::vector<std::string>{"R 1100 RS"}));
 }
 
-// Naming a motorcycle reaches later sessions of the same model only when asked.
 // Every outcome is kept under its fixed key, the two a doubtful line ends a
 // reading with among them, and read back as it was.
 TEST_F(Store_, EveryOutcomeKeepsItsKey) {
@@ -110,6 +112,10 @@ TEST_F(Store_, EveryOutcomeKeepsItsKey) {
     }
 }
 
+// Naming a motorcycle reaches later sessions of the same model only when
+// asked, and then only those without a name or with the name being replaced:
+// another bike's sessions keep theirs. Naming again undoes it. A name is kept
+// to 80 characters.
 TEST_F(Store_, NamingABikeCanReachLaterSessionsOfItsModel) {
     SqliteStore store(Path());
     const auto first = store.AddSession(Session("R 1100 RS"));
@@ -127,6 +133,25 @@ TEST_F(Store_, NamingABikeCanReachLaterSessionsOfItsModel) {
     EXPECT_EQ(store.LoadSession(other)->bike, "");
     EXPECT_EQ(store.Bikes(), std::vector<std::string>{"M-XY 123"});
     EXPECT_EQ(store.List({"M-XY 123", ""}).size(), 2u);
+
+    // Another bike of the same model, named later: naming the first again
+    // with "later sessions" leaves it, and renames the first bike's own.
+    const auto third = store.AddSessionWithEntry(Session("R 1100 RS"), Reading({"4444"})).first;
+    store.NameBike(third, "HH-B 2", false);
+    store.NameBike(first, "HH-A 1", true);
+    EXPECT_EQ(store.LoadSession(first)->bike, "HH-A 1");
+    EXPECT_EQ(store.LoadSession(later)->bike, "HH-A 1");
+    EXPECT_EQ(store.LoadSession(third)->bike, "HH-B 2");
+    // Naming again undoes it.
+    store.NameBike(first, "M-XY 123", true);
+    EXPECT_EQ(store.LoadSession(later)->bike, "M-XY 123");
+    EXPECT_EQ(store.LoadSession(third)->bike, "HH-B 2");
+
+    // 80 characters at most, a character never cut in two.
+    std::string longName;
+    for (int i = 0; i < 100; ++i) longName += "ä";
+    store.NameBike(other, longName, false);
+    EXPECT_EQ(store.LoadSession(other)->bike, longName.substr(0, 160));
 }
 
 // Text that looks like SQL is kept as text.
