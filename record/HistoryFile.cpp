@@ -44,7 +44,8 @@ struct Inside {
 // The values a connection sees; `immutable` writes and locks nothing.
 Inside ReadInside(const std::string& path, bool immutable) {
     const std::string uri = "file:" + UriPath(path) + (immutable ? "?immutable=1" : "?mode=ro");
-    SQLite::Database db(uri, SQLite::OPEN_READONLY | SQLite::OPEN_URI);
+    // A writer setting the file up may hold it for a moment.
+    SQLite::Database db(uri, SQLite::OPEN_READONLY | SQLite::OPEN_URI, 1000);
     Inside in;
     in.userVersion = db.execAndGet("PRAGMA user_version").getInt();
     in.applicationId = db.execAndGet("PRAGMA application_id").getInt();
@@ -96,9 +97,12 @@ HistoryFileCheck CheckHistoryFile(const std::string& path, int schemaVersion) {
             return c;
         }
         if (in.applicationId != 0) return Foreign("application id " + std::to_string(in.applicationId));
+        if (!log) in.tables = ReadInside(path, true).tables;
+        // A database without a table holds nothing to lose: one just being
+        // set up (by another copy of TORVAN, say), or made empty.
+        if (in.userVersion == 0 && in.tables.empty()) return c;
         if (in.userVersion < 1 || in.userVersion > schemaVersion)
             return Foreign("no TORVAN history (version " + std::to_string(in.userVersion) + ")");
-        if (!log) in.tables = ReadInside(path, true).tables;
         if (in.tables != std::set<std::string>{"entry", "session"}) return Foreign("tables that are not TORVAN's");
         c.kind = HistoryFileCheck::Kind::Ours;
         return c;

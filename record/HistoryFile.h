@@ -12,7 +12,7 @@ inline constexpr std::int32_t kHistoryApplicationId = 0x54564E31;
 // once this says the file is ours or may be made.
 struct HistoryFileCheck {
     enum class Kind {
-        Absent,   // no file, or an empty one: it may be created
+        Absent,   // no file, an empty one, or a database without a table: it may be set up
         Ours,     // a TORVAN history this version can open
         Newer,    // a TORVAN history from a newer version
         Foreign,  // another program's file, or no SQLite database at all
@@ -24,8 +24,9 @@ struct HistoryFileCheck {
 
 // Looks at the file's 100-byte SQLite header: the magic text, user_version
 // (offset 60), application_id (offset 68). A file with our id is ours (or
-// newer). A file without an id is one of the first TORVAN histories only
-// when its version is 1 .. `schemaVersion` and its tables are exactly ours,
+// newer). A file without an id may be set up when it holds no table at all
+// and version 0, and is one of the first TORVAN histories only when its
+// version is 1 .. `schemaVersion` and its tables are exactly ours; both
 // which is read through an immutable connection that writes nothing, not
 // even a -wal or -shm file. Where a -wal file lies beside it, the header may
 // be out of date, and the values are read through a read-only connection
