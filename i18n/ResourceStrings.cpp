@@ -162,6 +162,8 @@ constexpr Entry kEntries[] = {
     {"record.export_saved", "Verlauf gespeichert:"},
     {"record.export_failed", "Der Verlauf konnte nicht geschrieben werden:"},
     {"record.saved", "Gespeichert: %1"},
+    {"record.imported", "Die Werkstatt-Historie aus %1 ist jetzt in %2. Die alte Datei bleibt, wie sie war."},
+    {"record.file", "Datei"},
     {"record.no_trace", "Dieser Eintrag hat keinen Verlauf."},
     {"record.clear_codes", "Der Fehlerspeicher wird jetzt gelöscht. Zuletzt gelesen: %1. Die Codes bleiben in der Historie erhalten."},
     {"record.clear_none", "Der Fehlerspeicher wird jetzt gelöscht. In dieser Sitzung wurde er noch nicht gelesen."},

@@ -473,6 +473,16 @@ void SqliteStore::NameBike(std::int64_t sessionId, const std::string& bike, bool
     });
 }
 
+void SqliteStore::CopyTo(const std::string& file) const {
+    Guard([&] {
+        // One read transaction: the copy is the state when it began.
+        SQLite::Statement q(*db_, "VACUUM INTO ?");
+        q.bind(1, file);
+        q.exec();
+        return 0;
+    });
+}
+
 std::string SqliteStore::IntegrityCheck() const {
     return Guard([&] { return db_->execAndGet("PRAGMA integrity_check").getString(); });
 }

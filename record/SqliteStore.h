@@ -47,6 +47,10 @@ public:
 
     // PRAGMA integrity_check's answer ("ok" when sound).
     std::string IntegrityCheck() const;
+    // Writes a consistent copy of the history as `file`, which must not exist
+    // yet: every entry committed before the copy began, while others go on
+    // writing. Throws StoreError.
+    void CopyTo(const std::string& file) const;
 
 private:
     void Migrate();

@@ -26,9 +26,15 @@ std::string SettingsLines(const diagnostics::SequenceSettings& s) {
 }
 }  // namespace
 
-THistoryForm::THistoryForm(std::function<record::Store*()> store)
-    : platform::TForm("Werkstatt-Historie", kWidth, kHeight), store_(std::move(store)) {
+THistoryForm::THistoryForm(std::function<record::Store*()> store, std::string path)
+    : platform::TForm("Werkstatt-Historie", kWidth, kHeight), store_(std::move(store)), path_(std::move(path)) {
     Place(Filter, 8, 8, 330, 28);
+    // The file, its folder cut from the left when long; the whole path in the tooltip.
+    FileLabel.set_alignment(0, 0.5);
+    FileLabel.set_ellipsize(Pango::ELLIPSIZE_START);
+    FileLabel.set_selectable(true);
+    FileLabel.set_tooltip_text(path_);
+    Place(FileLabel, 346, 8, 546, 28);
     Filter.signal_changed().connect([this] {
         if (!filling_) Refresh();
     });
@@ -111,6 +117,7 @@ void THistoryForm::ApplyCaptions() {
     ExportButton.set_label(Text("record.export"));
     DeleteButton.set_label(Text("record.delete"));
     Empty.set_text(Text("record.empty"));
+    FileLabel.set_text(Text("record.file") + ": " + path_);
     HelpButton.set_label(i18n::CurrentHelp(i18n::kHelpHistory).caption);
     HelpButton.set_visible(i18n::HelpAvailable(i18n::kHelpHistory));
 }

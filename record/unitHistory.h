@@ -20,12 +20,15 @@ class THistoryForm : public platform::TForm {
 public:
     // `store` gives the open store, or nullptr when there is none (it has
     // been reported then).
-    explicit THistoryForm(std::function<record::Store*()> store);
+    // `store` gives the history (nullptr when it cannot be used); `path` is
+    // its file, shown in the window.
+    THistoryForm(std::function<record::Store*()> store, std::string path);
 
     Gtk::ComboBoxText Filter;
     Gtk::ScrolledWindow ListScroll;
     Gtk::TreeView List;
     Gtk::Label Empty;
+    Gtk::Label FileLabel;  // where the history lives
     Gtk::TextView Details;
     Gtk::ScrolledWindow DetailsScroll;
     platform::LineChart TraceView;
@@ -74,6 +77,7 @@ private:
     void Saved(const std::string& path);
 
     std::function<record::Store*()> store_;
+    std::string path_;
     Columns columns_;
     Glib::RefPtr<Gtk::ListStore> model_;
     std::vector<record::EntrySummary> rows_;

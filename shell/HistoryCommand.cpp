@@ -1,5 +1,6 @@
 #include "shell/HistoryCommand.h"
 
+#include <filesystem>
 #include <stdexcept>
 
 #include "i18n/HelpPaths.h"
@@ -20,6 +21,30 @@ namespace shell {
 std::string RecordsPath(const std::string& appDir) {
     const std::string folder = platform::UserFolder(appDir, platform::UserFiles::Data);
     return (folder.empty() ? appDir + "config/" : folder) + "records.sqlite";
+}
+
+std::string OldRecordsPath(const std::string& appDir) {
+    return platform::IsBuildTree(appDir) ? appDir + "config/records.sqlite" : "";
+}
+
+std::string ImportOldRecords(const std::string& appDir) {
+    namespace fs = std::filesystem;
+    const std::string from = OldRecordsPath(appDir), to = RecordsPath(appDir);
+    std::error_code ec;
+    if (from.empty() || from == to || !fs::exists(from, ec) || fs::exists(to, ec)) return "";
+    fs::create_directories(fs::path(to).parent_path(), ec);
+    const std::string temp = to + ".import";
+    fs::remove(temp, ec);
+    {
+        const record::SqliteStore old(from, record::SqliteStore::kDefaultBusyMs, record::SqliteStore::Access::ReadOnly);
+        old.CopyTo(temp);
+    }
+    fs::rename(temp, to, ec);
+    if (ec) {
+        fs::remove(temp, ec);
+        throw record::StoreError(record::StoreError::Reason::Unreadable, to + ": " + ec.message());
+    }
+    return record::Format(i18n::Text("record.imported"), {from, to});
 }
 
 void ApplySavedLanguage(const std::string& appDir) {

@@ -4,8 +4,19 @@
 
 namespace shell {
 
-// The workshop record's file for the program in `appDir` (with "/").
+// The workshop record's file for the program in `appDir` (with "/"): the
+// user's own, whichever copy of the program runs.
 std::string RecordsPath(const std::string& appDir);
+
+// Where the build tree kept the record before it moved to the user's folder:
+// "" for an installed copy.
+std::string OldRecordsPath(const std::string& appDir);
+
+// A record found in the old place, when the user's own file does not exist
+// yet, is copied there once (a consistent copy, under a temporary name until
+// complete) and left where it was. The user's words for what was done, ""
+// when nothing was to do. Throws record::StoreError when it cannot be copied.
+std::string ImportOldRecords(const std::string& appDir);
 
 // The language the settings hold, applied to the texts, for work done
 // without a window.

@@ -28,8 +28,14 @@ TProgram::TProgram(ProgramParts parts)
     : parts_(std::move(parts)),
       port_(parts_.makePort()),
       connection_(port_, *platform::Application),
-      recorder_([this] { return std::make_unique<record::SqliteStore>(RecordsPath(parts_.appDir)); },
-                &record::LocalTimeNow) {
+      recorder_(
+          [this] {
+              // An earlier build tree's record moves to the user's folder once.
+              if (const std::string moved = ImportOldRecords(parts_.appDir); !moved.empty())
+                  platform::Application->Desk().MessageBox(moved, i18n::Text("record.title"));
+              return std::make_unique<record::SqliteStore>(RecordsPath(parts_.appDir));
+          },
+          &record::LocalTimeNow) {
     recorder_.SetReport(
         [](const std::string& message) { platform::Application->Desk().MessageBox(message, i18n::Text("record.title")); });
     main_ = std::make_unique<TForm1>(parts_.appDir, *this);
@@ -55,7 +61,8 @@ TFormAbfrage& TProgram::Query() {
 }
 
 THistoryForm& TProgram::History() {
-    if (!history_) history_ = std::make_unique<THistoryForm>([this] { return recorder_.Open(); });
+    if (!history_)
+        history_ = std::make_unique<THistoryForm>([this] { return recorder_.Open(); }, RecordsPath(parts_.appDir));
     return *history_;
 }
 

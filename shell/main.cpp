@@ -22,6 +22,7 @@
 #include "platform/util/AppDir.h"
 #include "platform/widgets/Style.h"
 #include "shell/CommandLine.h"
+#include "record/Recorder.h"
 #include "shell/HistoryCommand.h"
 #include "shell/Program.h"
 #include "shell/SettingsReport.h"
@@ -88,6 +89,13 @@ int main(int argc, char** argv) {
             const std::string appDir = platform::ProgramDir();
             shell::ApplySavedLanguage(appDir);
             const std::string records = shell::RecordsPath(appDir);
+            try {
+                if (const std::string moved = shell::ImportOldRecords(appDir); !moved.empty())
+                    std::cerr << "torvan: " << moved << '\n';
+            } catch (const record::StoreError& e) {
+                std::cerr << "torvan: " << record::ProblemText(e) << '\n';
+                return 1;
+            }
             if (options.action == shell::CommandLine::Action::History)
                 return shell::PrintHistory(records, std::cout, std::cerr);
             return shell::WriteReport(records, options.reportEntry, options.reportFile, std::cerr);

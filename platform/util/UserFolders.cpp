@@ -1,17 +1,16 @@
 #include "platform/util/UserFolders.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 
 #include "platform/util/AppDir.h"
 
 namespace platform {
 
+bool IsBuildTree(const std::string& appDir) { return FileExists(appDir + kBuildTreeMarker); }
+
 std::string UserFolder(const std::string& appDir, UserFiles kind) {
-    const std::string beside = appDir + "config/";
-    if (FileExists(appDir + kBuildTreeMarker) && ::access(beside.c_str(), W_OK) == 0) return beside;
     const bool config = kind == UserFiles::Config;
+    if (config && IsBuildTree(appDir)) return appDir + "config/";
     if (const char* xdg = std::getenv(config ? "XDG_CONFIG_HOME" : "XDG_DATA_HOME"); xdg && *xdg == '/')
         return std::string(xdg) + "/torvan/";
     if (const char* home = std::getenv("HOME"); home && *home == '/')

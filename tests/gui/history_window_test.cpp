@@ -3,6 +3,8 @@
 // read, the offer to read again after a reset and what it confirms.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -66,6 +68,10 @@ TEST_F(HistoryWindow, AReadingIsKeptAndShown) {
     RunFor(10);
     EXPECT_EQ(history.Rows(), 1);
     EXPECT_TRUE(history.List.get_visible() && history.Details.get_visible());
+    // The window says where the history lives: the user's folder, not the program's.
+    EXPECT_NE(history.FileLabel.get_text().find(std::string(std::getenv("XDG_DATA_HOME")) + "/torvan/records.sqlite"),
+              std::string::npos)
+        << history.FileLabel.get_text();
     ASSERT_TRUE(history.Selected());
     EXPECT_GT(history.Selected()->samples.size(), 400u);
     const std::string details = history.Details.get_buffer()->get_text().raw();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "../support/TempDir.h"
@@ -59,15 +60,49 @@ TEST(HistoryCommand, ListsAndReports) {
     EXPECT_NE(err2.str().find("999"), std::string::npos);
 }
 
-// Run from the build tree, the record lives in config/; an installed copy
-// keeps it in the user's data folder.
-TEST(HistoryCommand, RecordsPathFollowsTheTree) {
+// The record lives in the user's data folder, whichever copy runs: a build
+// tree's config/ is only where earlier versions kept it.
+TEST(HistoryCommand, RecordsPathIsTheUsersWhicheverCopyRuns) {
     TempDir app;
     app.Write("config/TORVAN_MODELS.ini", "");
     app.Write("build-tree.marker", "");
-    EXPECT_EQ(shell::RecordsPath(app.Dir()), app.File("config/records.sqlite"));
-    std::filesystem::remove(app.File("build-tree.marker"));
     ::setenv("XDG_DATA_HOME", "/home/rider/.data", 1);
     EXPECT_EQ(shell::RecordsPath(app.Dir()), "/home/rider/.data/torvan/records.sqlite");
+    EXPECT_EQ(shell::OldRecordsPath(app.Dir()), app.File("config/records.sqlite"));
+    std::filesystem::remove(app.File("build-tree.marker"));
+    EXPECT_EQ(shell::RecordsPath(app.Dir()), "/home/rider/.data/torvan/records.sqlite");
+    EXPECT_EQ(shell::OldRecordsPath(app.Dir()), "");
+    ::unsetenv("XDG_DATA_HOME");
+}
+
+// A build tree's record from an earlier version moves to the user's folder
+// once: copied whole, the old file left byte for byte, the user told; not
+// again once the user's file exists. A file that is not a history is not
+// copied, and nothing is made.
+TEST(HistoryCommand, TheOldPlacesRecordIsImportedOnce) {
+    i18n::ResetToGerman();
+    TempDir app, home;
+    app.Write("build-tree.marker", "");
+    ::setenv("XDG_DATA_HOME", home.File("data").c_str(), 1);
+    {
+        record::SqliteStore old(app.File("config/records.sqlite"));
+        old.AddSessionWithEntry(Session(), Reading({"1223"}));
+    }
+    const std::string before = app.Read("config/records.sqlite");
+    const std::string said = shell::ImportOldRecords(app.Dir());
+    EXPECT_NE(said.find(app.File("config/records.sqlite")), std::string::npos) << said;
+    EXPECT_NE(said.find(shell::RecordsPath(app.Dir())), std::string::npos) << said;
+    EXPECT_EQ(app.Read("config/records.sqlite"), before);
+    {
+        const record::SqliteStore moved(shell::RecordsPath(app.Dir()));
+        EXPECT_EQ(moved.List({}).size(), 1u);
+    }
+    EXPECT_EQ(shell::ImportOldRecords(app.Dir()), "");
+
+    std::filesystem::remove_all(home.File("data"));
+    app.Write("config/records.sqlite", std::string(4096, 'x'));
+    EXPECT_THROW(shell::ImportOldRecords(app.Dir()), record::StoreError);
+    EXPECT_FALSE(std::filesystem::exists(shell::RecordsPath(app.Dir())));
+    EXPECT_FALSE(std::filesystem::exists(shell::RecordsPath(app.Dir()) + ".import"));
     ::unsetenv("XDG_DATA_HOME");
 }

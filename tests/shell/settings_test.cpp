@@ -265,8 +265,10 @@ TEST(TimingTable, TheTwoDefaultsDifferOnlyWhereTheyShould) {
     }
 }
 
-// An installed copy cannot write beside itself: its settings live in the
-// user's configuration folder instead; a writable program folder keeps them.
+// A build tree keeps its settings beside the program, even where that folder
+// cannot be written (saving then says why; the settings never move silently
+// to another file). An installed copy cannot write beside itself: its
+// settings live in the user's configuration folder.
 TEST_F(Settings, SettingsLiveBesideTheProgramOrInTheUsersConfigFolder) {
     namespace fs = std::filesystem;
     tmp.Write("config/TORVAN_MODELS.ini", "");
@@ -275,7 +277,17 @@ TEST_F(Settings, SettingsLiveBesideTheProgramOrInTheUsersConfigFolder) {
     fs::permissions(tmp.Dir(), fs::perms::all);
     fs::permissions(tmp.File("config"),
                     fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read | fs::perms::others_exec);
+    const std::string beside = tmp.File("config/TORVAN.ini");
     const int status = RunAsNobody([&] {
+        ::setenv("XDG_CONFIG_HOME", "/home/rider/.cfg", 1);
+        if (shell::SettingsPath(tmp.Dir()) != beside) return 1;
+        fs::remove(tmp.File(platform::kBuildTreeMarker));  // fails as nobody: stays a build tree
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
+    fs::permissions(tmp.File("config"), fs::perms::owner_all);
+    fs::remove(tmp.File(platform::kBuildTreeMarker));
+    const int installed = RunAsNobody([&] {
         ::setenv("XDG_CONFIG_HOME", "/home/rider/.cfg", 1);
         if (shell::SettingsPath(tmp.Dir()) != "/home/rider/.cfg/torvan/TORVAN.ini") return 1;
         ::unsetenv("XDG_CONFIG_HOME");
@@ -285,8 +297,7 @@ TEST_F(Settings, SettingsLiveBesideTheProgramOrInTheUsersConfigFolder) {
         if (shell::SettingsPath(tmp.Dir()) != "/home/rider/.config/torvan/TORVAN.ini") return 3;
         return 0;
     });
-    EXPECT_EQ(status, 0);
-    fs::permissions(tmp.File("config"), fs::perms::owner_all);
+    EXPECT_EQ(installed, 0);
 }
 
 // The saved file is as readable as files of this user are meant to be (the

@@ -177,6 +177,8 @@ public:
         std::ofstream(dev_.path / kPort);  // the setup window finds the adapter's port here
         // Marked as a build's tree, so that the copy's settings are the ones read.
         std::ofstream(app_.path / platform::kBuildTreeMarker);
+        // What the windows keep goes to a history of the tool's own, never the user's.
+        ::setenv("XDG_DATA_HOME", (app_.path / "user-data").c_str(), 1);
 
         bike_.SetAdapter(AdapterType::Smart);
         bike_.SetCodes({"1223", "2341"});
