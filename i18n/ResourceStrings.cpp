@@ -164,6 +164,8 @@ constexpr Entry kEntries[] = {
     {"record.saved", "Gespeichert: %1"},
     {"record.imported", "Die Werkstatt-Historie aus %1 ist jetzt in %2. Die alte Datei bleibt, wie sie war."},
     {"record.file", "Datei"},
+    {"record.waiting_saved", "%1 Ergebnisse konnten nicht in die Werkstatt-Historie geschrieben werden. Sie sind in %2 gesichert und kommen beim nächsten Start dazu."},
+    {"record.waiting_lost", "%1 Ergebnisse konnten weder in die Werkstatt-Historie noch in eine eigene Datei geschrieben werden."},
     {"record.no_trace", "Dieser Eintrag hat keinen Verlauf."},
     {"record.clear_codes", "Der Fehlerspeicher wird jetzt gelöscht. Zuletzt gelesen: %1. Die Codes bleiben in der Historie erhalten."},
     {"record.clear_none", "Der Fehlerspeicher wird jetzt gelöscht. In dieser Sitzung wurde er noch nicht gelesen."},

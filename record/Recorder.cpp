@@ -83,8 +83,9 @@ void Recorder::Problem(const StoreError& e) {
     using R = StoreError::Reason;
     lastProblem_ = ProblemText(e);
     const bool say = !quiet_ && report_;
-    if (e.reason() == R::Busy || e.reason() == R::Full) {
-        // Said once until a write succeeds again; the entries wait.
+    // A busy or full file, or one that failed for now (an I/O error): the
+    // entries wait and every later try may succeed; said once until one does.
+    if (e.reason() == R::Busy || e.reason() == R::Full || e.reason() == R::Other) {
         if (!busyReported_ && say) report_(lastProblem_);
         busyReported_ = true;
         return;
@@ -92,6 +93,29 @@ void Recorder::Problem(const StoreError& e) {
     store_.reset();
     unusable_ = true;
     if (say) report_(lastProblem_);
+}
+
+std::size_t Recorder::SaveWaiting(Store& into) {
+    std::size_t saved = 0;
+    int serial = -1;
+    std::int64_t session = 0;
+    while (!waiting_.empty()) {
+        Waiting& w = waiting_.front();
+        if (w.sessionSerial != serial) {
+            std::tie(session, std::ignore) = into.AddSessionWithEntry(w.session, w.entry);
+            serial = w.sessionSerial;
+        } else {
+            Entry e = w.entry;
+            e.sessionId = session;
+            into.AddEntry(e);
+        }
+        waiting_.pop_front();
+        ++saved;
+    }
+    // A reset still waiting for its confirmation has no id in the history yet.
+    for (auto* open : {&engineReset_, &absReset_})
+        if (*open && (*open)->id == 0) open->reset();
+    return saved;
 }
 
 void Recorder::EndSession() { sessionOpen_ = false; }

@@ -13,10 +13,12 @@ namespace record {
 
 // Keeps each result as its procedure ends. The store is opened at the first
 // result. A session starts with the first result after the program started
-// or the model changed. A store that is busy (another copy writing) or full
-// keeps nothing lost: the entries wait in memory and go with the next write;
-// a store that cannot be opened or read is reported once, and the program
-// goes on without history. Problems are handed to `report` in the user's
+// or the model changed. A store that is busy (another copy writing), full,
+// or failing for now keeps nothing lost: the entries wait in memory and go
+// with the next write or Flush (the owner flushes on a timer, and at the end
+// saves what still waits with SaveWaiting); a store that is damaged, foreign
+// or from a newer version is reported once, and the program goes on without
+// history. Problems are handed to `report` in the user's
 // words; the window decides how to show them.
 class Recorder {
 public:
@@ -47,6 +49,11 @@ public:
     std::size_t WaitingCount() const { return waiting_.size(); }
     // Writes what waits; true when nothing waits any more.
     bool Flush();
+    // The program ends with entries still waiting: they are written into
+    // `into` (a file of their own that a later start merges), with their
+    // sessions, and wait no more. How many. Throws StoreError, after which
+    // those not yet written still wait.
+    std::size_t SaveWaiting(Store& into);
 
     // The store, opened when needed; nullptr when it cannot be (reported).
     Store* Open();

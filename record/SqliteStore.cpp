@@ -67,6 +67,8 @@ CREATE INDEX session_bike ON session(bike);
 )sql",
     // 2: the file says whose it is (the number is kHistoryApplicationId).
     "PRAGMA application_id = 1414942257;",
+    // 3: the files of results that waited, once merged (see MergeFrom).
+    "CREATE TABLE merged(name TEXT PRIMARY KEY);",
 };
 static_assert(kHistoryApplicationId == 1414942257);
 static_assert(std::size(kMigrations) == SqliteStore::kSchemaVersion);
@@ -470,6 +472,54 @@ void SqliteStore::NameBike(std::int64_t sessionId, const std::string& bike, bool
         q.exec();
         t.commit();
         return 0;
+    });
+}
+
+std::size_t SqliteStore::MergeFrom(const std::string& file, const std::string& name) {
+    const HistoryFileCheck check = CheckHistoryFile(file, kSchemaVersion);
+    if (check.kind != HistoryFileCheck::Kind::Ours)
+        throw StoreError(StoreError::Reason::Foreign, file + ": " + (check.why.empty() ? "no history" : check.why));
+    return Guard([&] {
+        SQLite::Statement attach(*db_, "ATTACH DATABASE ? AS other");
+        attach.bind(1, file);
+        attach.exec();
+        std::size_t added = 0;
+        try {
+            SQLite::Transaction t(*db_, SQLite::TransactionBehavior::IMMEDIATE);
+            SQLite::Statement seen(*db_, "SELECT 1 FROM merged WHERE name = ?");
+            seen.bind(1, name);
+            if (!seen.executeStep()) {
+                SQLite::Statement sessions(*db_, "SELECT id FROM other.session ORDER BY id");
+                while (sessions.executeStep()) {
+                    const std::int64_t from = sessions.getColumn(0).getInt64();
+                    SQLite::Statement s(*db_,
+                                        "INSERT INTO session(started_at, version, adapter_kind, adapter_name, port, "
+                                        "language, model_section, model_name, bike) SELECT started_at, version, "
+                                        "adapter_kind, adapter_name, port, language, model_section, model_name, bike "
+                                        "FROM other.session WHERE id = ?");
+                    s.bind(1, from);
+                    s.exec();
+                    const std::int64_t to = db_->getLastInsertRowid();
+                    SQLite::Statement e(*db_,
+                                        "INSERT INTO entry(session_id, at, kind, outcome, duration_ms, codes, pulses, "
+                                        "hold_ms, switch_changes, settings, samples, confirmed_empty, speedometer) "
+                                        "SELECT ?, at, kind, outcome, duration_ms, codes, pulses, hold_ms, "
+                                        "switch_changes, settings, samples, confirmed_empty, speedometer "
+                                        "FROM other.entry WHERE session_id = ? ORDER BY id");
+                    SQLite::bind(e, to, from);
+                    added += static_cast<std::size_t>(e.exec());
+                }
+                SQLite::Statement note(*db_, "INSERT INTO merged(name) VALUES(?)");
+                note.bind(1, name);
+                note.exec();
+            }
+            t.commit();
+        } catch (...) {
+            db_->exec("DETACH DATABASE other");
+            throw;
+        }
+        db_->exec("DETACH DATABASE other");
+        return added;
     });
 }
 

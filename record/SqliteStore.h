@@ -20,7 +20,7 @@ namespace record {
 // version is reported and left byte for byte as it was.
 class SqliteStore : public Store {
 public:
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
     static constexpr int kDefaultBusyMs = 1000;
 
     enum class Access {
@@ -47,6 +47,11 @@ public:
 
     // PRAGMA integrity_check's answer ("ok" when sound).
     std::string IntegrityCheck() const;
+    // Adds the sessions and entries of the TORVAN history `file` (results that
+    // waited, saved by an earlier run) in one transaction, remembered under
+    // `name`: a file merged once is never merged again. How many entries it
+    // added. Throws StoreError (nothing is added then).
+    std::size_t MergeFrom(const std::string& file, const std::string& name);
     // Writes a consistent copy of the history as `file`, which must not exist
     // yet: every entry committed before the copy began, while others go on
     // writing. Throws StoreError.

@@ -1,5 +1,8 @@
 #include "shell/HistoryCommand.h"
 
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <stdexcept>
 
@@ -25,6 +28,37 @@ std::string RecordsPath(const std::string& appDir) {
 
 std::string OldRecordsPath(const std::string& appDir) {
     return platform::IsBuildTree(appDir) ? appDir + "config/records.sqlite" : "";
+}
+
+namespace {
+constexpr const char* kWaitingPrefix = "waiting-";
+constexpr const char* kWaitingSuffix = ".sqlite";
+}  // namespace
+
+std::string WaitingRecordsPath(const std::string& recordsPath) {
+    namespace fs = std::filesystem;
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
+    return (fs::path(recordsPath).parent_path() / (std::string(kWaitingPrefix) + std::to_string(::getpid()) + "-" +
+                                                   std::to_string(ms) + kWaitingSuffix))
+        .string();
+}
+
+void MergeWaitingRecords(record::SqliteStore& store, const std::string& recordsPath) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (const auto& f : fs::directory_iterator(fs::path(recordsPath).parent_path(), ec)) {
+        const std::string name = f.path().filename().string();
+        if (name.rfind(kWaitingPrefix, 0) != 0 || name.size() < 16 ||
+            name.compare(name.size() - 7, 7, kWaitingSuffix) != 0)
+            continue;
+        try {
+            store.MergeFrom(f.path().string(), name);
+        } catch (const record::StoreError&) {
+            continue;  // stays, and is tried again at the next start
+        }
+        for (const char* tail : {"", "-wal", "-shm"}) fs::remove(f.path().string() + tail, ec);
+    }
 }
 
 std::string ImportOldRecords(const std::string& appDir) {

@@ -2,6 +2,10 @@
 #include <ostream>
 #include <string>
 
+namespace record {
+class SqliteStore;
+}
+
 namespace shell {
 
 // The workshop record's file for the program in `appDir` (with "/"): the
@@ -11,6 +15,15 @@ std::string RecordsPath(const std::string& appDir);
 // Where the build tree kept the record before it moved to the user's folder:
 // "" for an installed copy.
 std::string OldRecordsPath(const std::string& appDir);
+
+// Where results that could not be written when a run ended are saved: a file
+// of their own beside the record (`recordsPath`), named so that no two runs
+// share one.
+std::string WaitingRecordsPath(const std::string& recordsPath);
+// Merges every such file beside `recordsPath` into `store` and removes it; a
+// file merged before (the program ended between the two) is only removed.
+// One that cannot be merged stays for the next start.
+void MergeWaitingRecords(record::SqliteStore& store, const std::string& recordsPath);
 
 // A record found in the old place, when the user's own file does not exist
 // yet, is copied there once (a consistent copy, under a temporary name until

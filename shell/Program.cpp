@@ -33,11 +33,18 @@ TProgram::TProgram(ProgramParts parts)
               // An earlier build tree's record moves to the user's folder once.
               if (const std::string moved = ImportOldRecords(parts_.appDir); !moved.empty())
                   platform::Application->Desk().MessageBox(moved, i18n::Text("record.title"));
-              return std::make_unique<record::SqliteStore>(RecordsPath(parts_.appDir));
+              auto store = std::make_unique<record::SqliteStore>(RecordsPath(parts_.appDir));
+              // Results an earlier run could not write join the history.
+              MergeWaitingRecords(*store, RecordsPath(parts_.appDir));
+              return store;
           },
           &record::LocalTimeNow) {
     recorder_.SetReport(
         [](const std::string& message) { platform::Application->Desk().MessageBox(message, i18n::Text("record.title")); });
+    // Results that wait (a busy or full file) are tried again every few seconds.
+    retryRecords_.OnTimer = [this](platform::TTimer& t) {
+        if (recorder_.Flush()) t.SetEnabled(false);
+    };
     main_ = std::make_unique<TForm1>(parts_.appDir, *this);
 }
 
@@ -86,6 +93,7 @@ TFormTacho& TProgram::Tacho() {
         tacho_->SetVolume(volume_);
         tacho_->OnKeep = [this](const speedometer::ResultFigures& figures) {
             const std::string problem = recorder_.KeepSpeedometer(RecordContext(), figures);
+            if (recorder_.WaitingCount() > 0) retryRecords_.SetEnabled(true);
             platform::Application->Desk().MessageBox(problem.empty() ? i18n::Text("record.kept") : problem,
                                                      i18n::Text("record.title"));
         };
@@ -100,9 +108,7 @@ std::unique_ptr<Window> MakeDiagnostic(TProgram& program) {
         program.Port(), program.Hint(), [&program] { program.OpenModule(Module::Setup); },
         [&program](int shortMs, int longMs) { return program.Query().Ask(shortMs, longMs); },
         [&program](diagnostics::Procedure reset) { return program.ConfirmClear(reset); },
-        [&program](const diagnostics::Result& result) {
-            program.Recorder().Keep(program.RecordContext(), result);
-        },
+        [&program](const diagnostics::Result& result) { program.KeepResult(result); },
         [&program] { return program.OfferReadAgain(); }});
 }
 }  // namespace
@@ -133,6 +139,25 @@ bool TProgram::Made(Module module) const {
         case Module::History: return history_ != nullptr;
     }
     return false;
+}
+
+void TProgram::KeepResult(const diagnostics::Result& result) {
+    recorder_.Keep(RecordContext(), result);
+    if (recorder_.WaitingCount() > 0) retryRecords_.SetEnabled(true);
+}
+
+std::string TProgram::SaveWaitingRecords() {
+    // A last try, within the file's busy time.
+    if (recorder_.WaitingCount() == 0 || recorder_.Flush()) return "";
+    const std::string file = WaitingRecordsPath(RecordsPath(parts_.appDir));
+    try {
+        record::SqliteStore store(file);
+        const std::size_t saved = recorder_.SaveWaiting(store);
+        return record::Format(i18n::Text("record.waiting_saved"), {std::to_string(saved), file});
+    } catch (const record::StoreError& e) {
+        return record::Format(i18n::Text("record.waiting_lost"), {std::to_string(recorder_.WaitingCount())}) + "\n" +
+               e.what();
+    }
 }
 
 void TProgram::CloseAll() {

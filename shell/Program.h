@@ -6,6 +6,7 @@
 
 #include "adapter/AdapterLink.h"
 #include "diagnostics/SequenceSettings.h"
+#include "platform/app/TTimer.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/serial/SerialPort.h"
 #include "record/Recorder.h"
@@ -54,6 +55,12 @@ public:
 
     // Shows the main window; its start-up step follows 100 ms later.
     void Show();
+    // A procedure's result, to be kept (and tried again while it waits).
+    void KeepResult(const diagnostics::Result& result);
+    // The program ends: results still waiting are written, or else saved to a
+    // file of their own that the next start merges into the history. What
+    // to tell the user ("" when nothing waited).
+    std::string SaveWaitingRecords();
     // Closes every open window, the main window last, which ends the program.
     void CloseAll();
 
@@ -110,6 +117,7 @@ private:
     setup::SetupValues values_;
     double volume_ = 5;
     record::Recorder recorder_;
+    platform::TTimer retryRecords_{5000};
     // The model and final drives the speedometer window was last given.
     std::optional<int> tachoModel_;
     bool tachoDrivesGiven_ = false;

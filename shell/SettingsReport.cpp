@@ -38,4 +38,11 @@ void ReportIfUnreadable(const SettingsFile& file) {
 
 void ReportToStandardError(bool on) { toStandardError = on; }
 
+void Tell(const std::string& text) {
+    if (toStandardError || !platform::Application)
+        std::fprintf(stderr, "TORVAN: %s\n", text.c_str());
+    else
+        platform::Application->MessageBox(text);
+}
+
 }  // namespace shell

@@ -14,5 +14,8 @@ void ReportIfUnreadable(const SettingsFile& file);
 // While the program ends on a signal nobody may be at the screen to close a
 // message box: reports then go to standard error instead.
 void ReportToStandardError(bool on);
+// Says `text` to the user the same way: a message box, or standard error
+// while the program ends on a signal.
+void Tell(const std::string& text);
 
 }  // namespace shell

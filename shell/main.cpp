@@ -122,5 +122,7 @@ int main(int argc, char** argv) {
     fonts.join();
     program.Show();
     while (!app.Terminated()) app.HandleMessage();
+    // Results the history could not take yet are not lost with the program.
+    if (const std::string waiting = program.SaveWaitingRecords(); !waiting.empty()) shell::Tell(waiting);
     return 0;
 }

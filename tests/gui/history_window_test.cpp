@@ -5,13 +5,18 @@
 
 #include <cstdlib>
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "diagnostics/unitMotronic.h"
 #include "i18n/ResourceStrings.h"
 #include "record/EntryText.h"
+#include "record/SqliteStore.h"
+#include "shell/HistoryCommand.h"
 #include "record/unitHistory.h"
 #include "shell/unitMain.h"
 #include "tests/gui/GuiFixture.h"
@@ -141,4 +146,42 @@ TEST_F(HistoryWindow, TheQuestionCanBeTurnedOff) {
     EXPECT_EQ(desktop->questions[0], i18n::Text("record.read_again"));
     ASSERT_EQ(Kept().size(), 1u);
     EXPECT_EQ(Kept()[0].outcome, diagnostics::Outcome::Completed);
+}
+
+// A result that cannot be written (another program holds the file's write
+// lock) waits, is tried again every few seconds, and is not lost when the
+// program ends: what still waits goes to a file of its own, the user is told
+// where, and the next start merges it into the history once.
+TEST_F(HistoryWindow, AResultThatWaitsIsNeitherLostNorKeptTwice) {
+    bike.SetCodes({"4444"});
+    Connect();
+    Read();
+    ASSERT_EQ(Kept().size(), 1u);
+    const std::string path = shell::RecordsPath(app.Dir());
+    {
+        SQLite::Database other(path, SQLite::OPEN_READWRITE);
+        other.exec("BEGIN IMMEDIATE");
+        Read();
+        EXPECT_EQ(Program().Recorder().WaitingCount(), 1u);
+        other.exec("ROLLBACK");
+    }
+    RunFor(6000);  // the retry
+    EXPECT_EQ(Program().Recorder().WaitingCount(), 0u);
+    EXPECT_EQ(Kept().size(), 2u);
+
+    SQLite::Database other(path, SQLite::OPEN_READWRITE);
+    other.exec("BEGIN IMMEDIATE");
+    Read();
+    ASSERT_EQ(Program().Recorder().WaitingCount(), 1u);
+    const std::string said = Program().SaveWaitingRecords();
+    EXPECT_EQ(Program().Recorder().WaitingCount(), 0u);
+    EXPECT_NE(said.find("waiting-"), std::string::npos) << said;
+    other.exec("ROLLBACK");
+    for (int start = 0; start < 2; ++start) {
+        record::SqliteStore store(path);
+        shell::MergeWaitingRecords(store, path);
+        EXPECT_EQ(store.List({}).size(), 3u) << "start " << start;
+    }
+    for (const auto& f : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
+        EXPECT_EQ(f.path().filename().string().rfind("waiting-", 0), std::string::npos) << f.path();
 }

@@ -126,6 +126,39 @@ TEST_F(RecorderTest, ResultsBecomeEntriesOfSessions) {
     EXPECT_EQ(opened, 1);
 }
 
+// What still waits when the program ends goes into another store, sessions
+// with their entries, and waits no more; a store that failed to open for
+// now (an I/O error) is tried again and kept then.
+TEST_F(RecorderTest, WaitingResultsAreSavedElsewhereAndAFailedOpenIsTriedAgain) {
+    recorder.Keep(Session(), Result(Procedure::MotronicReading, Outcome::Completed, {"1223"}));
+    store->failWith = StoreError::Reason::Busy;
+    recorder.Keep(Session(), Result(Procedure::AbsReading, Outcome::Completed));
+    recorder.Keep(Session("K 75", "7"), Result(Procedure::MotronicReading, Outcome::Completed, {"4444"}));
+    ASSERT_EQ(recorder.WaitingCount(), 2u);
+    MemoryStore elsewhere;
+    EXPECT_EQ(recorder.SaveWaiting(elsewhere), 2u);
+    EXPECT_EQ(recorder.WaitingCount(), 0u);
+    ASSERT_EQ(elsewhere.sessions.size(), 2u);
+    EXPECT_EQ(elsewhere.sessions[1].modelName, "K 75");
+    EXPECT_EQ(elsewhere.entries.at(2).codes, std::vector<std::string>{"4444"});
+
+    bool ioError = true;
+    MemoryStore* opened2 = nullptr;
+    Recorder fresh([&]() -> std::unique_ptr<Store> {
+        if (ioError) throw StoreError(StoreError::Reason::Other, "disk I/O error");
+        auto s = std::make_unique<MemoryStore>();
+        opened2 = s.get();
+        return s;
+    }, [] { return std::string("2026-12-14 10:00:00"); });
+    fresh.Keep(Session(), Result(Procedure::MotronicReading, Outcome::Completed, {"1223"}));
+    EXPECT_EQ(fresh.WaitingCount(), 1u);
+    ioError = false;
+    EXPECT_TRUE(fresh.Flush());
+    EXPECT_EQ(fresh.WaitingCount(), 0u);
+    ASSERT_NE(opened2, nullptr);
+    EXPECT_EQ(opened2->entries.size(), 1u);
+}
+
 // A completed reset is confirmed by the next completed reading of its unit:
 // empty when the engine says only 4444 or the ABS counts no pulse. A failed
 // reading confirms nothing; a reading of the other unit neither.

@@ -263,7 +263,7 @@ TEST_F(Store_, FirstVersionFilesAndEmptyFilesAreOurs) {
     }
     {
         SQLite::Database raw(Path(), SQLite::OPEN_READWRITE);
-        raw.exec("PRAGMA application_id = 0; PRAGMA user_version = 1; PRAGMA journal_mode = DELETE");
+        raw.exec("DROP TABLE merged; PRAGMA application_id = 0; PRAGMA user_version = 1; PRAGMA journal_mode = DELETE");
     }
     {
         SqliteStore store(Path());
@@ -318,6 +318,31 @@ TEST_F(Store_, ReadersDoNotWaitForAWriter) {
     other.exec("ROLLBACK");
     EXPECT_THROW(SqliteStore(tmp.File("data/none.sqlite"), 100, SqliteStore::Access::ReadOnly), StoreError);
     EXPECT_FALSE(std::filesystem::exists(tmp.File("data/none.sqlite")));
+}
+
+// Results saved to a file of their own at the end of a run join the history
+// once: every session and entry, in one go; the same file again adds nothing;
+// a file that is not a TORVAN history adds nothing either.
+TEST_F(Store_, WaitingResultsAreMergedOnce) {
+    const std::string waiting = tmp.File("data/waiting-1-2.sqlite");
+    {
+        SqliteStore w(waiting);
+        const auto sid = w.AddSessionWithEntry(Session("K 75", "7"), Reading({"1223"})).first;
+        Entry second = Reading({"4444"});
+        second.sessionId = sid;
+        w.AddEntry(second);
+        w.AddSessionWithEntry(Session(), Reading({"2341"}));
+    }
+    SqliteStore store(Path());
+    store.AddSessionWithEntry(Session(), Reading({"1111"}));
+    EXPECT_EQ(store.MergeFrom(waiting, "waiting-1-2.sqlite"), 3u);
+    EXPECT_EQ(store.List({}).size(), 4u);
+    EXPECT_EQ(store.List({"", "K 75"}).size(), 2u);
+    EXPECT_EQ(store.MergeFrom(waiting, "waiting-1-2.sqlite"), 0u);
+    EXPECT_EQ(store.List({}).size(), 4u);
+    tmp.Write("data/waiting-3-4.sqlite", std::string(4096, 'x'));
+    EXPECT_THROW(store.MergeFrom(tmp.File("data/waiting-3-4.sqlite"), "waiting-3-4.sqlite"), StoreError);
+    EXPECT_EQ(store.List({}).size(), 4u);
 }
 
 // A writer holding the file makes the next one wait its busy time, then
