@@ -121,9 +121,11 @@ std::string Field(std::string s) {
 }
 }  // namespace
 
+const char* const kHistoryHeader = "id\tat\tbike\tprocedure\tresult\tkind\toutcome";
+
 std::string HistoryLine(const EntrySummary& e) {
     return std::to_string(e.id) + "\t" + Field(e.at) + "\t" + Field(BikeOrModel(e)) + "\t" + Field(KindText(e.kind)) +
-           "\t" + Field(ResultText(e, false));
+           "\t" + Field(ResultText(e, false)) + "\t" + KindKey(e.kind) + "\t" + OutcomeKey(e.outcome);
 }
 
 std::string TraceCsv(const Entry& e) {

@@ -33,9 +33,13 @@ EntrySummary Summary(const Entry& entry, const SessionInfo& session);
 std::string BikeOrModel(const EntrySummary& entry);
 
 // One line of `torvan --history`: ID, date and time, motorcycle or model,
-// what was done, the result, separated by tabs (tabs and line breaks inside
-// a field become spaces).
+// what was done, the result, the procedure's key and the outcome's key,
+// separated by tabs (tabs and line breaks inside a field become spaces).
 std::string HistoryLine(const EntrySummary& entry);
+// The line above them: the columns' fixed names. The first five columns are
+// for people (in the current language); `kind` and `outcome` are the
+// record's fixed keys, for scripts.
+extern const char* const kHistoryHeader;
 
 // The trace as CSV: a header line, then per sample the time in ms since the
 // reading began and the three inputs as 0/1, left empty for a period without

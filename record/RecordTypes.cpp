@@ -12,13 +12,23 @@ constexpr struct {
     {Kind::ThrottleCheck, "throttle check"},   {Kind::Speedometer, "speedometer"},
 };
 
-constexpr diagnostics::Outcome kOutcomes[] = {
-    diagnostics::Outcome::Completed,     diagnostics::Outcome::IgnitionOffTimeout,
-    diagnostics::Outcome::IgnitionOnTimeout, diagnostics::Outcome::NoSignal,
-    diagnostics::Outcome::PulseTimeout,  diagnostics::Outcome::AdapterSilent,
-    diagnostics::Outcome::AdapterLost,   diagnostics::Outcome::BreakNotSupported,
-    diagnostics::Outcome::Cancelled,     diagnostics::Outcome::SignalUnclear,
-    diagnostics::Outcome::ReadingInterrupted,
+// The outcomes as the record stores them: keys of the record's own, fixed
+// for good (a stored file reads the same whatever the program calls them).
+constexpr struct {
+    diagnostics::Outcome outcome;
+    const char* key;
+} kOutcomes[] = {
+    {diagnostics::Outcome::Completed, "completed"},
+    {diagnostics::Outcome::IgnitionOffTimeout, "ignition-off timeout"},
+    {diagnostics::Outcome::IgnitionOnTimeout, "ignition-on timeout"},
+    {diagnostics::Outcome::NoSignal, "no signal"},
+    {diagnostics::Outcome::PulseTimeout, "pulse timeout"},
+    {diagnostics::Outcome::SignalUnclear, "signal unclear"},
+    {diagnostics::Outcome::ReadingInterrupted, "reading interrupted"},
+    {diagnostics::Outcome::AdapterSilent, "adapter silent"},
+    {diagnostics::Outcome::AdapterLost, "adapter lost"},
+    {diagnostics::Outcome::BreakNotSupported, "break not supported"},
+    {diagnostics::Outcome::Cancelled, "cancelled"},
 };
 }  // namespace
 
@@ -45,9 +55,15 @@ Kind KindOf(diagnostics::Procedure procedure) {
     return Kind::MotronicReading;
 }
 
+const char* OutcomeKey(diagnostics::Outcome outcome) {
+    for (const auto& o : kOutcomes)
+        if (o.outcome == outcome) return o.key;
+    return "?";
+}
+
 std::optional<diagnostics::Outcome> OutcomeFromKey(const std::string& key) {
-    for (const auto o : kOutcomes)
-        if (key == diagnostics::ToString(o)) return o;
+    for (const auto& o : kOutcomes)
+        if (key == o.key) return o.outcome;
     return std::nullopt;
 }
 

@@ -16,7 +16,9 @@ enum class Kind { MotronicReading, MotronicReset, AbsReading, AbsReset, Throttle
 const char* KindKey(Kind kind);  // stable, as stored
 std::optional<Kind> KindFromKey(const std::string& key);
 Kind KindOf(diagnostics::Procedure procedure);
-// The outcome as stored (the diagnostic names); nullopt for an unknown one.
+// The outcome as stored: a fixed key of the record's own, never a text that
+// is shown; nullopt for an unknown key.
+const char* OutcomeKey(diagnostics::Outcome outcome);
 std::optional<diagnostics::Outcome> OutcomeFromKey(const std::string& key);
 
 // A program run's working period: from its first procedure until the program

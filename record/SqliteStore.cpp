@@ -345,7 +345,7 @@ std::int64_t SqliteStore::InsertEntry(const Entry& e) {
                             "INSERT INTO entry(session_id, at, kind, outcome, duration_ms, codes, pulses, hold_ms, "
                             "switch_changes, settings, samples, confirmed_empty, speedometer) "
                             "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?)");
-        SQLite::bind(q, e.sessionId, e.at, KindKey(e.kind), diagnostics::ToString(e.outcome), e.durationMs,
+        SQLite::bind(q, e.sessionId, e.at, KindKey(e.kind), OutcomeKey(e.outcome), e.durationMs,
                      JoinCodes(e.codes), e.pulses, e.holdMs, e.switchChanges, SettingsText(e.settings));
         const std::string samples = PackSamples(e.samples);
         q.bind(11, samples.data(), static_cast<int>(samples.size()));

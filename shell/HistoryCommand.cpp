@@ -93,6 +93,7 @@ int PrintHistory(const std::string& recordsPath, std::ostream& out, std::ostream
     try {
         const record::SqliteStore store(recordsPath, record::SqliteStore::kDefaultBusyMs,
                                         record::SqliteStore::Access::ReadOnly);
+        out << record::kHistoryHeader << '\n';
         for (const auto& entry : store.List({})) out << record::HistoryLine(entry) << '\n';
         return 0;
     } catch (const record::StoreError& e) {

@@ -35,8 +35,9 @@ std::string ImportOldRecords(const std::string& appDir);
 // without a window.
 void ApplySavedLanguage(const std::string& appDir);
 
-// `torvan --history`: every entry, newest first, one line each. A missing
-// file is an empty history (and is not created). The exit status.
+// `torvan --history`: a header line, then every entry, newest first, one
+// line each (record::HistoryLine). A missing file is an empty history (and
+// is not created): nothing is printed. The exit status.
 int PrintHistory(const std::string& recordsPath, std::ostream& out, std::ostream& err);
 
 // `torvan --report ID FILE.pdf`: the report of the session entry `entryId`

@@ -20,9 +20,10 @@ std::vector<std::string> Fields(const std::string& line) {
 }
 }  // namespace
 
-// One line per entry with five tab-separated fields; a field's own tabs and
-// line breaks become spaces; a reading lists its code numbers, a failed
-// procedure its outcome.
+// One line per entry with seven tab-separated fields (five for people in
+// their language, two fixed keys for scripts); a field's own tabs and line
+// breaks become spaces; a reading lists its code numbers, a failed procedure
+// its outcome.
 TEST(HistoryLine, FiveFieldsWithCodesOrOutcome) {
     i18n::ResetToGerman();
     SessionInfo s = Session();
@@ -30,11 +31,15 @@ TEST(HistoryLine, FiveFieldsWithCodesOrOutcome) {
     Entry e = Reading({"1223", "2341"});
     e.id = 17;
     EXPECT_EQ(Fields(HistoryLine(Summary(e, s))),
-              (std::vector<std::string>{"17", "2026-12-14 10:00:00", "Anna's R 1100", "Motronic gelesen", "1223, 2341"}));
+              (std::vector<std::string>{"17", "2026-12-14 10:00:00", "Anna's R 1100", "Motronic gelesen", "1223, 2341",
+                                        "engine reading", "completed"}));
     s.bike.clear();
     e.outcome = diagnostics::Outcome::AdapterLost;
     EXPECT_EQ(Fields(HistoryLine(Summary(e, s))),
-              (std::vector<std::string>{"17", "2026-12-14 10:00:00", "R 1100 RS", "Motronic gelesen", "Adapter getrennt"}));
+              (std::vector<std::string>{"17", "2026-12-14 10:00:00", "R 1100 RS", "Motronic gelesen", "Adapter getrennt",
+                                        "engine reading", "adapter lost"}));
+    EXPECT_EQ(Fields(kHistoryHeader),
+              (std::vector<std::string>{"id", "at", "bike", "procedure", "result", "kind", "outcome"}));
 }
 
 // What each kind of entry came to, with texts for the window and report.

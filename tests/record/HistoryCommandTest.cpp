@@ -7,6 +7,7 @@
 #include "RecordFixtures.h"
 #include "i18n/ResourceStrings.h"
 #include "platform/util/AppDir.h"
+#include "record/EntryText.h"
 #include "record/SqliteStore.h"
 #include "shell/CommandLine.h"
 #include "shell/HistoryCommand.h"
@@ -51,8 +52,10 @@ TEST(HistoryCommand, ListsAndReports) {
         store.AddEntry(e);
     }
     EXPECT_EQ(shell::PrintHistory(path, out, err), 0);
-    EXPECT_EQ(out.str(), "2\t2026-12-14 11:00:00\tR 1100 RS\tMotronic gelesen\t4444\n" + std::to_string(id) +
-                             "\t2026-12-14 10:00:00\tR 1100 RS\tMotronic gelesen\t1223, 2341\n");
+    EXPECT_EQ(out.str(), std::string(record::kHistoryHeader) + "\n" +
+                             "2\t2026-12-14 11:00:00\tR 1100 RS\tMotronic gelesen\t4444\tengine reading\tcompleted\n" +
+                             std::to_string(id) +
+                             "\t2026-12-14 10:00:00\tR 1100 RS\tMotronic gelesen\t1223, 2341\tengine reading\tcompleted\n");
     EXPECT_EQ(shell::WriteReport(path, id, tmp.File("r.pdf"), err), 0);
     EXPECT_TRUE(platform::FileExists(tmp.File("r.pdf")));
     std::ostringstream err2;
