@@ -8,6 +8,7 @@
 #include "i18n/Languages.h"
 #include "i18n/ResourceStrings.h"
 #include "platform/app/Application.h"
+#include "platform/app/GtkDesktop.h"
 #include "record/EntryText.h"
 #include "record/SqliteStore.h"
 #include "record/unitHistory.h"
@@ -161,6 +162,8 @@ std::string TProgram::SaveWaitingRecords() {
 }
 
 void TProgram::CloseAll() {
+    // A box left open would keep its caller, and so the program, waiting.
+    platform::AnswerOpenDialogs();
     platform::TForm* modules[] = {query_.get(), about_.get(), history_.get(), setup_.get(), tps_.get(),
                                   abs_.get(),   hint_.get(),  motronic_.get()};
     for (platform::TForm* form : modules)

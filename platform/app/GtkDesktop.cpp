@@ -4,7 +4,21 @@
 
 namespace platform {
 
+namespace {
+bool ending = false;  // AnswerOpenDialogs ran: no box is shown any more
+}  // namespace
+
+void AnswerOpenDialogs() {
+    ending = true;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w; w = w->next)
+        if (GTK_IS_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data)))
+            gtk_dialog_response(GTK_DIALOG(w->data), GTK_RESPONSE_DELETE_EVENT);
+    g_list_free(windows);
+}
+
 void GtkDesktop::MessageBox(const std::string& text, const std::string& title) {
+    if (ending) return;
     Gtk::MessageDialog dialog(text, false, Gtk::MESSAGE_INFO, Gtk::BUTTONS_OK, true);
     dialog.set_title(title);
     dialog.set_position(Gtk::WIN_POS_CENTER);
@@ -13,6 +27,7 @@ void GtkDesktop::MessageBox(const std::string& text, const std::string& title) {
 
 bool GtkDesktop::Ask(const std::string& text, const std::string& title, const std::string& yes,
                      const std::string& no) {
+    if (ending) return false;
     Gtk::MessageDialog dialog(text, false, Gtk::MESSAGE_QUESTION, Gtk::BUTTONS_NONE, true);
     dialog.set_title(title);
     dialog.set_position(Gtk::WIN_POS_CENTER);

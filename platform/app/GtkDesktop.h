@@ -16,4 +16,12 @@ public:
 // A file path becomes a file: URI; anything with a scheme is passed as it is.
 std::string ToUri(const std::string& pathOrUri);
 
+// The program ends (a signal, the last window closed): every dialog still
+// open, ours or the toolkit's (a question, a message, a file or print
+// dialog), is answered as if the user had closed it, which is its safe
+// choice (nothing cleared, nothing written, nothing chosen), so the code
+// that waits for it goes on and the program can end. Message boxes and
+// questions asked afterwards are not shown: a question is answered no.
+void AnswerOpenDialogs();
+
 }  // namespace platform

@@ -112,6 +112,29 @@ TEST_F(Program, FailedSaveOnASignalStillEndsAtOnce) {
     EXPECT_EQ(LastCommand(), SmartCommand::Kind::AllOff);
 }
 
+// A message box open when the signal comes (here the notice that the
+// settings file cannot be read, shown at start) is answered as if closed:
+// the program ends within a second as it would without the box, and the
+// adapter hears "=X" last.
+TEST_F(Program, AnOpenMessageBoxDoesNotKeepTheProgram) {
+    std::filesystem::remove(app.File("config/TORVAN.ini"));
+    std::filesystem::create_directories(app.File("config/TORVAN.ini"));  // exists, cannot be read
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        Launch();
+        // The notice is up once the start-up step has run.
+        std::this_thread::sleep_for(1500ms);
+        int status = 0;
+        ASSERT_FALSE(Ended(0ms, status)) << "the program ended by itself";
+        kill(pid_, sig);
+        ASSERT_TRUE(Ended(1s, status)) << "the open box keeps the program";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        if (!sim.ReceivedCommands().empty()) {
+            EXPECT_EQ(LastCommand(), SmartCommand::Kind::AllOff);
+        }
+    }
+}
+
 // An ending while the start-up detection waits for the identify answer: the
 // kind is not known yet, and the release must still reach a smart adapter.
 TEST_F(Program, EndingDuringTheDetectionReleasesTheAdapterThatAnswered) {
