@@ -99,6 +99,8 @@ constexpr Entry kEntries[] = {
     {"unitmain.adapter_lost", "Verbindung zum Adapter verloren: Kabel prüfen, dann das Fenster neu öffnen"},
     {"unitmain.signal_unclear", "Signal unklar: die Leitung war gestört. Bitte erneut lesen."},
     {"unitmain.reading_interrupted", "Lesen unterbrochen: der Adapter hat kurz nicht geantwortet. Bitte erneut lesen."},
+    {"unitmain.k_no_sound", "Keine Tonausgabe gefunden: Lautsprecher und Toneinstellungen prüfen, dann das Fenster neu öffnen. Reifen und Drehzahl werden trotzdem gerechnet."},
+    {"unitmain.k_no_stream", "Der Ton kann nicht ausgegeben werden:"},
     {"unitmain.abfrage_1", "Wie lange soll der ABS-Reset die Leitung halten?"},
     {"unitmain.abfrage_2", "Kurzer Reset"},
     {"unitmain.abfrage_3", "Langer Reset"},

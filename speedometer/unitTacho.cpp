@@ -267,13 +267,31 @@ void TFormTacho::BuildSignalPanel(const std::string& appDir) {
     for (int mark = 0; mark <= speedometer::kSpeedMax; mark += 5)
         ECSlider2.add_mark(mark, Gtk::POS_BOTTOM, mark % 20 == 0 ? std::to_string(mark) : "");
     PutWidget(PanelFixed, ECSlider2, 1, 458, 462, 50);
+    PutLabel(PanelFixed, NoSoundLabel, "", 8, 458, 448, 50);
+    NoSoundLabel.set_line_wrap(true);
+    NoSoundLabel.set_alignment(0, 0.5);
 
     for (Gtk::Widget* w : std::initializer_list<Gtk::Widget*>{&Label46, &Label49, &Label50, &Label51, &Label52,
-                                                              &Label53, &Label54, &ECSlider1, &ECSlider2})
+                                                              &Label53, &Label54, &ECSlider1, &ECSlider2,
+                                                              &NoSoundLabel})
         platform::SetTextColor(*w, 255, 255, 255);
     Panel.show_all();
     PageControl1.show_all();
-    for (Gtk::Widget* w : std::initializer_list<Gtk::Widget*>{&ECRadioGroup1, &Label52Box, &Label53Box}) w->hide();
+    for (Gtk::Widget* w : std::initializer_list<Gtk::Widget*>{&ECRadioGroup1, &Label52Box, &Label53Box, &NoSoundLabel})
+        w->hide();
+}
+
+void TFormTacho::ShowSoundState(const std::string& problem) {
+    // Only the tone needs the device: tyres, engine speed and dial work without.
+    for (Gtk::Widget* w : std::initializer_list<Gtk::Widget*>{&ECSlider1, &Button15, &Button1, &Button2, &Button3,
+                                                              &Button4, &Button5, &Button6, &Button7, &Button8,
+                                                              &Button9, &Button10, &Button11})
+        w->set_sensitive(soundReady_);
+    ECSlider2.set_visible(soundReady_);
+    Label50.set_visible(soundReady_);
+    NoSoundLabel.set_text(Text("unitmain.k_no_sound"));
+    NoSoundLabel.set_tooltip_text(problem);
+    NoSoundLabel.set_visible(!soundReady_);
 }
 
 // The handlers.
@@ -656,7 +674,7 @@ void TFormTacho::SET_SPEED(int v) {
     // A stream still playing takes the new pitch at once, as the old generator did.
     signal_.frequency.store(plan.frequency, std::memory_order_relaxed);
     Timer1.SetEnabled(false);
-    if (plan.run) {
+    if (plan.run && soundReady_) {
         Trip.step = plan.tripStep;
         Timer1.SetEnabled(true);
         // The old stream is gone before the phase starts again, so its last buffer cannot carry on with it.
@@ -665,7 +683,7 @@ void TFormTacho::SET_SPEED(int v) {
         SignalStream = audio_->CreateStream(
             [this](std::span<std::int16_t> values) { speedometer::SignalStreamProc(signal_, values); });
         if (SignalStream == 0) {
-            platform::Application->MessageBox("Could not create user stream\n" + audio_->LastError());
+            platform::Application->MessageBox(Text("unitmain.k_no_stream") + "\n" + audio_->LastError());
             return;
         }
         audio_->Play(SignalStream);
@@ -756,10 +774,8 @@ void TFormTacho::Timer2Timer() {
     for (Gtk::Widget* w : std::initializer_list<Gtk::Widget*>{&ECRadioGroup1, &Label52Box, &Label53Box}) w->hide();
     CircumferenceRatio = 1.0;
 
-    if (!audio_->Init()) {
-        platform::Application->MessageBox("Could not initialize BASS\n" + audio_->LastError());
-        Close();  // the rest of the sequence still runs on the hidden window
-    }
+    soundReady_ = audio_->Init();
+    ShowSoundState(soundReady_ ? "" : audio_->LastError());
     ShowTyreTexts();
     ComboBox1Change();
     ECSlider1Change();

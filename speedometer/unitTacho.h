@@ -100,6 +100,8 @@ public:
     Gtk::Button Button15, Button1, Button2, Button3, Button4, Button5, Button6, Button7, Button8, Button9, Button10,
         Button11;
     Gtk::Label Label50;
+    // Without a sound output: says so where the speed slider is.
+    Gtk::Label NoSoundLabel;
     Gtk::HScale ECSlider2;
 
     platform::TTimer Timer1{500};  // the trip counter's tick while the tone runs
@@ -174,6 +176,9 @@ protected:
 
 private:
     bool showingModel_ = false;  // ShowModel sets the gear and final drive, not the user
+    bool soundReady_ = false;    // the sound output opened when the window was shown
+    // The tone's controls follow whether there is a sound output.
+    void ShowSoundState(const std::string& problem);
     void BuildUnitsAndHeadings();
     void BuildTyreTabs();
     void BuildNewTyre();

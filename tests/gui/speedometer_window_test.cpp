@@ -448,20 +448,37 @@ TEST_F(SpeedometerWindow, ClosingStopsEverythingAndFreesTheDevice) {
     });
 }
 
-TEST_F(SpeedometerWindow, AudioFailuresAreShownAsMessages) {
+// Without a sound output the window still opens and computes: only the
+// tone's controls are off, with a line in the window's language saying why
+// (the device's own reason in its tooltip). Reopened with a device, the
+// tone works again. A stream that cannot be made is said in that language.
+TEST_F(SpeedometerWindow, WithoutSoundTheCalculatorStillWorks) {
     audio->failInit = "no output device";
     Open([&] {
-        ASSERT_EQ(desktop->messages.size(), 1u);
-        EXPECT_EQ(desktop->messages[0], "Could not initialize BASS\nno output device");
-        EXPECT_FALSE(Tacho().get_visible());
-        EXPECT_EQ(Tacho().Edit3.get_text(), "201.00 cm");  // the rest of the opening still ran
+        EXPECT_TRUE(desktop->messages.empty());
+        EXPECT_TRUE(Tacho().get_visible());
+        EXPECT_EQ(Tacho().Edit3.get_text(), "201.00 cm");
+        EXPECT_TRUE(Tacho().NoSoundLabel.get_visible());
+        EXPECT_EQ(Tacho().NoSoundLabel.get_text(), i18n::Text("unitmain.k_no_sound"));
+        EXPECT_EQ(Tacho().NoSoundLabel.get_tooltip_text(), "no output device");
+        EXPECT_FALSE(Tacho().Button1.get_sensitive());
+        EXPECT_FALSE(Tacho().ECSlider1.get_sensitive());
+        EXPECT_FALSE(Tacho().ECSlider2.get_visible());
+        // The tyre calculator computes.
+        Tacho().MaskEdit1.SetText("140");
+        Tacho().MaskEdit2.SetText("80");
+        Tacho().MaskEdit3.SetText("17");
+        EXPECT_EQ(Tacho().Edit9.get_text(), "65.58 cm");
+        EXPECT_EQ(Tacho().Label37.get_text(), "+ 2.44 %");
     });
     audio->failInit.clear();
     audio->failCreateStream = "out of streams";
     Open([&] {
+        EXPECT_FALSE(Tacho().NoSoundLabel.get_visible());
+        EXPECT_TRUE(Tacho().Button1.get_sensitive());
         Tacho().Button1.clicked();  // "25"
-        ASSERT_EQ(desktop->messages.size(), 2u);
-        EXPECT_EQ(desktop->messages[1], "Could not create user stream\nout of streams");
+        ASSERT_EQ(desktop->messages.size(), 1u);
+        EXPECT_EQ(desktop->messages[0], i18n::Text("unitmain.k_no_stream") + "\nout of streams");
         EXPECT_TRUE(Tacho().BGRALED1.Active());
         EXPECT_TRUE(Tacho().Timer1.Enabled());
     });
