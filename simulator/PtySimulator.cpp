@@ -78,6 +78,22 @@ void PtySimulator::SetIdentifyText(std::string text) {
     bike_.SetIdentifyText(std::move(text));
 }
 
+void PtySimulator::SetLineTrouble(const LineTrouble& trouble) {
+    std::lock_guard lock(mutex_);
+    trouble_ = trouble;
+    troubleRng_.seed(trouble.seed);
+}
+
+bool PtySimulator::Trouble(Millis now, std::string& reply) {
+    if (reply.rfind("=5", 0) != 0) return true;  // only the input replies
+    if (trouble_.pauseEveryMs > 0 && now % trouble_.pauseEveryMs < trouble_.pauseMs) return false;
+    const std::size_t at = 1 + static_cast<std::size_t>(trouble_.flipPin);
+    if (trouble_.flipShare > 0 && at < reply.size() &&
+        std::uniform_real_distribution<>(0, 1)(troubleRng_) < trouble_.flipShare)
+        reply[at] = reply[at] == '1' ? '0' : '1';
+    return true;
+}
+
 void PtySimulator::SetReplyDelay(Millis ms) {
     std::lock_guard lock(mutex_);
     bike_.SetReplyLatency(ms);
@@ -171,7 +187,7 @@ void PtySimulator::Run() {
                     const Millis now = NowMs();
                     const std::size_t before = bike_.Commands().size();
                     for (auto& reply : bike_.OnWrite(now, std::string_view(buf, static_cast<std::size_t>(n)))) {
-                        due_.emplace(now + reply.latencyMs, std::move(reply.bytes));
+                        if (Trouble(now, reply.bytes)) due_.emplace(now + reply.latencyMs, std::move(reply.bytes));
                     }
                     for (std::size_t i = before; i < bike_.Commands().size(); ++i)
                         fresh.push_back({bike_.Commands()[i].at, bike_.Commands()[i].command});

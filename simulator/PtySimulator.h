@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,6 +40,18 @@ public:
 
     void SetIdentifyText(std::string text);
     void SetReplyDelay(Millis ms);
+
+    // What a poor line does to the input replies: a share of them carries
+    // input `flipPin` wrong (a well-formed reply, one character flipped), and
+    // for `pauseMs` of every `pauseEveryMs` none is sent at all.
+    struct LineTrouble {
+        double flipShare = 0;
+        int flipPin = 1;
+        Millis pauseMs = 0;
+        Millis pauseEveryMs = 0;
+        unsigned seed = 1;
+    };
+    void SetLineTrouble(const LineTrouble& trouble);
     // Bytes sent to the program now, unasked (a late or stray reply).
     void Inject(std::string bytes);
     void InjectLine(const std::string& text) { Inject(text + "\r\n"); }
@@ -73,6 +86,10 @@ private:
     Bike bike_;
     // Bytes waiting to go out: replies at their due time, injections at once.
     std::multimap<Millis, std::string> due_;
+    LineTrouble trouble_;
+    std::mt19937 troubleRng_{1};
+    // A reply as the poor line delivers it; false when it is lost.
+    bool Trouble(Millis now, std::string& reply);
     std::string outgoing_;  // due bytes the master has not taken yet
     bool stop_ = false;
     bool hangUpRequested_ = false;

@@ -48,7 +48,7 @@ const char* kHelp =
 void Usage() {
     std::fprintf(stderr,
                  "usage: torvan-bikesim [--script FILE] [--socket motronic|abs|tps] [--id TEXT] [--delay MS] [--quiet]\n"
-                 "                      [--query-log FILE] LINK\n"
+                 "                      [--query-log FILE] [--flip PERCENT] [--pause MS/EVERY_MS] [--seed N] LINK\n"
                  "       torvan-bikesim --version\n"
                  "  LINK    path of a symlink to the pseudo-terminal, e.g. /dev/ttyUSB9 (as root) or /tmp/ttyBIKE\n"
                  "  --script FILE   lines \"<ms> <command> [args]\", times from the start:\n"
@@ -56,6 +56,9 @@ void Usage() {
                  "                  socket motronic|abs|tps, id TEXT, delay MS\n"
                  "  --quiet         no line per command received (repeats are folded into one line anyway)\n"
                  "  --query-log FILE  the time of every input query, one line each in ms from the start\n"
+                 "  --flip PERCENT  that share of the input replies has the socket's signal input wrong\n"
+                 "  --pause MS/EVERY_MS  no input reply for MS of every EVERY_MS (a poor link)\n"
+                 "  --seed N        the flips' random seed\n"
                  "%s\n",
                  kHelp);
 }
@@ -142,6 +145,9 @@ std::string Prompt(RawKeys& keys, const char* question) {
 
 int main(int argc, char** argv) {
     std::string link, script, id, queryLog;
+    double flipPercent = 0;
+    long long pauseMs = 0, pauseEvery = 0;
+    unsigned seed = 1;
     Millis delay = -1;
     bool quiet = false;
     Connector socket = Connector::Motronic;
@@ -160,6 +166,16 @@ int main(int argc, char** argv) {
             quiet = true;
         else if (arg == "--query-log")
             queryLog = value();
+        else if (arg == "--flip")
+            flipPercent = std::atof(value().c_str());
+        else if (arg == "--pause") {
+            const std::string v = value();
+            const auto slash = v.find('/');
+            if (slash == std::string::npos) return Usage(), 2;
+            pauseMs = std::atoll(v.substr(0, slash).c_str());
+            pauseEvery = std::atoll(v.substr(slash + 1).c_str());
+        } else if (arg == "--seed")
+            seed = static_cast<unsigned>(std::atoll(value().c_str()));
         else if (arg == "--version")
             return std::printf("torvan-bikesim %s\n", TORVAN_VERSION), 0;
         else if (arg == "-h" || arg == "--help")
@@ -186,6 +202,8 @@ int main(int argc, char** argv) {
 
     try {
         simulator::PtySimulator sim(config);
+        // The signal the socket's unit blinks on: input 1 (engine, throttle) or 2 (ABS).
+        sim.SetLineTrouble({flipPercent / 100.0, socket == Connector::Abs ? 2 : 1, pauseMs, pauseEvery, seed});
         // A run of the same command (the program polls its inputs 20 times a
         // second) is one line and a count, written when another command comes.
         struct Run {
