@@ -20,6 +20,7 @@ if [ "${1:-}" = --a11y-only ]; then  # inside the session bus the accessibility 
 fi
 build=$(realpath "${1:-build}")
 command -v xdotool >/dev/null || { echo "reading_window needs xdotool"; exit 0; }
+. "$(dirname "$0")/bench_program.sh"
 
 user_sys() {  # user and system CPU time of process $1, in clock ticks
     awk '{ print $14, $15 }' /proc/"$1"/stat
@@ -36,19 +37,8 @@ cpu_ns() {  # CPU time of every thread of process $1, in ns
 one_run() {  # mode: idle | busy | a11y
     local mode=$1 dir
     dir=$(mktemp -d "${TMPDIR:-/tmp}/torvan-bench-XXXXXX")
-    cp -r "$build/app" "$dir/app"
-    local model
-    model=$(awk -F= '/^\[[0-9]+\]/ { if (named) n++; named = 0 } /^Name=/ { if ($2 != "") named = 1 }
-                     /^Valve=4/ && named { print n; exit }' "$dir/app/config/TORVAN_MODELS.ini")
-    printf '[MAIN]\nMODEL=%s\nLANGUAGE=0\n[COM]\nPORT=%s\n[SYSTEM]\nCONFIRM_CLEAR=0\n' "${model:-0}" \
-        "$dir/ttyUSB0" >"$dir/app/config/TORVAN.ini"
-    echo "0 codes 8787 8788" >"$dir/script"
-    mkfifo "$dir/keys"
-    "$build/simulator/torvan-bikesim" --quiet --delay 16 --script "$dir/script" --query-log "$dir/queries" \
-        "$dir/ttyUSB0" <"$dir/keys" >/dev/null 2>&1 &
-    local sim=$!
-    exec 7>"$dir/keys"
-    for _ in $(seq 50); do [ -e "$dir/ttyUSB0" ] && break; sleep 0.1; done
+    local sim program engine
+    bench_setup "$dir" "8787 8788" --delay 16 --query-log "$dir/queries"
 
     local listener="" spinners=()
     if [ "$mode" = a11y ]; then
@@ -66,15 +56,7 @@ PY
     fi
     local modules=""
     [ "$mode" = a11y ] && modules="gail:atk-bridge"
-    env GTK_MODULES="$modules" XDG_CONFIG_HOME="$dir/xdg/config" XDG_DATA_HOME="$dir/xdg/data" \
-        "$dir/app/torvan" --devices "$dir" >/dev/null 2>&1 &
-    local program=$!
-    local main engine
-    main=$(xdotool search --sync --onlyvisible --name '^TORVAN' | head -1)
-    sleep 1.5
-    xdotool mousemove --window "$main" 392 366 click 1
-    engine=$(xdotool search --sync --onlyvisible --name 'Motronic \(ECU\)' | head -1)
-    sleep 1
+    bench_open_engine "$dir" "$modules"
     xdotool mousemove --window "$engine" 620 25 click 1
     sleep 2
     printf i >&7  # the rider switches the ignition on when asked to start the engine
