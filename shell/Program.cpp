@@ -70,7 +70,12 @@ TFormAbfrage& TProgram::Query() {
 
 THistoryForm& TProgram::History() {
     if (!history_)
-        history_ = std::make_unique<THistoryForm>([this] { return recorder_.Open(); }, RecordsPath(parts_.appDir));
+        history_ = std::make_unique<THistoryForm>(
+            [this] {
+                recorder_.Flush();  // what waits is written first, when it can be
+                return recorder_.Open();
+            },
+            RecordsPath(parts_.appDir));
     return *history_;
 }
 
