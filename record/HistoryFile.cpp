@@ -63,6 +63,12 @@ HistoryFileCheck Foreign(std::string why) {
 
 }  // namespace
 
+std::string ReadOnlyUri(const std::string& path) {
+    std::error_code ec;
+    const bool live = std::filesystem::exists(path + "-wal", ec);
+    return "file:" + UriPath(path) + (live ? "?mode=ro" : "?immutable=1");
+}
+
 HistoryFileCheck CheckHistoryFile(const std::string& path, int schemaVersion) {
     namespace fs = std::filesystem;
     std::error_code ec;

@@ -34,4 +34,9 @@ struct HistoryFileCheck {
 // read is Foreign with the reason.
 HistoryFileCheck CheckHistoryFile(const std::string& path, int schemaVersion);
 
+// An SQLite URI (open it with SQLITE_OPEN_URI) that reads `path` without
+// leaving anything beside it: immutable while no -wal file lies beside it
+// (no program has it open), else read-only through the log.
+std::string ReadOnlyUri(const std::string& path);
+
 }  // namespace record

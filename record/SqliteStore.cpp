@@ -5,8 +5,10 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <SQLiteCpp/VariadicBind.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <charconv>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -69,9 +71,56 @@ CREATE INDEX session_bike ON session(bike);
     "PRAGMA application_id = 1414942257;",
     // 3: the files of results that waited, once merged (see MergeFrom).
     "CREATE TABLE merged(name TEXT PRIMARY KEY);",
+    // 4: every session and entry gets an id of its own that stays the same
+    // wherever it is copied. Rows already kept get one made from their row id
+    // and content, so the file and a copy taken before this step agree; new
+    // rows get random ones (see NewUid).
+    R"sql(
+ALTER TABLE session ADD COLUMN uid TEXT;
+ALTER TABLE entry ADD COLUMN uid TEXT;
+UPDATE session SET uid = torvan_content_uid('session', id, started_at, version, adapter_kind, adapter_name, port,
+                                            language, model_section, model_name);
+UPDATE entry SET uid = torvan_content_uid('entry', id, (SELECT s.uid FROM session s WHERE s.id = entry.session_id),
+                                          at, kind, outcome, duration_ms, codes, pulses, hold_ms, switch_changes,
+                                          settings, samples);
+CREATE UNIQUE INDEX session_uid ON session(uid);
+CREATE UNIQUE INDEX entry_uid ON entry(uid);
+)sql",
 };
 static_assert(kHistoryApplicationId == 1414942257);
 static_assert(std::size(kMigrations) == SqliteStore::kSchemaVersion);
+
+// A new row's id: 128 random bits as 32 hex digits.
+constexpr const char* kNewUid = "lower(hex(randomblob(16)))";
+
+// torvan_content_uid(...): 128 bits from the arguments' types and bytes, as
+// 32 hex digits. Two FNV-1a runs with different starting values: no library
+// of ours offers a hash, and these ids need only be the same on every
+// machine, not be secret.
+void ContentUid(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    std::uint64_t a = 0xcbf29ce484222325ULL, b = 0x84222325cbf29ce4ULL;
+    const auto mix = [&](const unsigned char* bytes, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            a = (a ^ bytes[i]) * 0x100000001b3ULL;
+            b = (b ^ bytes[i]) * 0x100000001b3ULL;
+        }
+    };
+    for (int i = 0; i < argc; ++i) {
+        const unsigned char type = static_cast<unsigned char>(sqlite3_value_type(argv[i]));
+        const auto* bytes = static_cast<const unsigned char*>(sqlite3_value_blob(argv[i]));
+        const auto size = static_cast<std::uint64_t>(sqlite3_value_bytes(argv[i]));
+        mix(&type, 1);
+        for (int k = 0; k < 8; ++k) {  // the length first: ("ab","c") is not ("a","bc")
+            const auto byte = static_cast<unsigned char>(size >> (8 * k));
+            mix(&byte, 1);
+        }
+        if (bytes) mix(bytes, static_cast<std::size_t>(size));
+    }
+    char hex[33];
+    std::snprintf(hex, sizeof hex, "%016llx%016llx", static_cast<unsigned long long>(a),
+                  static_cast<unsigned long long>(b));
+    sqlite3_result_text(context, hex, 32, SQLITE_TRANSIENT);
+}
 
 std::string JoinCodes(const std::vector<std::string>& codes) {
     std::string s;
@@ -281,6 +330,8 @@ SqliteStore::SqliteStore(const std::string& path, int busyMs, Access access) : p
         // In WAL mode this survives the program being killed; only a power
         // cut can cost the last entries.
         db_->exec("PRAGMA synchronous = NORMAL");
+        sqlite3_create_function_v2(db_->getHandle(), "torvan_content_uid", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                   nullptr, ContentUid, nullptr, nullptr, nullptr);
         Migrate();
         return 0;
     });
@@ -322,8 +373,9 @@ std::pair<std::int64_t, std::int64_t> SqliteStore::AddSessionWithEntry(const Ses
 
 std::int64_t SqliteStore::InsertSession(const SessionInfo& s) {
     SQLite::Statement q(*db_,
-                        "INSERT INTO session(started_at, version, adapter_kind, adapter_name, port, language, "
-                        "model_section, model_name, bike) VALUES(?,?,?,?,?,?,?,?,?)");
+                        std::string("INSERT INTO session(uid, started_at, version, adapter_kind, adapter_name, port, "
+                                    "language, model_section, model_name, bike) VALUES(") +
+                            kNewUid + ",?,?,?,?,?,?,?,?,?)");
     SQLite::bind(q, s.startedAt, s.version, s.adapterKind, s.adapterName, s.port, s.language, s.modelSection,
                  s.modelName, s.bike);
     q.exec();
@@ -342,9 +394,10 @@ std::int64_t SqliteStore::AddEntry(const Entry& e) {
 std::int64_t SqliteStore::InsertEntry(const Entry& e) {
     {
         SQLite::Statement q(*db_,
-                            "INSERT INTO entry(session_id, at, kind, outcome, duration_ms, codes, pulses, hold_ms, "
-                            "switch_changes, settings, samples, confirmed_empty, speedometer) "
-                            "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?)");
+                            std::string("INSERT INTO entry(uid, session_id, at, kind, outcome, duration_ms, codes, "
+                                        "pulses, hold_ms, switch_changes, settings, samples, confirmed_empty, "
+                                        "speedometer) VALUES(") +
+                                kNewUid + ",?,?,?,?,?,?,?,?,?,?,?,?,?)");
         SQLite::bind(q, e.sessionId, e.at, KindKey(e.kind), OutcomeKey(e.outcome), e.durationMs,
                      JoinCodes(e.codes), e.pulses, e.holdMs, e.switchChanges, SettingsText(e.settings));
         const std::string samples = PackSamples(e.samples);
@@ -480,47 +533,115 @@ std::size_t SqliteStore::MergeFrom(const std::string& file, const std::string& n
     if (check.kind != HistoryFileCheck::Kind::Ours)
         throw StoreError(StoreError::Reason::Foreign, file + ": " + (check.why.empty() ? "no history" : check.why));
     return Guard([&] {
-        SQLite::Statement attach(*db_, "ATTACH DATABASE ? AS other");
-        attach.bind(1, file);
-        attach.exec();
         std::size_t added = 0;
-        try {
-            SQLite::Transaction t(*db_, SQLite::TransactionBehavior::IMMEDIATE);
-            SQLite::Statement seen(*db_, "SELECT 1 FROM merged WHERE name = ?");
-            seen.bind(1, name);
-            if (!seen.executeStep()) {
-                SQLite::Statement sessions(*db_, "SELECT id FROM other.session ORDER BY id");
-                while (sessions.executeStep()) {
-                    const std::int64_t from = sessions.getColumn(0).getInt64();
-                    SQLite::Statement s(*db_,
-                                        "INSERT INTO session(started_at, version, adapter_kind, adapter_name, port, "
-                                        "language, model_section, model_name, bike) SELECT started_at, version, "
-                                        "adapter_kind, adapter_name, port, language, model_section, model_name, bike "
-                                        "FROM other.session WHERE id = ?");
-                    s.bind(1, from);
-                    s.exec();
-                    const std::int64_t to = db_->getLastInsertRowid();
-                    SQLite::Statement e(*db_,
-                                        "INSERT INTO entry(session_id, at, kind, outcome, duration_ms, codes, pulses, "
-                                        "hold_ms, switch_changes, settings, samples, confirmed_empty, speedometer) "
-                                        "SELECT ?, at, kind, outcome, duration_ms, codes, pulses, hold_ms, "
-                                        "switch_changes, settings, samples, confirmed_empty, speedometer "
-                                        "FROM other.entry WHERE session_id = ? ORDER BY id");
-                    SQLite::bind(e, to, from);
-                    added += static_cast<std::size_t>(e.exec());
-                }
-                SQLite::Statement note(*db_, "INSERT INTO merged(name) VALUES(?)");
-                note.bind(1, name);
-                note.exec();
-            }
-            t.commit();
-        } catch (...) {
-            db_->exec("DETACH DATABASE other");
-            throw;
+        Attached other(*db_, file);
+        SQLite::Transaction t(*db_, SQLite::TransactionBehavior::IMMEDIATE);
+        SQLite::Statement seen(*db_, "SELECT 1 FROM merged WHERE name = ?");
+        seen.bind(1, name);
+        if (!seen.executeStep()) {
+            added = AddMissingRows();
+            SQLite::Statement note(*db_, "INSERT INTO merged(name) VALUES(?)");
+            note.bind(1, name);
+            note.exec();
         }
-        db_->exec("DETACH DATABASE other");
+        t.commit();
         return added;
     });
+}
+
+SqliteStore::Attached::Attached(SQLite::Database& db, const std::string& file) : db_(db) {
+    SQLite::Statement attach(db_, "ATTACH DATABASE ? AS other");
+    attach.bind(1, file);
+    attach.exec();
+}
+
+SqliteStore::Attached::~Attached() {
+    try {
+        db_.exec("DETACH DATABASE other");
+    } catch (const SQLite::Exception&) {
+        // Only while a transaction still runs, and that one is rolled back;
+        // the connection closes the attachment with it.
+    }
+}
+
+std::size_t SqliteStore::AddMissingRows() {
+    // Sessions and entries this file lacks, by their ids: the same file
+    // twice, or a copy of this one, adds nothing. Oldest first, so the rows
+    // keep their order.
+    db_->exec("INSERT INTO session(uid, started_at, version, adapter_kind, adapter_name, port, language, "
+              "model_section, model_name, bike) SELECT uid, started_at, version, adapter_kind, adapter_name, port, "
+              "language, model_section, model_name, bike FROM other.session o "
+              "WHERE NOT EXISTS (SELECT 1 FROM session s WHERE s.uid = o.uid) ORDER BY o.id");
+    return static_cast<std::size_t>(
+        db_->exec("INSERT INTO entry(uid, session_id, at, kind, outcome, duration_ms, codes, pulses, hold_ms, "
+                  "switch_changes, settings, samples, confirmed_empty, speedometer) "
+                  "SELECT o.uid, (SELECT s.id FROM session s WHERE s.uid = os.uid), o.at, o.kind, o.outcome, "
+                  "o.duration_ms, o.codes, o.pulses, o.hold_ms, o.switch_changes, o.settings, o.samples, "
+                  "o.confirmed_empty, o.speedometer FROM other.entry o JOIN other.session os ON os.id = o.session_id "
+                  "WHERE NOT EXISTS (SELECT 1 FROM entry e WHERE e.uid = o.uid) ORDER BY o.id"));
+}
+
+ImportCount SqliteStore::Import(const std::string& file) {
+    namespace fs = std::filesystem;
+    const HistoryFileCheck check = CheckHistoryFile(file, kSchemaVersion);
+    if (check.kind == HistoryFileCheck::Kind::Absent)
+        throw StoreError(StoreError::Reason::Unreadable, file + ": no such file");
+    if (check.kind == HistoryFileCheck::Kind::Newer)
+        throw StoreError(StoreError::Reason::Unreadable, file + ": written by a newer version of TORVAN (" + check.why + ")");
+    if (check.kind != HistoryFileCheck::Kind::Ours)
+        throw StoreError(StoreError::Reason::Foreign, file + ": " + check.why);
+    // The file is read, never changed: a consistent copy of it (its log
+    // included) is brought up to date beside this history and merged from.
+    const std::string copy = path_ + ".import-" + std::to_string(::getpid());
+    std::error_code ec;
+    fs::remove(copy, ec);
+    const auto cleanUp = [&] {
+        for (const char* tail : {"", "-wal", "-shm", "-journal"}) fs::remove(copy + tail, ec);
+    };
+    try {
+        Guard([&] {
+            SQLite::Database source(ReadOnlyUri(file), SQLite::OPEN_READONLY | SQLite::OPEN_URI, kDefaultBusyMs);
+            SQLite::Statement q(source, "VACUUM INTO ?");
+            q.bind(1, copy);
+            return q.exec();
+        });
+        SqliteStore{copy};  // brings the copy's schema up to date
+        const ImportCount count = Guard([&] {
+            ImportCount n;
+            Attached other(*db_, copy);
+            SQLite::Transaction t(*db_, SQLite::TransactionBehavior::IMMEDIATE);
+            const int before = db_->execAndGet("SELECT count(*) FROM other.entry").getInt();
+            n.added = AddMissingRows();
+            n.alreadyHere = static_cast<std::size_t>(before) - n.added;
+            t.commit();
+            return n;
+        });
+        cleanUp();
+        return count;
+    } catch (...) {
+        cleanUp();
+        throw;
+    }
+}
+
+void SqliteStore::BackUp(const std::string& file) const {
+    namespace fs = std::filesystem;
+    // Written under a temporary name beside the target and renamed when
+    // complete: an earlier backup is replaced only by a whole one.
+    const std::string temp = file + ".partial-" + std::to_string(::getpid());
+    std::error_code ec;
+    fs::remove(temp, ec);
+    try {
+        CopyTo(temp);
+    } catch (const StoreError&) {
+        fs::remove(temp, ec);
+        throw;
+    }
+    fs::rename(temp, file, ec);
+    if (ec) {
+        fs::remove(temp, ec);
+        throw StoreError(StoreError::Reason::Unreadable, file + ": " + ec.message());
+    }
 }
 
 void SqliteStore::CopyTo(const std::string& file) const {

@@ -20,7 +20,7 @@ namespace record {
 // version is reported and left byte for byte as it was.
 class SqliteStore : public Store {
 public:
-    static constexpr int kSchemaVersion = 3;
+    static constexpr int kSchemaVersion = 4;
     static constexpr int kDefaultBusyMs = 1000;
 
     enum class Access {
@@ -56,8 +56,24 @@ public:
     // yet: every entry committed before the copy began, while others go on
     // writing. Throws StoreError.
     void CopyTo(const std::string& file) const;
+    void BackUp(const std::string& file) const override;
+    ImportCount Import(const std::string& file) override;
 
 private:
+    // Another file attached as "other" for as long as this lives.
+    class Attached {
+    public:
+        Attached(SQLite::Database& db, const std::string& file);
+        ~Attached();
+        Attached(const Attached&) = delete;
+        Attached& operator=(const Attached&) = delete;
+
+    private:
+        SQLite::Database& db_;
+    };
+    // Inside a transaction of the caller's, with "other" attached: the
+    // sessions and entries of "other" this history lacks. How many entries.
+    std::size_t AddMissingRows();
     void Migrate();
     // Inside a transaction of the caller's.
     std::int64_t InsertSession(const SessionInfo& session);

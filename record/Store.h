@@ -24,6 +24,12 @@ private:
     Reason reason_;
 };
 
+// What importing another history did.
+struct ImportCount {
+    std::size_t added = 0;        // entries new to this history
+    std::size_t alreadyHere = 0;  // entries it had already (an earlier import, a copy)
+};
+
 // Where kept results live. Every call either does all it says or throws
 // StoreError and changes nothing.
 class Store {
@@ -56,6 +62,17 @@ public:
     // sessions of the same model that have no name, or the session's name
     // before, get it too (another bike's sessions keep theirs).
     virtual void NameBike(std::int64_t sessionId, const std::string& bike, bool laterOfSameModel) = 0;
+
+    // A consistent copy of the whole history as `file` (replaced when it
+    // exists, only by a complete copy), taken while others may go on writing:
+    // every entry committed before it began.
+    virtual void BackUp(const std::string& file) const = 0;
+    // Adds the sessions and entries of another TORVAN history (a backup, an
+    // older version's file, another PC's) that this one lacks; `file` is only
+    // read. Every session and entry has an id of its own that stays the same
+    // in copies, so importing a file twice, or a backup of this history,
+    // adds nothing.
+    virtual ImportCount Import(const std::string& file) = 0;
 };
 
 }  // namespace record

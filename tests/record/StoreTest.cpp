@@ -35,6 +35,12 @@ Entry FullEntry(std::int64_t session) {
     return e;
 }
 
+// Takes a history back to the third version's schema, before rows had ids
+// of their own.
+constexpr const char* kBackToVersion3 =
+    "DROP INDEX session_uid; DROP INDEX entry_uid; ALTER TABLE session DROP COLUMN uid; "
+    "ALTER TABLE entry DROP COLUMN uid; PRAGMA user_version = 3";
+
 }  // namespace
 
 // What goes in comes out: every field of an entry and its session, the
@@ -263,6 +269,7 @@ TEST_F(Store_, FirstVersionFilesAndEmptyFilesAreOurs) {
     }
     {
         SQLite::Database raw(Path(), SQLite::OPEN_READWRITE);
+        raw.exec(kBackToVersion3);
         raw.exec("DROP TABLE merged; PRAGMA application_id = 0; PRAGMA user_version = 1; PRAGMA journal_mode = DELETE");
     }
     {
@@ -396,4 +403,128 @@ TEST_F(Store_, TwoProcessesWritingAtOnceKeepEverything) {
     SqliteStore store(Path());
     EXPECT_EQ(store.List({}).size(), 2u * kEach);
     EXPECT_EQ(store.IntegrityCheck(), "ok");
+}
+
+// A backup is a whole history, taken while another program holds the write
+// lock mid-transaction: every committed entry, nothing uncommitted, sound.
+// An earlier backup is replaced; a backup that cannot be written leaves no
+// partial file and says why.
+TEST_F(Store_, ABackupHoldsEveryCommittedEntry) {
+    SqliteStore store(Path());
+    for (const char* code : {"1223", "2341", "4444"}) store.AddSessionWithEntry(Session(), Reading({code}));
+    SQLite::Database other(Path(), SQLite::OPEN_READWRITE);
+    other.exec("BEGIN IMMEDIATE; DELETE FROM entry; INSERT INTO session(started_at, version, adapter_kind, "
+               "adapter_name, port, language, model_section, model_name) VALUES('x','x','x','x','x','x','x','x')");
+    const std::string backup = tmp.File("backup/records-copy.sqlite");
+    std::filesystem::create_directories(tmp.File("backup"));
+    tmp.Write("backup/records-copy.sqlite", "an older backup");
+    store.BackUp(backup);
+    other.exec("ROLLBACK");
+    {
+        SqliteStore copy(backup, 100, SqliteStore::Access::ReadOnly);
+        EXPECT_EQ(copy.List({}).size(), 3u);
+        EXPECT_EQ(copy.IntegrityCheck(), "ok");
+    }
+    EXPECT_EQ(std::filesystem::directory_iterator(tmp.File("backup")) == std::filesystem::directory_iterator(), false);
+    for (const auto& f : std::filesystem::directory_iterator(tmp.File("backup")))
+        EXPECT_EQ(f.path().filename().string().find(".partial"), std::string::npos) << f.path();
+
+    EXPECT_THROW(store.BackUp(tmp.File("no/such/folder/copy.sqlite")), StoreError);
+    EXPECT_FALSE(std::filesystem::exists(tmp.File("no")));
+}
+
+// Importing adds what this history lacks and nothing twice: a backup of
+// itself adds nothing, another PC's history adds its entries (with their
+// sessions and names) once, and the imported file is left byte for byte.
+TEST_F(Store_, ImportAddsEachEntryOnce) {
+    SqliteStore here(Path());
+    here.AddSessionWithEntry(Session(), Reading({"1223"}));
+    const std::string backup = tmp.File("data/backup.sqlite");
+    here.BackUp(backup);
+    here.AddSessionWithEntry(Session(), Reading({"2341"}));
+    const ImportCount self = here.Import(backup);
+    EXPECT_EQ(self.added, 0u);
+    EXPECT_EQ(self.alreadyHere, 1u);
+    EXPECT_EQ(here.List({}).size(), 2u);
+
+    const std::string away = tmp.File("other-pc/records.sqlite");
+    {
+        SqliteStore other(away);
+        SessionInfo s = Session("K 100 RS", "7");
+        s.bike = "HH-B 2";
+        const auto sid = other.AddSessionWithEntry(s, Reading({"1111"})).first;
+        Entry second = Reading({"4444"});
+        second.sessionId = sid;
+        other.AddEntry(second);
+    }
+    const std::string before = tmp.Read("other-pc/records.sqlite");
+    const ImportCount first = here.Import(away);
+    EXPECT_EQ(first.added, 2u);
+    EXPECT_EQ(first.alreadyHere, 0u);
+    const auto bike = here.List({"HH-B 2", ""});
+    ASSERT_EQ(bike.size(), 2u);
+    EXPECT_EQ(bike[0].sessionId, bike[1].sessionId);
+    EXPECT_EQ(bike[0].modelName, "K 100 RS");
+    const ImportCount again = here.Import(away);
+    EXPECT_EQ(again.added, 0u);
+    EXPECT_EQ(again.alreadyHere, 2u);
+    EXPECT_EQ(here.List({}).size(), 4u);
+    EXPECT_EQ(tmp.Read("other-pc/records.sqlite"), before);
+    EXPECT_FALSE(std::filesystem::exists(away + "-wal"));
+    EXPECT_EQ(here.IntegrityCheck(), "ok");
+}
+
+// Rows kept before they had ids get ids from their content: a history and a
+// copy of it taken before either was brought up to date agree, so importing
+// the one into the other adds nothing; two different histories still differ.
+TEST_F(Store_, RowsKeptBeforeIdsAgreeWithTheirCopies) {
+    {
+        SqliteStore store(Path());
+        store.AddSessionWithEntry(Session(), Reading({"1223"}));
+        store.AddSessionWithEntry(Session("K 75", "7"), Reading({"4444"}));
+        SQLite::Database raw(Path(), SQLite::OPEN_READWRITE);
+        raw.exec(kBackToVersion3);
+    }
+    const std::string copy = tmp.File("data/old-copy.sqlite");
+    std::filesystem::copy_file(Path(), copy);
+    {
+        SqliteStore other(tmp.File("data/different.sqlite"));
+        other.AddSessionWithEntry(Session(), Reading({"2341"}));
+        SQLite::Database raw(tmp.File("data/different.sqlite"), SQLite::OPEN_READWRITE);
+        raw.exec(kBackToVersion3);
+    }
+    SqliteStore store(Path());
+    EXPECT_EQ(store.Import(copy).added, 0u);
+    EXPECT_EQ(store.Import(tmp.File("data/different.sqlite")).added, 1u);
+    EXPECT_EQ(store.List({}).size(), 3u);
+}
+
+// Only a TORVAN history is imported; anything else is refused with the
+// reason, and nothing is added.
+TEST_F(Store_, ImportRefusesWhatIsNoHistory) {
+    SqliteStore store(Path());
+    store.AddSessionWithEntry(Session(), Reading({"1223"}));
+    {
+        SQLite::Database db(tmp.File("data/customers.sqlite"), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db.exec("CREATE TABLE customers(name TEXT)");
+    }
+    tmp.Write("data/text.sqlite", std::string(4096, 'x'));
+    const struct {
+        const char* file;
+        StoreError::Reason reason;
+    } cases[] = {{"data/customers.sqlite", StoreError::Reason::Foreign},
+                 {"data/text.sqlite", StoreError::Reason::Foreign},
+                 {"data/missing.sqlite", StoreError::Reason::Unreadable}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        try {
+            store.Import(tmp.File(c.file));
+            ADD_FAILURE() << "imported";
+        } catch (const StoreError& e) {
+            EXPECT_EQ(e.reason(), c.reason) << e.what();
+        }
+    }
+    EXPECT_EQ(store.List({}).size(), 1u);
+    for (const auto& f : std::filesystem::directory_iterator(tmp.File("data")))
+        EXPECT_EQ(f.path().filename().string().find(".import"), std::string::npos) << f.path();
 }
