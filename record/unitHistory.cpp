@@ -34,7 +34,16 @@ THistoryForm::THistoryForm(std::function<record::Store*()> store, std::string pa
     FileLabel.set_ellipsize(Pango::ELLIPSIZE_START);
     FileLabel.set_selectable(true);
     FileLabel.set_tooltip_text(path_);
-    Place(FileLabel, 346, 8, 546, 28);
+    Place(FileLabel, 346, 8, 300, 28);
+    Place(BackupButton, 652, 6, 118, 32);
+    Place(ImportButton, 774, 6, 118, 32);
+    BackupButton.signal_clicked().connect([this] {
+        const std::string day = record::LocalTimeNow().substr(0, 10);
+        if (const auto f = AskFile(Text("record.backup_title"), "torvan-history-" + day + ".sqlite")) BackUp(*f);
+    });
+    ImportButton.signal_clicked().connect([this] {
+        if (const auto f = AskFile(Text("record.import_title"), "", true)) Import(*f);
+    });
     Filter.signal_changed().connect([this] {
         if (!filling_) Refresh();
     });
@@ -116,6 +125,8 @@ void THistoryForm::ApplyCaptions() {
     PrintButton.set_label(Text("record.print"));
     ExportButton.set_label(Text("record.export"));
     DeleteButton.set_label(Text("record.delete"));
+    BackupButton.set_label(Text("record.backup"));
+    ImportButton.set_label(Text("record.import"));
     Empty.set_text(Text("record.empty"));
     FileLabel.set_text(Text("record.file") + ": " + path_);
     HelpButton.set_label(i18n::CurrentHelp(i18n::kHelpHistory).caption);
@@ -205,7 +216,7 @@ void THistoryForm::ShowSelected() {
         const record::Entry& e = *selected_;
         const auto summary = record::Summary(e, *selectedSession_);
         text = e.at + "\n" + record::BikeOrModel(summary) + "\n" + record::KindText(e.kind) + "\n" +
-               Text("record.outcome") + ": " + record::OutcomeText(e.outcome) + "\n";
+               Text("record.outcome") + ": " + record::OutcomeText(e) + "\n";
         if (e.outcome == diagnostics::Outcome::Completed) {
             if (e.kind == record::Kind::MotronicReading)
                 for (const auto& code : e.codes) text += record::CodeText(code) + "\n";
@@ -227,13 +238,16 @@ void THistoryForm::ShowSelected() {
     TraceView.Redraw();
 }
 
-std::optional<std::string> THistoryForm::AskFile(const std::string& title, const std::string& suggested) {
-    Gtk::FileChooserDialog dialog(*this, title, Gtk::FILE_CHOOSER_ACTION_SAVE);
+std::optional<std::string> THistoryForm::AskFile(const std::string& title, const std::string& suggested,
+                                                 bool open) {
+    Gtk::FileChooserDialog dialog(*this, title, open ? Gtk::FILE_CHOOSER_ACTION_OPEN : Gtk::FILE_CHOOSER_ACTION_SAVE);
     dialog.add_button(Text("record.cancel"), Gtk::RESPONSE_CANCEL);
-    dialog.add_button(title, Gtk::RESPONSE_OK);
+    dialog.add_button(open ? Text("record.import").c_str() : title.c_str(), Gtk::RESPONSE_OK);
     dialog.set_default_response(Gtk::RESPONSE_OK);
-    dialog.set_do_overwrite_confirmation(true);
-    dialog.set_current_name(suggested);
+    if (!open) {
+        dialog.set_do_overwrite_confirmation(true);
+        dialog.set_current_name(suggested);
+    }
     if (dialog.run() != Gtk::RESPONSE_OK) return std::nullopt;
     return dialog.get_filename();
 }
@@ -268,6 +282,36 @@ bool THistoryForm::ExportTrace(const std::string& path) {
 
 void THistoryForm::Saved(const std::string& path) {
     platform::Application->Desk().MessageBox(record::Format(Text("record.saved"), {path}), Text("record.title"));
+}
+
+bool THistoryForm::BackUp(const std::string& path) {
+    try {
+        record::Store* store = store_();
+        if (!store) return false;
+        store->BackUp(path);
+    } catch (const record::StoreError& e) {
+        Problem(record::ProblemText(e), "");
+        return false;
+    }
+    Saved(path);
+    return true;
+}
+
+bool THistoryForm::Import(const std::string& path) {
+    record::ImportCount n;
+    try {
+        record::Store* store = store_();
+        if (!store) return false;
+        n = store->Import(path);
+    } catch (const record::StoreError& e) {
+        Problem(record::ProblemText(e), "");
+        return false;
+    }
+    Refresh();
+    platform::Application->Desk().MessageBox(
+        record::Format(Text("record.import_done"), {path, std::to_string(n.added), std::to_string(n.alreadyHere)}),
+        Text("record.title"));
+    return true;
 }
 
 void THistoryForm::DeleteSelected() {

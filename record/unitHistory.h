@@ -32,6 +32,7 @@ public:
     Gtk::TextView Details;
     Gtk::ScrolledWindow DetailsScroll;
     platform::LineChart TraceView;
+    Gtk::Button BackupButton, ImportButton;
     Gtk::Button NameButton, ReportButton, PrintButton, ExportButton, DeleteButton, HelpButton, CloseButton;
 
     // The window's texts in the language applied last.
@@ -52,6 +53,8 @@ public:
     bool WriteReport(const std::string& path);
     bool ExportTrace(const std::string& path);
     void DeleteSelected();
+    bool BackUp(const std::string& path);
+    bool Import(const std::string& path);
 
 protected:
     void FormShow() override;
@@ -69,7 +72,8 @@ private:
         }
     };
     void ShowSelected();
-    std::optional<std::string> AskFile(const std::string& title, const std::string& suggested);
+    // A file to write (`suggested` its name), or with `open` an existing one to read.
+    std::optional<std::string> AskFile(const std::string& title, const std::string& suggested, bool open = false);
     void NameBike();
     void Print();
     void Problem(const std::string& what, const std::string& detail);

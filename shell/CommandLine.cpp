@@ -40,6 +40,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             c.action = CommandLine::Action::Report;
             return c;
         }
+        if (a == "--backup" || a == "--import") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) return Fail(a + " needs a file name");
+            c.file = args[i + 1];
+            c.action = a == "--backup" ? CommandLine::Action::Backup : CommandLine::Action::Import;
+            return c;
+        }
         std::string dir;
         if (a == "--devices") {
             if (i + 1 >= args.size()) return Fail("--devices needs a folder");
@@ -62,12 +68,17 @@ std::string UsageText() {
     return "Usage: torvan [--devices DIR]\n"
            "       torvan --history\n"
            "       torvan --report ID FILE.pdf\n"
+           "       torvan --backup FILE | --import FILE\n"
            "Workshop and diagnostic tool for Motronic motorcycles.\n\n"
            "  --devices DIR        look for the adapter's serial port in DIR instead of /dev\n"
            "                       (ttyUSB0-20 and rfcomm0-20 there, e.g. links made by torvan-bikesim)\n"
            "  --history            print the workshop history, one entry per line, newest first\n"
            "                       (ID, date and time, motorcycle or model, procedure, result; tab-separated)\n"
            "  --report ID FILE.pdf  write the report of the session entry ID belongs to\n"
+           "  --backup FILE        write a copy of the whole workshop history as FILE, also while\n"
+           "                       TORVAN runs (every entry kept before the copy began)\n"
+           "  --import FILE        add the entries of another TORVAN history (a backup, another PC's)\n"
+           "                       that this one lacks; FILE is only read, importing it again adds nothing\n"
            "  --version            print the version and end\n"
            "  --help               print this text and end\n";
 }

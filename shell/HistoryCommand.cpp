@@ -126,4 +126,31 @@ int WriteReport(const std::string& recordsPath, long long entryId, const std::st
     return 1;
 }
 
+int BackUpHistory(const std::string& recordsPath, const std::string& file, std::ostream& out, std::ostream& err) {
+    try {
+        const record::SqliteStore store(recordsPath, record::SqliteStore::kDefaultBusyMs,
+                                        record::SqliteStore::Access::ReadOnly);
+        store.BackUp(file);
+        out << record::Format(i18n::Text("record.saved"), {file}) << '\n';
+        return 0;
+    } catch (const record::StoreError& e) {
+        err << "torvan: " << record::ProblemText(e) << '\n';
+        return 1;
+    }
+}
+
+int ImportHistory(const std::string& recordsPath, const std::string& file, std::ostream& out, std::ostream& err) {
+    try {
+        record::SqliteStore store(recordsPath);
+        const record::ImportCount n = store.Import(file);
+        out << record::Format(i18n::Text("record.import_done"),
+                              {file, std::to_string(n.added), std::to_string(n.alreadyHere)})
+            << '\n';
+        return 0;
+    } catch (const record::StoreError& e) {
+        err << "torvan: " << record::ProblemText(e) << '\n';
+        return 1;
+    }
+}
+
 }  // namespace shell

@@ -44,4 +44,14 @@ int PrintHistory(const std::string& recordsPath, std::ostream& out, std::ostream
 // belongs to. The exit status.
 int WriteReport(const std::string& recordsPath, long long entryId, const std::string& file, std::ostream& err);
 
+// `torvan --backup FILE`: a consistent copy of the history as FILE, taken
+// while other copies of TORVAN may be writing. Says where it went on `out`.
+// The exit status.
+int BackUpHistory(const std::string& recordsPath, const std::string& file, std::ostream& out, std::ostream& err);
+
+// `torvan --import FILE`: the entries of another TORVAN history that this
+// one lacks are added (the history is made when there is none). Says how
+// many on `out`. The exit status.
+int ImportHistory(const std::string& recordsPath, const std::string& file, std::ostream& out, std::ostream& err);
+
 }  // namespace shell

@@ -84,7 +84,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "torvan: %s\n%s", options.error.c_str(), shell::UsageText().c_str());
             return 2;
         case shell::CommandLine::Action::History:
-        case shell::CommandLine::Action::Report: {
+        case shell::CommandLine::Action::Report:
+        case shell::CommandLine::Action::Backup:
+        case shell::CommandLine::Action::Import: {
             // No display needed: the texts in the saved language, the record read.
             const std::string appDir = platform::ProgramDir();
             shell::ApplySavedLanguage(appDir);
@@ -96,9 +98,14 @@ int main(int argc, char** argv) {
                 std::cerr << "torvan: " << record::ProblemText(e) << '\n';
                 return 1;
             }
-            if (options.action == shell::CommandLine::Action::History)
-                return shell::PrintHistory(records, std::cout, std::cerr);
-            return shell::WriteReport(records, options.reportEntry, options.reportFile, std::cerr);
+            switch (options.action) {
+                case shell::CommandLine::Action::History: return shell::PrintHistory(records, std::cout, std::cerr);
+                case shell::CommandLine::Action::Backup:
+                    return shell::BackUpHistory(records, options.file, std::cout, std::cerr);
+                case shell::CommandLine::Action::Import:
+                    return shell::ImportHistory(records, options.file, std::cout, std::cerr);
+                default: return shell::WriteReport(records, options.reportEntry, options.reportFile, std::cerr);
+            }
         }
         case shell::CommandLine::Action::Run: break;
     }

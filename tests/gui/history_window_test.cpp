@@ -96,6 +96,27 @@ TEST_F(HistoryWindow, AReadingIsKeptAndShown) {
     ASSERT_EQ(desktop->messages.size(), 2u);
     EXPECT_NE(desktop->messages[1].find("/dev/full: "), std::string::npos) << desktop->messages[1];
 
+    // A backup, imported back, adds nothing; another PC's history adds its
+    // entry once, and the list shows it at once.
+    desktop->messages.clear();
+    EXPECT_TRUE(history.BackUp(app.File("backup.sqlite")));
+    EXPECT_TRUE(history.Import(app.File("backup.sqlite")));
+    {
+        record::SqliteStore other(app.File("other-pc.sqlite"));
+        other.AddSessionWithEntry(Program().Recorder().Open()->LoadSession(kept[0].sessionId).value(),
+                                  *history.Selected());
+    }
+    EXPECT_TRUE(history.Import(app.File("other-pc.sqlite")));
+    EXPECT_EQ(history.Rows(), 2);
+    EXPECT_FALSE(history.Import(app.File("trace.csv")));
+    ASSERT_EQ(desktop->messages.size(), 4u);
+    EXPECT_NE(desktop->messages[0].find(app.File("backup.sqlite")), std::string::npos) << desktop->messages[0];
+    EXPECT_NE(desktop->messages[1].find(": 0 "), std::string::npos) << desktop->messages[1];
+    EXPECT_NE(desktop->messages[2].find(": 1 "), std::string::npos) << desktop->messages[2];
+    desktop->answers = {true};
+    history.DeleteSelected();
+    EXPECT_EQ(history.Rows(), 1);
+
     // Deleting asks first; "no" keeps the entry.
     desktop->answers = {false};
     history.DeleteSelected();

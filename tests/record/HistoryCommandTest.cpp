@@ -26,6 +26,40 @@ TEST(HistoryCommand, Parsing) {
     for (const std::vector<std::string>& wrong : {std::vector<std::string>{"--report"}, {"--report", "12"},
                                                   {"--report", "x1", "a.pdf"}, {"--report", "-3", "a.pdf"}})
         EXPECT_EQ(shell::ParseCommandLine(wrong).action, A::Error);
+    EXPECT_EQ(shell::ParseCommandLine({"--backup", "copy.sqlite"}).action, A::Backup);
+    EXPECT_EQ(shell::ParseCommandLine({"--import", "old.sqlite"}).file, "old.sqlite");
+    EXPECT_EQ(shell::ParseCommandLine({"--import"}).action, A::Error);
+    EXPECT_EQ(shell::ParseCommandLine({"--backup", ""}).action, A::Error);
+}
+
+// --backup writes a copy that --import into another PC's history adds once;
+// both say what they did in the user's language, and a failure is a failure.
+TEST(HistoryCommand, BackUpAndImport) {
+    i18n::ResetToGerman();
+    TempDir tmp;
+    const std::string here = tmp.File("here/records.sqlite"), there = tmp.File("there/records.sqlite");
+    {
+        record::SqliteStore store(here);
+        store.AddSessionWithEntry(Session(), Reading({"1223"}));
+        store.AddSessionWithEntry(Session(), Reading({"2341"}));
+    }
+    std::ostringstream out, err;
+    const std::string copy = tmp.File("stick/torvan.sqlite");
+    std::filesystem::create_directories(tmp.File("stick"));
+    EXPECT_EQ(shell::BackUpHistory(here, copy, out, err), 0);
+    EXPECT_EQ(out.str(), "Gespeichert: " + copy + "\n");
+    out.str("");
+    EXPECT_EQ(shell::ImportHistory(there, copy, out, err), 0);
+    EXPECT_EQ(out.str(), copy + ": 2 Einträge übernommen, 0 waren schon da.\n");
+    out.str("");
+    EXPECT_EQ(shell::ImportHistory(there, copy, out, err), 0);
+    EXPECT_EQ(out.str(), copy + ": 0 Einträge übernommen, 2 waren schon da.\n");
+    EXPECT_EQ(err.str(), "");
+
+    EXPECT_EQ(shell::BackUpHistory(here, tmp.File("missing/folder/x.sqlite"), out, err), 1);
+    EXPECT_EQ(shell::ImportHistory(there, tmp.File("missing.sqlite"), out, err), 1);
+    EXPECT_EQ(shell::BackUpHistory(tmp.File("none/records.sqlite"), copy, out, err), 1);
+    EXPECT_NE(err.str(), "");
 }
 
 // --history lists what was kept, newest first; --report writes the PDF of an
