@@ -167,6 +167,7 @@ Outcome AbsSession::StartResetLine() {
         return Outcome::BreakNotSupported;
     }
     if (workerLost_) return Outcome::AdapterLost;
+    view_.LineDriven(true);
     return Outcome::Completed;
 }
 
@@ -176,6 +177,7 @@ Outcome AbsSession::ReleaseResetLine(bool reopen) {
     if (resetKind_ == 1) return SwitchOutput(1, false);
     resetThread_.Terminate();
     resetThread_.Finish(kWorkerMeet);
+    view_.LineDriven(false);
     if (!reopen) return Outcome::Completed;
     // The break ends for certain with the port closed; the driver raises DTR
     // and RTS when it opens again, which must not drive the other outputs.

@@ -49,6 +49,10 @@ struct DiagnosticLinks {
     std::function<void(const Result&)> finished;
     // After a reset that ended as planned: whether to read the memory again now.
     std::function<bool()> offerReadAgain;
+    // A procedure began; it switched an output on or off (kept as it goes,
+    // so that a killed program leaves a trace).
+    std::function<void(Procedure)> begun;
+    std::function<void(bool on)> lineDriven;
 };
 
 // The trace chart's background and line, as 0..255 components.
@@ -104,6 +108,12 @@ public:
     bool ConfirmClear(Procedure reset) override { return !links_.confirmClear || links_.confirmClear(reset); }
     // Hands the result on to be kept; after a completed reset, offers to read again.
     void Finished(const Result& result) override;
+    void Begun(Procedure procedure) override {
+        if (links_.begun) links_.begun(procedure);
+    }
+    void LineDriven(bool on) override {
+        if (links_.lineDriven) links_.lineDriven(on);
+    }
 
 protected:
     TDiagnosticForm(const std::string& caption, int width, int height, DiagnosticLinks links);

@@ -117,6 +117,7 @@ Result DiagnosticSession::Begin(Procedure procedure) {
     r.procedure = procedure;
     r.startedAt = app_.NowMs();
     r.settings = settings_;
+    view_.Begun(procedure);
     return r;
 }
 
@@ -182,7 +183,7 @@ Outcome DiagnosticSession::Hold(int ms) {
 }
 
 Outcome DiagnosticSession::SwitchOutput(int output, bool on) {
-    return Drive([&] {
+    const Outcome o = Drive([&] {
         if (port_.AdapterKind == 1) {
             port_.WriteData(adapter::OutputCommand(output, on));
         } else if (output == 1) {
@@ -191,6 +192,8 @@ Outcome DiagnosticSession::SwitchOutput(int output, bool on) {
             port_.SetRTS(on);
         }
     });
+    if (o == Outcome::Completed) view_.LineDriven(on);
+    return o;
 }
 
 void DiagnosticSession::StartReading(Result result) {

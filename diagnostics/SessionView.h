@@ -45,6 +45,10 @@ public:
     virtual void ShowHint(int step) = 0;
     virtual void ShowBlink(bool on) = 0;
     virtual void EnableActions(const Actions& actions) = 0;
+    // A procedure began; Finished follows, however it ends.
+    virtual void Begun(Procedure) {}
+    // The procedure switched an adapter output on (a line driven) or off.
+    virtual void LineDriven(bool /*on*/) {}
     // A procedure ended (also when it was cancelled).
     virtual void Finished(const Result&) {}
 

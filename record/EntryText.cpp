@@ -6,6 +6,7 @@
 #include "diagnostics/DiagnosticSession.h"
 #include "diagnostics/FaultTables.h"
 #include "i18n/ResourceStrings.h"
+#include "record/ProcessIdentity.h"
 
 namespace record {
 
@@ -56,6 +57,19 @@ std::string OutcomeText(diagnostics::Outcome outcome) {
     return "?";
 }
 
+std::string OutcomeText(const EntryHead& e) {
+    if (!e.pending) return OutcomeText(e.outcome);
+    if (StillRunning(*e.pending)) return Text("record.outcome_running");
+    const std::int64_t driven = e.pending->DrivenAtLeastMs();
+    if (driven <= 0) return Text("record.outcome_ended");
+    return Text("record.outcome_ended") + ", " + Format(Text("record.line_driven"), {std::to_string(driven / 1000)});
+}
+
+std::string OutcomeKeyOf(const EntryHead& e) {
+    if (!e.pending) return OutcomeKey(e.outcome);
+    return StillRunning(*e.pending) ? "running" : "program ended";
+}
+
 std::string CodeText(const std::string& code) {
     for (const auto& entry : diagnostics::MotronicCodeTableTexts())
         if (entry.Code == code) return code + " " + entry.Text;
@@ -78,7 +92,7 @@ std::string Seconds(int ms) {
 }  // namespace
 
 std::string ResultText(const EntrySummary& e, bool withTexts) {
-    if (e.outcome != diagnostics::Outcome::Completed) return OutcomeText(e.outcome);
+    if (e.pending || e.outcome != diagnostics::Outcome::Completed) return OutcomeText(e);
     switch (e.kind) {
         case Kind::MotronicReading: {
             std::string s;
@@ -125,7 +139,7 @@ const char* const kHistoryHeader = "id\tat\tbike\tprocedure\tresult\tkind\toutco
 
 std::string HistoryLine(const EntrySummary& e) {
     return std::to_string(e.id) + "\t" + Field(e.at) + "\t" + Field(BikeOrModel(e)) + "\t" + Field(KindText(e.kind)) +
-           "\t" + Field(ResultText(e, false)) + "\t" + KindKey(e.kind) + "\t" + OutcomeKey(e.outcome);
+           "\t" + Field(ResultText(e, false)) + "\t" + KindKey(e.kind) + "\t" + OutcomeKeyOf(e);
 }
 
 std::string TraceCsv(const Entry& e) {

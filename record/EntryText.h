@@ -14,6 +14,13 @@ std::string Format(const std::string& pattern, const std::vector<std::string>& a
 
 std::string KindText(Kind kind);
 std::string OutcomeText(diagnostics::Outcome outcome);
+// An entry's outcome: for a procedure that has not ended, that it still runs
+// (in another copy of the program), or that the program ended during it and
+// how long the line was driven at least.
+std::string OutcomeText(const EntryHead& entry);
+// The outcome's fixed key for scripts: "running" and "program ended" for the
+// two kinds of pending entry.
+std::string OutcomeKeyOf(const EntryHead& entry);
 // "1223 Drosselklappengeber"; an unknown code as the reading shows it.
 std::string CodeText(const std::string& code);
 // The ABS text for a pulse count.

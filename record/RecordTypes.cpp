@@ -1,4 +1,6 @@
 #include "record/RecordTypes.h"
+#include <cstdio>
+#include <random>
 
 namespace record {
 
@@ -59,6 +61,15 @@ const char* OutcomeKey(diagnostics::Outcome outcome) {
     for (const auto& o : kOutcomes)
         if (o.outcome == outcome) return o.key;
     return "?";
+}
+
+std::string NewUid() {
+    static std::random_device device;
+    static std::mt19937_64 bits{(std::uint64_t{device()} << 32) ^ device()};
+    char hex[33];
+    std::snprintf(hex, sizeof hex, "%016llx%016llx", static_cast<unsigned long long>(bits()),
+                  static_cast<unsigned long long>(bits()));
+    return hex;
 }
 
 std::optional<diagnostics::Outcome> OutcomeFromKey(const std::string& key) {

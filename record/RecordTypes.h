@@ -14,6 +14,8 @@ namespace record {
 enum class Kind { MotronicReading, MotronicReset, AbsReading, AbsReset, ThrottleCheck, Speedometer };
 
 const char* KindKey(Kind kind);  // stable, as stored
+// A new id for a session or entry: 128 random bits as 32 hex digits.
+std::string NewUid();
 std::optional<Kind> KindFromKey(const std::string& key);
 Kind KindOf(diagnostics::Procedure procedure);
 // The outcome as stored: a fixed key of the record's own, never a text that
@@ -51,6 +53,22 @@ struct Sample {
 };
 inline constexpr int kSampleMs = 50;
 
+// A procedure kept as it began, not ended yet (or never ended: the program
+// was killed): which process runs it, and for how long it drove the line,
+// as far as it was seen. Times are ms since 1970.
+struct Pending {
+    std::string bootId;  // the machine's boot the process ran in
+    int pid = 0;
+    std::int64_t lineOnMs = 0;    // when the line went on, 0 while it is off
+    std::int64_t drivenMs = 0;    // how long earlier periods drove it
+    std::int64_t heartbeatMs = 0; // when the process was last seen running it
+    bool operator==(const Pending&) const = default;
+    // How long the line was driven at least, as last seen.
+    std::int64_t DrivenAtLeastMs() const {
+        return drivenMs + (lineOnMs > 0 && heartbeatMs > lineOnMs ? heartbeatMs - lineOnMs : 0);
+    }
+};
+
 // What the history lists of a kept result: what was done and what it came to.
 struct EntryHead {
     std::int64_t id = 0;
@@ -65,11 +83,17 @@ struct EntryHead {
     // A reset: whether the reading right after it found the memory empty.
     std::optional<bool> confirmedEmpty;
     std::optional<SpeedometerFigures> speedometer;
+    // Set while the procedure has not ended: its outcome means nothing then.
+    std::optional<Pending> pending;
     bool operator==(const EntryHead&) const = default;
 };
 
 // One kept result, whole.
 struct Entry : EntryHead {
+    // The id the entry is written under, for writing only: "" gives it a new
+    // one; an entry written again under its id replaces the one written before
+    // (a pending entry, completed). Lists and loads leave it "".
+    std::string uid;
     int durationMs = 0;
     diagnostics::SequenceSettings settings;
     std::vector<Sample> samples;

@@ -5,6 +5,11 @@
 #include <tuple>
 
 #include "i18n/ResourceStrings.h"
+#include "record/ProcessIdentity.h"
+
+#include <unistd.h>
+
+#include <chrono>
 
 namespace record {
 
@@ -30,6 +35,11 @@ Entry FromResult(const diagnostics::Result& r, const std::string& at) {
             e.samples.push_back({(mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, r.samples[i] > 7, false});
     }
     return e;
+}
+
+std::int64_t WallMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 bool SameModel(const SessionInfo& a, const SessionInfo& b) {
@@ -82,17 +92,19 @@ Store* Recorder::Open() {
 void Recorder::Problem(const StoreError& e) {
     using R = StoreError::Reason;
     lastProblem_ = ProblemText(e);
-    const bool say = !quiet_ && report_;
+    const bool say = !quiet_ && !deferred_ && report_;
     // A busy or full file, or one that failed for now (an I/O error): the
-    // entries wait and every later try may succeed; said once until one does.
+    // entries wait and every later try may succeed; said once until one does
+    // (a quiet try leaves it to the next one that speaks).
     if (e.reason() == R::Busy || e.reason() == R::Full || e.reason() == R::Other) {
         if (!busyReported_ && say) report_(lastProblem_);
-        busyReported_ = true;
+        if (!deferred_) busyReported_ = true;
         return;
     }
     store_.reset();
     unusable_ = true;
     if (say) report_(lastProblem_);
+    unsaid_ = deferred_;
 }
 
 std::size_t Recorder::SaveWaiting(Store& into) {
@@ -120,8 +132,58 @@ std::size_t Recorder::SaveWaiting(Store& into) {
 
 void Recorder::EndSession() { sessionOpen_ = false; }
 
+void Recorder::Begin(const SessionInfo& context, diagnostics::Procedure procedure) {
+    Entry entry;
+    entry.at = now_();
+    entry.kind = KindOf(procedure);
+    entry.uid = NewUid();
+    const std::int64_t now = WallMs();
+    entry.pending = Pending{ThisBootId(), static_cast<int>(::getpid()), 0, 0, now};
+    Join(context, entry.at);
+    underway_ = entry;
+    Add(std::move(entry));
+    QuietFlush();
+}
+
+void Recorder::LineDriven(bool on) {
+    if (!underway_) return;
+    Pending& p = *underway_->pending;
+    const std::int64_t now = WallMs();
+    if (on && p.lineOnMs == 0) {
+        p.lineOnMs = now;
+    } else if (!on && p.lineOnMs > 0) {
+        p.drivenMs += now - p.lineOnMs;
+        p.lineOnMs = 0;
+    } else {
+        return;
+    }
+    p.heartbeatMs = now;
+    Beat();
+}
+
+void Recorder::Heartbeat() {
+    if (!underway_) return;
+    underway_->pending->heartbeatMs = WallMs();
+    Beat();
+}
+
+void Recorder::Beat() {
+    Add(*underway_);
+    QuietFlush();
+}
+
+void Recorder::QuietFlush() {
+    // While a procedure runs nobody is interrupted: its result says what went wrong.
+    deferred_ = true;
+    Flush();
+    deferred_ = false;
+}
+
 void Recorder::Keep(const SessionInfo& context, const diagnostics::Result& result) {
     Entry entry = FromResult(result, now_());
+    // The result replaces the pending entry its procedure began with.
+    if (underway_ && underway_->kind == entry.kind) entry.uid = underway_->uid;
+    underway_.reset();
     Join(context, entry.at);
     if (result.outcome == diagnostics::Outcome::Completed) {
         if (entry.kind == Kind::MotronicReading || entry.kind == Kind::AbsReading) Confirm(entry);
@@ -130,12 +192,12 @@ void Recorder::Keep(const SessionInfo& context, const diagnostics::Result& resul
     }
     const bool reset = entry.kind == Kind::MotronicReset || entry.kind == Kind::AbsReset;
     const bool completedReset = reset && result.outcome == diagnostics::Outcome::Completed;
-    Add(std::move(entry));
-    if (completedReset) {
-        auto& open = waiting_.back().entry.kind == Kind::MotronicReset ? engineReset_ : absReset_;
-        open = OpenReset{waiting_.back().ticket, 0};
-    }
+    const Kind kind = entry.kind;
+    const std::uint64_t ticket = Add(std::move(entry));
+    if (completedReset) (kind == Kind::MotronicReset ? engineReset_ : absReset_) = OpenReset{ticket, 0};
     Flush();
+    if (unsaid_ && report_) report_(lastProblem_);
+    unsaid_ = false;
 }
 
 std::string Recorder::KeepSpeedometer(const SessionInfo& context, const SpeedometerFigures& figures) {
@@ -165,8 +227,15 @@ void Recorder::Join(const SessionInfo& context, const std::string& at) {
     }
 }
 
-void Recorder::Add(Entry entry) {
+std::uint64_t Recorder::Add(Entry entry) {
+    if (!entry.uid.empty())
+        for (auto& w : waiting_)
+            if (w.entry.uid == entry.uid) {
+                w.entry = std::move(entry);
+                return w.ticket;
+            }
     waiting_.push_back({nextTicket_++, sessionSerial_, session_, std::move(entry)});
+    return waiting_.back().ticket;
 }
 
 void Recorder::Confirm(const EntryHead& reading) {

@@ -42,6 +42,17 @@ public:
     // The model changed: the next result starts a session.
     void EndSession();
 
+    // A procedure begins: it is kept at once as pending, so that a program
+    // killed before it ends still leaves a trace; its result (Keep) replaces
+    // the pending entry.
+    void Begin(const SessionInfo& context, diagnostics::Procedure procedure);
+    // The procedure switched an adapter output on or off.
+    void LineDriven(bool on);
+    // The procedure still runs (the owner calls this every few seconds).
+    void Heartbeat();
+    // Whether a procedure has begun and not yet been kept.
+    bool Underway() const { return underway_.has_value(); }
+
     // The codes (engine) or pulse count (ABS) of this session's last
     // completed reading of that unit, for the question before clearing.
     std::optional<EntryHead> LastReading(Kind readingKind) const;
@@ -73,7 +84,13 @@ private:
     };
     // Starts a session when none is open or the model changed.
     void Join(const SessionInfo& context, const std::string& at);
-    void Add(Entry entry);
+    // Queues the entry for writing; one with the uid of an entry still
+    // queued takes its place. Its ticket.
+    std::uint64_t Add(Entry entry);
+    // The pending entry as it stands now, queued again.
+    void Beat();
+    // Flush without telling anyone of a problem now.
+    void QuietFlush();
     void Confirm(const EntryHead& reading);
     void Problem(const StoreError& e);
 
@@ -84,6 +101,8 @@ private:
     bool unusable_ = false;
     bool busyReported_ = false;
     bool quiet_ = false;        // the caller says the problem itself
+    bool deferred_ = false;     // problems are said with the procedure's result
+    bool unsaid_ = false;       // the store became unusable in a deferred try
     std::string lastProblem_;   // the user's words for the latest problem
     SessionInfo session_;    // the current session's fields as first seen
     bool sessionOpen_ = false;
@@ -95,6 +114,7 @@ private:
     std::deque<std::pair<std::int64_t, bool>> confirmations_;  // waiting to be written
     std::optional<EntryHead> lastEngineReading_, lastAbsReading_;  // without their traces
     std::optional<OpenReset> engineReset_, absReset_;
+    std::optional<Entry> underway_;  // the pending entry of the procedure under way
 };
 
 // Whether a completed reading found the memory empty: the engine's only code

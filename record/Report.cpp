@@ -56,7 +56,7 @@ struct Measure {
 std::vector<std::string> EntryLines(const Entry& e) {
     std::vector<std::string> lines;
     const EntrySummary s = Summary(e, {});
-    lines.push_back(e.at + "   " + KindText(e.kind) + "   " + Text("record.outcome") + ": " + OutcomeText(e.outcome));
+    lines.push_back(e.at + "   " + KindText(e.kind) + "   " + Text("record.outcome") + ": " + OutcomeText(e));
     if (e.outcome == diagnostics::Outcome::Completed) {
         if (e.kind == Kind::MotronicReading) {
             for (const auto& code : e.codes) lines.push_back("    " + CodeText(code));

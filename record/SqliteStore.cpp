@@ -86,12 +86,22 @@ UPDATE entry SET uid = torvan_content_uid('entry', id, (SELECT s.uid FROM sessio
 CREATE UNIQUE INDEX session_uid ON session(uid);
 CREATE UNIQUE INDEX entry_uid ON entry(uid);
 )sql",
+    // 5: procedures kept as they begin, until they end (see Pending).
+    R"sql(
+CREATE TABLE pending(
+  entry_id INTEGER PRIMARY KEY REFERENCES entry(id) ON DELETE CASCADE,
+  boot_id TEXT NOT NULL,
+  pid INTEGER NOT NULL,
+  line_on_ms INTEGER NOT NULL,
+  driven_ms INTEGER NOT NULL,
+  heartbeat_ms INTEGER NOT NULL);
+)sql",
 };
 static_assert(kHistoryApplicationId == 1414942257);
 static_assert(std::size(kMigrations) == SqliteStore::kSchemaVersion);
 
-// A new row's id: 128 random bits as 32 hex digits.
-constexpr const char* kNewUid = "lower(hex(randomblob(16)))";
+// What a pending entry's outcome column holds until it ends.
+constexpr const char* kPendingOutcome = "pending";
 
 // torvan_content_uid(...): 128 bits from the arguments' types and bytes, as
 // 32 hex digits. Two FNV-1a runs with different starting values: no library
@@ -179,8 +189,10 @@ constexpr SettingField kSettingFields[] = {
 // The columns of an entry's head, then (for a whole entry) the rest.
 const std::string kHeadColumns =
     "e.id, e.session_id, e.at, e.kind, e.outcome, e.codes, e.pulses, e.hold_ms, e.switch_changes, "
-    "e.confirmed_empty, e.speedometer";
-constexpr int kHeadColumnCount = 11;
+    "e.confirmed_empty, e.speedometer, p.boot_id, p.pid, p.line_on_ms, p.driven_ms, p.heartbeat_ms";
+constexpr int kHeadColumnCount = 16;
+// The tables the head columns come from.
+const std::string kHeadTables = " FROM entry e LEFT JOIN pending p ON p.entry_id = e.id";
 const std::string kEntryColumns = kHeadColumns + ", e.duration_ms, e.settings, e.samples";
 
 void HeadFromRow(SQLite::Statement& q, EntryHead& e) {
@@ -195,6 +207,9 @@ void HeadFromRow(SQLite::Statement& q, EntryHead& e) {
     e.switchChanges = q.getColumn(8).getInt();
     if (!q.getColumn(9).isNull()) e.confirmedEmpty = q.getColumn(9).getInt() != 0;
     if (!q.getColumn(10).isNull()) e.speedometer = SpeedometerFromText(q.getColumn(10).getString());
+    if (!q.getColumn(11).isNull())
+        e.pending = Pending{q.getColumn(11).getString(), q.getColumn(12).getInt(), q.getColumn(13).getInt64(),
+                            q.getColumn(14).getInt64(), q.getColumn(15).getInt64()};
 }
 
 Entry EntryFromRow(SQLite::Statement& q) {
@@ -373,10 +388,9 @@ std::pair<std::int64_t, std::int64_t> SqliteStore::AddSessionWithEntry(const Ses
 
 std::int64_t SqliteStore::InsertSession(const SessionInfo& s) {
     SQLite::Statement q(*db_,
-                        std::string("INSERT INTO session(uid, started_at, version, adapter_kind, adapter_name, port, "
-                                    "language, model_section, model_name, bike) VALUES(") +
-                            kNewUid + ",?,?,?,?,?,?,?,?,?)");
-    SQLite::bind(q, s.startedAt, s.version, s.adapterKind, s.adapterName, s.port, s.language, s.modelSection,
+                        "INSERT INTO session(uid, started_at, version, adapter_kind, adapter_name, port, "
+                        "language, model_section, model_name, bike) VALUES(?,?,?,?,?,?,?,?,?,?)");
+    SQLite::bind(q, NewUid(), s.startedAt, s.version, s.adapterKind, s.adapterName, s.port, s.language, s.modelSection,
                  s.modelName, s.bike);
     q.exec();
     return db_->getLastInsertRowid();
@@ -392,27 +406,50 @@ std::int64_t SqliteStore::AddEntry(const Entry& e) {
 }
 
 std::int64_t SqliteStore::InsertEntry(const Entry& e) {
+    const std::string uid = e.uid.empty() ? NewUid() : e.uid;
     {
+        // Written again under its id, the entry replaces what was there (a
+        // pending entry completed); it stays in the session it began in.
         SQLite::Statement q(*db_,
-                            std::string("INSERT INTO entry(uid, session_id, at, kind, outcome, duration_ms, codes, "
-                                        "pulses, hold_ms, switch_changes, settings, samples, confirmed_empty, "
-                                        "speedometer) VALUES(") +
-                                kNewUid + ",?,?,?,?,?,?,?,?,?,?,?,?,?)");
-        SQLite::bind(q, e.sessionId, e.at, KindKey(e.kind), OutcomeKey(e.outcome), e.durationMs,
-                     JoinCodes(e.codes), e.pulses, e.holdMs, e.switchChanges, SettingsText(e.settings));
+                            "INSERT INTO entry(uid, session_id, at, kind, outcome, duration_ms, codes, pulses, "
+                            "hold_ms, switch_changes, settings, samples, confirmed_empty, speedometer) "
+                            "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?) ON CONFLICT(uid) DO UPDATE SET at = excluded.at, "
+                            "kind = excluded.kind, outcome = excluded.outcome, duration_ms = excluded.duration_ms, "
+                            "codes = excluded.codes, pulses = excluded.pulses, hold_ms = excluded.hold_ms, "
+                            "switch_changes = excluded.switch_changes, settings = excluded.settings, "
+                            "samples = excluded.samples, confirmed_empty = excluded.confirmed_empty, "
+                            "speedometer = excluded.speedometer");
+        SQLite::bind(q, uid, e.sessionId, e.at, KindKey(e.kind), e.pending ? kPendingOutcome : OutcomeKey(e.outcome),
+                     e.durationMs, JoinCodes(e.codes), e.pulses, e.holdMs, e.switchChanges, SettingsText(e.settings));
         const std::string samples = PackSamples(e.samples);
-        q.bind(11, samples.data(), static_cast<int>(samples.size()));
+        q.bind(12, samples.data(), static_cast<int>(samples.size()));
         if (e.confirmedEmpty)
-            q.bind(12, *e.confirmedEmpty ? 1 : 0);
-        else
-            q.bind(12);
-        if (e.speedometer)
-            q.bind(13, SpeedometerText(*e.speedometer));
+            q.bind(13, *e.confirmedEmpty ? 1 : 0);
         else
             q.bind(13);
+        if (e.speedometer)
+            q.bind(14, SpeedometerText(*e.speedometer));
+        else
+            q.bind(14);
         q.exec();
     }
-    return db_->getLastInsertRowid();
+    SQLite::Statement idOf(*db_, "SELECT id FROM entry WHERE uid = ?");
+    idOf.bind(1, uid);
+    idOf.executeStep();
+    const std::int64_t id = idOf.getColumn(0).getInt64();
+    if (e.pending) {
+        SQLite::Statement p(*db_,
+                            "INSERT OR REPLACE INTO pending(entry_id, boot_id, pid, line_on_ms, driven_ms, "
+                            "heartbeat_ms) VALUES(?,?,?,?,?,?)");
+        SQLite::bind(p, id, e.pending->bootId, e.pending->pid, e.pending->lineOnMs, e.pending->drivenMs,
+                     e.pending->heartbeatMs);
+        p.exec();
+    } else {
+        SQLite::Statement p(*db_, "DELETE FROM pending WHERE entry_id = ?");
+        p.bind(1, id);
+        p.exec();
+    }
+    return id;
 }
 
 void SqliteStore::SetConfirmed(std::int64_t resetEntryId, bool empty) {
@@ -429,8 +466,8 @@ void SqliteStore::SetConfirmed(std::int64_t resetEntryId, bool empty) {
 std::vector<EntrySummary> SqliteStore::List(const Filter& filter) const {
     return Guard([&] {
         SQLite::Statement q(*db_,
-                            "SELECT " + kHeadColumns + ", s.model_name, s.bike "
-                            "FROM entry e JOIN session s ON s.id = e.session_id "
+                            "SELECT " + kHeadColumns + ", s.model_name, s.bike" + kHeadTables +
+                                " JOIN session s ON s.id = e.session_id "
                             "WHERE (?1 = '' OR s.bike = ?1) AND (?2 = '' OR s.model_name = ?2) "
                             "ORDER BY e.at DESC, e.id DESC");
         SQLite::bind(q, filter.bike, filter.modelName);
@@ -448,7 +485,7 @@ std::vector<EntrySummary> SqliteStore::List(const Filter& filter) const {
 
 std::optional<Entry> SqliteStore::LoadEntry(std::int64_t id) const {
     return Guard([&]() -> std::optional<Entry> {
-        SQLite::Statement q(*db_, std::string("SELECT ") + kEntryColumns + " FROM entry e WHERE e.id = ?");
+        SQLite::Statement q(*db_, "SELECT " + kEntryColumns + kHeadTables + " WHERE e.id = ?");
         q.bind(1, id);
         if (!q.executeStep()) return std::nullopt;
         return EntryFromRow(q);
@@ -468,8 +505,8 @@ std::optional<SessionInfo> SqliteStore::LoadSession(std::int64_t id) const {
 
 std::vector<Entry> SqliteStore::SessionEntries(std::int64_t sessionId) const {
     return Guard([&] {
-        SQLite::Statement q(*db_, std::string("SELECT ") + kEntryColumns +
-                                      " FROM entry e WHERE e.session_id = ? ORDER BY e.at, e.id");
+        SQLite::Statement q(*db_, "SELECT " + kEntryColumns + kHeadTables +
+                                      " WHERE e.session_id = ? ORDER BY e.at, e.id");
         q.bind(1, sessionId);
         std::vector<Entry> entries;
         while (q.executeStep()) entries.push_back(EntryFromRow(q));
@@ -565,6 +602,17 @@ SqliteStore::Attached::~Attached() {
 }
 
 std::size_t SqliteStore::AddMissingRows() {
+    // An entry pending here that ended there (results that waited when the
+    // program ended) takes the ended one's content.
+    const std::string endedThere =
+        "SELECT e.id FROM entry e JOIN other.entry o ON o.uid = e.uid WHERE e.id IN (SELECT entry_id FROM pending) "
+        "AND o.id NOT IN (SELECT entry_id FROM other.pending)";
+    db_->exec("UPDATE entry SET at = o.at, kind = o.kind, outcome = o.outcome, duration_ms = o.duration_ms, "
+              "codes = o.codes, pulses = o.pulses, hold_ms = o.hold_ms, switch_changes = o.switch_changes, "
+              "settings = o.settings, samples = o.samples, confirmed_empty = o.confirmed_empty, "
+              "speedometer = o.speedometer FROM other.entry o WHERE o.uid = entry.uid AND entry.id IN (" +
+              endedThere + ")");
+    const int ended = db_->exec("DELETE FROM pending WHERE entry_id IN (" + endedThere + ")");
     // Sessions and entries this file lacks, by their ids: the same file
     // twice, or a copy of this one, adds nothing. Oldest first, so the rows
     // keep their order.
@@ -572,13 +620,17 @@ std::size_t SqliteStore::AddMissingRows() {
               "model_section, model_name, bike) SELECT uid, started_at, version, adapter_kind, adapter_name, port, "
               "language, model_section, model_name, bike FROM other.session o "
               "WHERE NOT EXISTS (SELECT 1 FROM session s WHERE s.uid = o.uid) ORDER BY o.id");
-    return static_cast<std::size_t>(
+    const auto added = static_cast<std::size_t>(
         db_->exec("INSERT INTO entry(uid, session_id, at, kind, outcome, duration_ms, codes, pulses, hold_ms, "
                   "switch_changes, settings, samples, confirmed_empty, speedometer) "
                   "SELECT o.uid, (SELECT s.id FROM session s WHERE s.uid = os.uid), o.at, o.kind, o.outcome, "
                   "o.duration_ms, o.codes, o.pulses, o.hold_ms, o.switch_changes, o.settings, o.samples, "
                   "o.confirmed_empty, o.speedometer FROM other.entry o JOIN other.session os ON os.id = o.session_id "
                   "WHERE NOT EXISTS (SELECT 1 FROM entry e WHERE e.uid = o.uid) ORDER BY o.id"));
+    db_->exec("INSERT OR IGNORE INTO pending(entry_id, boot_id, pid, line_on_ms, driven_ms, heartbeat_ms) "
+              "SELECT e.id, op.boot_id, op.pid, op.line_on_ms, op.driven_ms, op.heartbeat_ms FROM other.pending op "
+              "JOIN other.entry o ON o.id = op.entry_id JOIN entry e ON e.uid = o.uid WHERE e.outcome = 'pending'");
+    return added + static_cast<std::size_t>(ended);
 }
 
 ImportCount SqliteStore::Import(const std::string& file) {

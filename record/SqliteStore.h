@@ -20,7 +20,7 @@ namespace record {
 // version is reported and left byte for byte as it was.
 class SqliteStore : public Store {
 public:
-    static constexpr int kSchemaVersion = 4;
+    static constexpr int kSchemaVersion = 5;
     static constexpr int kDefaultBusyMs = 1000;
 
     enum class Access {
@@ -72,7 +72,8 @@ private:
         SQLite::Database& db_;
     };
     // Inside a transaction of the caller's, with "other" attached: the
-    // sessions and entries of "other" this history lacks. How many entries.
+    // sessions and entries of "other" this history lacks, and the ends of
+    // procedures pending here that ended there. How many entries that came to.
     std::size_t AddMissingRows();
     void Migrate();
     // Inside a transaction of the caller's.

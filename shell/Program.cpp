@@ -46,6 +46,10 @@ TProgram::TProgram(ProgramParts parts)
     retryRecords_.OnTimer = [this](platform::TTimer& t) {
         if (recorder_.Flush()) t.SetEnabled(false);
     };
+    heartbeat_.OnTimer = [this](platform::TTimer&) {
+        recorder_.Heartbeat();
+        if (recorder_.WaitingCount() > 0) retryRecords_.SetEnabled(true);
+    };
     main_ = std::make_unique<TForm1>(parts_.appDir, *this);
 }
 
@@ -115,7 +119,9 @@ std::unique_ptr<Window> MakeDiagnostic(TProgram& program) {
         [&program](int shortMs, int longMs) { return program.Query().Ask(shortMs, longMs); },
         [&program](diagnostics::Procedure reset) { return program.ConfirmClear(reset); },
         [&program](const diagnostics::Result& result) { program.KeepResult(result); },
-        [&program] { return program.OfferReadAgain(); }});
+        [&program] { return program.OfferReadAgain(); },
+        [&program](diagnostics::Procedure procedure) { program.ProcedureBegun(procedure); },
+        [&program](bool on) { program.Recorder().LineDriven(on); }});
 }
 }  // namespace
 
@@ -145,6 +151,12 @@ bool TProgram::Made(Module module) const {
         case Module::History: return history_ != nullptr;
     }
     return false;
+}
+
+void TProgram::ProcedureBegun(diagnostics::Procedure procedure) {
+    recorder_.Begin(RecordContext(), procedure);
+    heartbeat_.SetEnabled(true);
+    if (recorder_.WaitingCount() > 0) retryRecords_.SetEnabled(true);
 }
 
 void TProgram::KeepResult(const diagnostics::Result& result) {

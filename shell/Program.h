@@ -57,6 +57,8 @@ public:
     void Show();
     // A procedure's result, to be kept (and tried again while it waits).
     void KeepResult(const diagnostics::Result& result);
+    // A diagnostic procedure began: kept as pending, with a heartbeat while it runs.
+    void ProcedureBegun(diagnostics::Procedure procedure);
     // The program ends: results still waiting are written, or else saved to a
     // file of their own that the next start merges into the history. What
     // to tell the user ("" when nothing waited).
@@ -118,6 +120,7 @@ private:
     double volume_ = 5;
     record::Recorder recorder_;
     platform::TTimer retryRecords_{5000};
+    platform::TTimer heartbeat_{5000};  // while a procedure runs
     // The model and final drives the speedometer window was last given.
     std::optional<int> tachoModel_;
     bool tachoDrivesGiven_ = false;
