@@ -175,7 +175,7 @@ void Recorder::Beat() {
 void Recorder::QuietFlush() {
     // While a procedure runs nobody is interrupted: its result says what went wrong.
     deferred_ = true;
-    Flush();
+    Flush(false);
     deferred_ = false;
 }
 
@@ -251,10 +251,11 @@ void Recorder::Confirm(const EntryHead& reading) {
     open.reset();
 }
 
-bool Recorder::Flush() {
+bool Recorder::Flush(bool patient) {
     Store* store = Open();
     if (!store) return waiting_.empty() && confirmations_.empty();
     try {
+        if (!patient) store->SetPatient(false);
         while (!waiting_.empty()) {
             Waiting& w = waiting_.front();
             std::int64_t id = 0;
@@ -277,8 +278,15 @@ bool Recorder::Flush() {
         busyReported_ = false;
     } catch (const StoreError& e) {
         Problem(e);
-        if (unusable_) return false;
     }
+    if (!patient && store_) {
+        try {
+            store_->SetPatient(true);
+        } catch (const StoreError& e) {
+            Problem(e);
+        }
+    }
+    if (unusable_) return false;
     return waiting_.empty() && confirmations_.empty();
 }
 

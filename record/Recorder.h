@@ -58,8 +58,9 @@ public:
     std::optional<EntryHead> LastReading(Kind readingKind) const;
     // Entries not yet written (the store was busy or full).
     std::size_t WaitingCount() const { return waiting_.size(); }
-    // Writes what waits; true when nothing waits any more.
-    bool Flush();
+    // Writes what waits; true when nothing waits any more. Not `patient`, a
+    // file another program holds is not waited for (a try on a timer).
+    bool Flush(bool patient = true);
     // The program ends with entries still waiting: they are written into
     // `into` (a file of their own that a later start merges), with their
     // sessions, and wait no more. How many. Throws StoreError, after which
@@ -68,6 +69,8 @@ public:
 
     // The store, opened when needed; nullptr when it cannot be (reported).
     Store* Open();
+    // The user's words for the latest problem with the store, "" when none.
+    const std::string& LastProblem() const { return lastProblem_; }
 
 private:
     // A result on its way to the store.
@@ -89,7 +92,7 @@ private:
     std::uint64_t Add(Entry entry);
     // The pending entry as it stands now, queued again.
     void Beat();
-    // Flush without telling anyone of a problem now.
+    // Flush without waiting for the file or telling anyone of a problem now.
     void QuietFlush();
     void Confirm(const EntryHead& reading);
     void Problem(const StoreError& e);

@@ -310,7 +310,7 @@ auto SqliteStore::Guard(F&& f) const -> decltype(f()) {
     }
 }
 
-SqliteStore::SqliteStore(const std::string& path, int busyMs, Access access) : path_(path) {
+SqliteStore::SqliteStore(const std::string& path, int busyMs, Access access) : path_(path), busyMs_(busyMs) {
     // Nothing that could change a file is done before it is known to be ours.
     const HistoryFileCheck check = CheckHistoryFile(path, kSchemaVersion);
     if (check.kind == HistoryFileCheck::Kind::Foreign)
@@ -674,6 +674,13 @@ ImportCount SqliteStore::Import(const std::string& file) {
         cleanUp();
         throw;
     }
+}
+
+void SqliteStore::SetPatient(bool patient) {
+    Guard([&] {
+        db_->setBusyTimeout(patient ? busyMs_ : 0);
+        return 0;
+    });
 }
 
 void SqliteStore::BackUp(const std::string& file) const {

@@ -56,6 +56,7 @@ public:
     // yet: every entry committed before the copy began, while others go on
     // writing. Throws StoreError.
     void CopyTo(const std::string& file) const;
+    void SetPatient(bool patient) override;
     void BackUp(const std::string& file) const override;
     ImportCount Import(const std::string& file) override;
 
@@ -83,6 +84,7 @@ private:
     auto Guard(F&& f) const -> decltype(f());
 
     std::string path_;
+    int busyMs_;
     std::unique_ptr<SQLite::Database> db_;
 };
 

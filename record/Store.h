@@ -63,6 +63,11 @@ public:
     // before, get it too (another bike's sessions keep theirs).
     virtual void NameBike(std::int64_t sessionId, const std::string& bike, bool laterOfSameModel) = 0;
 
+    // Whether a write waits its while for another writer (patient, the
+    // default) or gives up at once as busy: a try made on a timer, while a
+    // procedure runs, must not hold the program up.
+    virtual void SetPatient(bool patient) = 0;
+
     // A consistent copy of the whole history as `file` (replaced when it
     // exists, only by a complete copy), taken while others may go on writing:
     // every entry committed before it began.

@@ -40,11 +40,12 @@ TProgram::TProgram(ProgramParts parts)
               return store;
           },
           &record::LocalTimeNow) {
+    platform::TForm::SetCloseCaption([] { return i18n::Text("common.close"); });
     recorder_.SetReport(
         [](const std::string& message) { platform::Application->Desk().MessageBox(message, i18n::Text("record.title")); });
     // Results that wait (a busy or full file) are tried again every few seconds.
     retryRecords_.OnTimer = [this](platform::TTimer& t) {
-        if (recorder_.Flush()) t.SetEnabled(false);
+        if (recorder_.Flush(false)) t.SetEnabled(false);
     };
     heartbeat_.OnTimer = [this](platform::TTimer&) {
         recorder_.Heartbeat();
@@ -79,7 +80,7 @@ THistoryForm& TProgram::History() {
                 recorder_.Flush();  // what waits is written first, when it can be
                 return recorder_.Open();
             },
-            RecordsPath(parts_.appDir));
+            [this] { return recorder_.LastProblem(); }, RecordsPath(parts_.appDir));
     return *history_;
 }
 

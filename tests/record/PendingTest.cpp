@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 
 #include "../support/TempDir.h"
@@ -119,17 +120,22 @@ TEST_F(Pending_, AKilledProgramLeavesAnInterruptedEntry) {
 }
 
 // With the file held by another program, the pending entry cannot be
-// written and nothing interrupts the procedure; its result waits and is
+// written and nothing interrupts or holds up the procedure; its result waits and is
 // said once, and is written once as one completed entry. A result that
 // waited until the end goes to a file of its own and completes the pending
 // entry when merged.
 TEST_F(Pending_, ResultsThatWaitCompleteTheirPendingEntry) {
     {
-        auto recorder = MakeRecorder(50);
+        auto recorder = MakeRecorder(400);
         { SqliteStore setUp(Path()); }
         SQLite::Database other(Path(), SQLite::OPEN_READWRITE);
         other.exec("BEGIN IMMEDIATE");
+        // Nothing the procedure does while it runs waits for the file.
+        const auto start = std::chrono::steady_clock::now();
         recorder->Begin(Session(), Procedure::AbsReset);
+        recorder->LineDriven(true);
+        recorder->Heartbeat();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
         EXPECT_TRUE(reports.empty());
         recorder->Keep(Session(), Ended(Procedure::AbsReset, Outcome::Completed));
         EXPECT_EQ(reports.size(), 1u);

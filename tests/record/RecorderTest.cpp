@@ -50,6 +50,8 @@ public:
     std::vector<std::string> Bikes() const override { return {}; }
     std::vector<std::string> Models() const override { return {}; }
     void NameBike(std::int64_t, const std::string&, bool) override {}
+    void SetPatient(bool p) override { patient = p; }
+    bool patient = true;
     void BackUp(const std::string&) const override {}
     ImportCount Import(const std::string&) override { return {}; }
 
