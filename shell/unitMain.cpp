@@ -239,6 +239,7 @@ void TForm1::SET_LANGUAGE(int index) {
     i18n::SetCurrentHelp(i18n::ChooseHelp(AppDir, code));
 
     // 5: this window.
+    SpeedButton1.set_label(Text("common.close"));
     Label12.set_text(Text("unitmain.k_sprache"));
     Label6.set_text(Text("unitmain.k_tab1"));
     if (const shell::TModel* m = SelectedModel())

@@ -48,8 +48,18 @@ void TForm::Place(Gtk::Widget& widget, int left, int top, int width, int height)
     widget.show();
 }
 
+namespace {
+std::function<std::string()>& CloseCaption() {
+    static std::function<std::string()> caption;
+    return caption;
+}
+}  // namespace
+
+void TForm::SetCloseCaption(std::function<std::string()> caption) { CloseCaption() = std::move(caption); }
+
 void TForm::PlaceCloseButton(Gtk::Button& button, int left, int top, int width, int height) {
-    button.set_label("Close");
+    closeButton_ = &button;
+    button.set_label(CloseCaption() ? CloseCaption()() : "Close");
     button.set_relief(Gtk::RELIEF_NONE);
     SetButtonIcon(button, Glyph::Close);
     Place(button, left, top, width, height);
@@ -64,6 +74,7 @@ void TForm::PlaceHelpButton(Gtk::Button& button, int left, int top, int width, i
 }
 
 void TForm::on_show() {
+    if (closeButton_ && CloseCaption()) closeButton_->set_label(CloseCaption()());
     Gtk::Window::on_show();
     FormShow();
 }

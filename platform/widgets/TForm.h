@@ -18,8 +18,12 @@ public:
     void Place(Gtk::Widget& widget, int left, int top, int width, int height);
     Gtk::Fixed& Client() { return client_; }
 
-    // The flat "Close" button with its icon that every window has; it closes the window.
+    // The flat "Close" button with its icon that every window has; it closes
+    // the window. Its caption is the one SetCloseCaption gives, taken anew
+    // each time the window is shown.
     void PlaceCloseButton(Gtk::Button& button, int left, int top, int width, int height);
+    // Where the close buttons' caption comes from (the program's language); "Close" without one.
+    static void SetCloseCaption(std::function<std::string()> caption);
     // The "Help" button with its icon; a click calls `open`. The language
     // change sets its caption.
     void PlaceHelpButton(Gtk::Button& button, int left, int top, int width, int height, std::function<void()> open);
@@ -42,6 +46,7 @@ private:
     void on_show() override;
     bool on_delete_event(GdkEventAny* event) override;
     Gtk::Fixed client_;
+    Gtk::Button* closeButton_ = nullptr;
     int width_;
     int height_;
     bool modal_ = false;
