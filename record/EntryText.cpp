@@ -1,5 +1,6 @@
 #include "record/EntryText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -126,6 +127,48 @@ EntrySummary Summary(const Entry& e, const SessionInfo& session) {
 }
 
 std::string BikeOrModel(const EntrySummary& e) { return e.bike.empty() ? e.modelName : e.bike; }
+
+namespace {
+
+// The timing values as views show them: caption, unit (ticks of the reader
+// are 50 ms), and the procedures that use each.
+struct TimingField {
+    int diagnostics::SequenceSettings::*field;
+    const char* caption;
+    const char* unit;
+    std::vector<Kind> usedBy;
+};
+
+const std::vector<TimingField>& TimingFields() {
+    using S = diagnostics::SequenceSettings;
+    using K = Kind;
+    const std::vector<K> all = {K::MotronicReading, K::MotronicReset, K::AbsReading, K::AbsReset, K::ThrottleCheck};
+    static const std::vector<TimingField> fields = {
+        {&S::TimeoutIgnition, "record.timing_ignition", " ms", all},
+        {&S::EngineOnDebounce, "record.timing_engine_on", " ms", all},
+        {&S::EngineOffDebounce, "record.timing_engine_off", " ms", all},
+        {&S::ActivateTime, "record.timing_activate", " ms", {K::MotronicReading}},
+        {&S::ResetTime, "record.timing_reset", " ms", {K::MotronicReset}},
+        {&S::TimeoutPulse, "record.timing_pulse", " \u00d7 50 ms", {K::MotronicReading}},
+        {&S::TimeoutGroup, "record.timing_group", " \u00d7 50 ms", {K::MotronicReading}},
+        {&S::TimeoutPulseABS, "record.timing_pulse_abs", " \u00d7 50 ms", {K::AbsReading}},
+        {&S::TimeoutSignal, "record.timing_signal", " \u00d7 50 ms", {K::MotronicReading, K::AbsReading}},
+        {&S::ResetAbsShort, "record.timing_abs_short", " ms", {K::AbsReset}},
+        {&S::ResetAbsLong, "record.timing_abs_long", " ms", {K::AbsReset}},
+        {&S::MaxPoints, "record.timing_chart", "", {K::MotronicReading, K::AbsReading, K::ThrottleCheck}},
+    };
+    return fields;
+}
+
+}  // namespace
+
+std::vector<std::string> TimingLines(const Entry& entry) {
+    std::vector<std::string> lines;
+    for (const auto& f : TimingFields())
+        if (std::find(f.usedBy.begin(), f.usedBy.end(), entry.kind) != f.usedBy.end())
+            lines.push_back(Text(f.caption) + ": " + std::to_string(entry.settings.*f.field) + f.unit);
+    return lines;
+}
 
 namespace {
 std::string Field(std::string s) {

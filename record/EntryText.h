@@ -36,6 +36,11 @@ std::string SpeedometerLine(const SpeedometerFigures& figures);
 std::string ResultText(const EntrySummary& entry, bool withTexts);
 EntrySummary Summary(const Entry& entry, const SessionInfo& session);
 
+// The timing values the entry's procedure ran with, one line each, "caption:
+// value unit" with the Setup window's captions in the current language;
+// only those the procedure uses.
+std::vector<std::string> TimingLines(const Entry& entry);
+
 // A motorcycle's name when the user gave one, else the model's.
 std::string BikeOrModel(const EntrySummary& entry);
 

@@ -1,5 +1,6 @@
 #include "record/unitHistory.h"
 
+#include <algorithm>
 #include <map>
 
 #include "i18n/HelpDocuments.h"
@@ -18,16 +19,16 @@ using i18n::Text;
 
 namespace {
 constexpr int kWidth = 900, kHeight = 560;
+constexpr const char* kColumnTitles[] = {"record.col_date", "record.col_bike", "record.col_done", "record.col_result"};
 
-std::string SettingsLines(const diagnostics::SequenceSettings& s) {
-    std::string text = record::SettingsText(s);
-    if (!text.empty() && text.back() == '\n') text.pop_back();
-    return text;
-}
+
 }  // namespace
 
-THistoryForm::THistoryForm(std::function<record::Store*()> store, std::string path)
-    : platform::TForm("Werkstatt-Historie", kWidth, kHeight), store_(std::move(store)), path_(std::move(path)) {
+THistoryForm::THistoryForm(std::function<record::Store*()> store, std::function<std::string()> why, std::string path)
+    : platform::TForm("Werkstatt-Historie", kWidth, kHeight),
+      store_(std::move(store)),
+      why_(std::move(why)),
+      path_(std::move(path)) {
     Place(Filter, 8, 8, 330, 28);
     // The file, its folder cut from the left when long; the whole path in the tooltip.
     FileLabel.set_alignment(0, 0.5);
@@ -55,23 +56,32 @@ THistoryForm::THistoryForm(std::function<record::Store*()> store, std::string pa
     List.append_column("", columns_.done);
     List.append_column("", columns_.result);
     // Fixed column widths and row heights: the view then measures one row,
-    // not ten thousand, when the list is filled.
-    const int widths[] = {130, 156, 130, 84};  // together the list's width
+    // not ten thousand, when the list is filled. A text wider than its
+    // column ends in "…"; the whole result is the row's tooltip.
     for (int i = 0; i < 4; ++i) {
         Gtk::TreeViewColumn* column = List.get_column(i);
         column->set_sizing(Gtk::TREE_VIEW_COLUMN_FIXED);
-        column->set_fixed_width(widths[i]);
         column->set_resizable(true);
+        if (auto* text = dynamic_cast<Gtk::CellRendererText*>(column->get_first_cell_renderer()))
+            text->property_ellipsize() = Pango::ELLIPSIZE_END;
+        headers_[i].set_ellipsize(Pango::ELLIPSIZE_END);
+        headers_[i].show();
+        column->set_widget(headers_[i]);
     }
     List.set_fixed_height_mode(true);
+    List.set_tooltip_column(5);
     List.get_selection()->signal_changed().connect([this] { ShowSelected(); });
     ListScroll.add(List);
     List.show();
     ListScroll.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
     ListScroll.set_shadow_type(Gtk::SHADOW_IN);
-    Place(ListScroll, 8, 44, 520, 462);
+    Place(ListScroll, 8, 44, 560, 462);
+    // In the list's place while there is nothing to list (a label cannot
+    // show above the list's own window).
     Empty.set_line_wrap(true);
-    Place(Empty, 24, 120, 488, 60);
+    Empty.set_alignment(0.5, 0.3);
+    Empty.set_justify(Gtk::JUSTIFY_CENTER);
+    Place(Empty, 24, 44, 528, 462);
 
     Details.set_editable(false);
     Details.set_cursor_visible(false);
@@ -80,7 +90,7 @@ THistoryForm::THistoryForm(std::function<record::Store*()> store, std::string pa
     Details.show();
     DetailsScroll.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
     DetailsScroll.set_shadow_type(Gtk::SHADOW_IN);
-    Place(DetailsScroll, 536, 44, 356, 286);
+    Place(DetailsScroll, 576, 44, 316, 286);
     // The kept trace on the diagnostic windows' chart, with its digits.
     TraceView.SetSource([this] { return selected_ ? static_cast<int>(selected_->samples.size()) : 0; },
                         [this](int i) {
@@ -88,7 +98,7 @@ THistoryForm::THistoryForm(std::function<record::Store*()> store, std::string pa
                             return s.gap ? platform::LineChart::kNoPoint : s.plottedHigh ? 12.0 : 2.0;
                         });
     TraceView.SetLabels([this] { return labels_; });
-    Place(TraceView, 536, 338, 356, 168);
+    Place(TraceView, 576, 338, 316, 168);
 
     struct B {
         Gtk::Button& button;
@@ -116,10 +126,11 @@ THistoryForm::THistoryForm(std::function<record::Store*()> store, std::string pa
 
 void THistoryForm::ApplyCaptions() {
     set_title(Text("record.title"));
-    List.get_column(0)->set_title(Text("record.col_date"));
-    List.get_column(1)->set_title(Text("record.col_bike"));
-    List.get_column(2)->set_title(Text("record.col_done"));
-    List.get_column(3)->set_title(Text("record.col_result"));
+    for (int i = 0; i < 4; ++i) {
+        const std::string title = Text(kColumnTitles[i]);
+        headers_[i].set_text(title);
+        headers_[i].set_tooltip_text(title);
+    }
     NameButton.set_label(Text("record.name_bike"));
     ReportButton.set_label(Text("record.report"));
     PrintButton.set_label(Text("record.print"));
@@ -127,10 +138,32 @@ void THistoryForm::ApplyCaptions() {
     DeleteButton.set_label(Text("record.delete"));
     BackupButton.set_label(Text("record.backup"));
     ImportButton.set_label(Text("record.import"));
-    Empty.set_text(Text("record.empty"));
+    FitColumns();
     FileLabel.set_text(Text("record.file") + ": " + path_);
     HelpButton.set_label(i18n::CurrentHelp(i18n::kHelpHistory).caption);
     HelpButton.set_visible(i18n::HelpAvailable(i18n::kHelpHistory));
+}
+
+void THistoryForm::FitColumns() {
+    const auto width = [this](const std::string& text) {
+        int w = 0, h = 0;
+        List.create_pango_layout(text)->get_pixel_size(w, h);
+        return w + 12;  // the cell's padding and the column's separator
+    };
+    const int date = std::max(width("2026-12-14 23:59:59"), width(Text("record.col_date")));
+    int done = width(Text("record.col_done"));
+    for (const record::Kind kind : {record::Kind::MotronicReading, record::Kind::MotronicReset, record::Kind::AbsReading,
+                                    record::Kind::AbsReset, record::Kind::ThrottleCheck, record::Kind::Speedometer})
+        done = std::max(done, width(record::KindText(kind)));
+    done = std::min(done, 170);  // a longer one ends in "…"
+    // The list's width less its scroll bar; the motorcycle and the result share what is left.
+    const int rest = 534 - date - done;
+    const int bike = rest / 2;
+    const int widths[] = {date, bike, done, rest - bike};
+    for (int i = 0; i < 4; ++i) {
+        List.get_column(i)->set_fixed_width(widths[i]);
+        headers_[i].set_size_request(widths[i] - 12, -1);  // the header gives a label no more than it asks
+    }
 }
 
 void THistoryForm::FormShow() {
@@ -181,12 +214,18 @@ void THistoryForm::Refresh() {
         auto kind = kinds.find(r.kind);
         if (kind == kinds.end()) kind = kinds.emplace(r.kind, record::KindText(r.kind)).first;
         const std::string bike = record::BikeOrModel(r), result = record::ResultText(r, false);
+        // The tooltip is markup: the user's own names are escaped.
+        const std::string tip = Glib::Markup::escape_text(bike + "\n" + kind->second + "\n" + result);
         GtkTreeIter iter;
         gtk_list_store_insert_with_values(model_->gobj(), &iter, -1, 0, r.at.c_str(), 1, bike.c_str(), 2,
-                                          kind->second.c_str(), 3, result.c_str(), 4, static_cast<gint64>(r.id), -1);
+                                          kind->second.c_str(), 3, result.c_str(), 4, static_cast<gint64>(r.id), 5,
+                                          tip.c_str(), -1);
     }
     List.set_model(model_);
+    // Nothing to list: why, in the list's place.
+    Empty.set_text(store ? Text("record.empty") : why_ ? why_() : std::string());
     Empty.set_visible(rows_.empty());
+    ListScroll.set_visible(!rows_.empty());
     if (!rows_.empty())
         List.get_selection()->select(model_->children().begin());
     else
@@ -223,8 +262,10 @@ void THistoryForm::ShowSelected() {
             else
                 text += record::ResultText(summary, true) + "\n";
         }
-        if (e.kind != record::Kind::Speedometer)
-            text += "\n" + Text("record.settings") + ":\n" + SettingsLines(e.settings) + "\n";
+        if (e.kind != record::Kind::Speedometer) {
+            text += "\n" + Text("record.settings") + ":\n";
+            for (const auto& line : record::TimingLines(e)) text += line + "\n";
+        }
     }
     Details.get_buffer()->set_text(text);
     const bool entry = selected_.has_value();

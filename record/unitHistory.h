@@ -18,11 +18,10 @@
 // motorcycle, deleting an entry.
 class THistoryForm : public platform::TForm {
 public:
-    // `store` gives the open store, or nullptr when there is none (it has
-    // been reported then).
-    // `store` gives the history (nullptr when it cannot be used); `path` is
-    // its file, shown in the window.
-    THistoryForm(std::function<record::Store*()> store, std::string path);
+    // `store` gives the history (nullptr when it cannot be used, and `why`
+    // then says why, in the user's words); `path` is its file, shown in the
+    // window.
+    THistoryForm(std::function<record::Store*()> store, std::function<std::string()> why, std::string path);
 
     Gtk::ComboBoxText Filter;
     Gtk::ScrolledWindow ListScroll;
@@ -63,12 +62,14 @@ private:
     struct Columns : Gtk::TreeModelColumnRecord {
         Gtk::TreeModelColumn<Glib::ustring> date, bike, done, result;
         Gtk::TreeModelColumn<gint64> id;
+        Gtk::TreeModelColumn<Glib::ustring> tip;  // the row whole, for a cut text
         Columns() {
             add(date);
             add(bike);
             add(done);
             add(result);
             add(id);
+            add(tip);
         }
     };
     void ShowSelected();
@@ -80,7 +81,12 @@ private:
     // A report or trace went to `path`: the user is told where.
     void Saved(const std::string& path);
 
+    // Column widths from the texts' widths in the current language.
+    void FitColumns();
+
     std::function<record::Store*()> store_;
+    std::function<std::string()> why_;
+    Gtk::Label headers_[4];  // the columns' titles, ending in "…" when cut
     std::string path_;
     Columns columns_;
     Glib::RefPtr<Gtk::ListStore> model_;

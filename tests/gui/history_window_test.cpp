@@ -124,7 +124,29 @@ TEST_F(HistoryWindow, AReadingIsKeptAndShown) {
     desktop->answers = {true};
     history.DeleteSelected();
     EXPECT_EQ(history.Rows(), 0);
+    // The hint shows in the list's place, not under it.
     EXPECT_TRUE(history.Empty.get_visible());
+    EXPECT_FALSE(history.ListScroll.get_visible());
+    EXPECT_EQ(history.Empty.get_text(), i18n::Text("record.empty"));
+    history.Close();
+}
+
+// A history that cannot be used says why in the window, in the list's place.
+TEST_F(HistoryWindow, AnUnusableHistorySaysWhyInTheWindow) {
+    const std::string path = shell::RecordsPath(app.Dir());
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    {
+        SQLite::Database foreign(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        foreign.exec("CREATE TABLE customers(name TEXT)");
+    }
+    Connect();
+    THistoryForm& history = Program().History();
+    history.show();
+    RunFor(10);
+    EXPECT_EQ(history.Rows(), 0);
+    EXPECT_FALSE(history.ListScroll.get_visible());
+    EXPECT_NE(history.Empty.get_text().find(i18n::Text("record.problem_foreign")), std::string::npos)
+        << history.Empty.get_text();
     history.Close();
 }
 

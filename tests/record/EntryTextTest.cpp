@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "RecordFixtures.h"
@@ -133,4 +134,26 @@ TEST(DigitMarks, ReadAsTheLiveReadingReadThem) {
     Entry other = clean;
     other.codes = {"1224", "2341"};
     EXPECT_TRUE(DigitMarks(other).empty()) << "marks that would label other codes";
+}
+
+// The timing an entry ran with, as the Setup window names it in the current
+// language, and only what its procedure uses.
+TEST(TimingLines, OnlyWhatTheProcedureUsesInTheUsersWords) {
+    i18n::ResetToGerman();
+    Entry e;
+    e.settings.ResetAbsLong = 90000;
+    e.kind = Kind::MotronicReset;
+    EXPECT_EQ(TimingLines(e), (std::vector<std::string>{"Timeout Zündung: 5000 ms", "Entprellung Motor an: 1000 ms",
+                                                        "Entprellung Motor aus: 1000 ms",
+                                                        "Motronic zurücksetzen: 5000 ms"}));
+    e.kind = Kind::AbsReset;
+    EXPECT_EQ(TimingLines(e).back(), "ABS-Reset lang: 90000 ms");
+    e.kind = Kind::MotronicReading;
+    const auto reading = TimingLines(e);
+    EXPECT_NE(std::find(reading.begin(), reading.end(), "Timeout Impuls: 12 \u00d7 50 ms"), reading.end());
+    EXPECT_EQ(reading.size(), 8u);
+    e.kind = Kind::ThrottleCheck;
+    EXPECT_EQ(TimingLines(e).size(), 4u);
+    e.kind = Kind::Speedometer;
+    EXPECT_TRUE(TimingLines(e).empty());
 }
