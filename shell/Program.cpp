@@ -39,7 +39,7 @@ TProgram::TProgram(ProgramParts parts)
               MergeWaitingRecords(*store, RecordsPath(parts_.appDir));
               return store;
           },
-          &record::LocalTimeNow) {
+          parts_.now) {
     platform::TForm::SetCloseCaption([] { return i18n::Text("common.close"); });
     recorder_.SetReport(
         [](const std::string& message) { platform::Application->Desk().MessageBox(message, i18n::Text("record.title")); });

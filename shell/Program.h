@@ -36,6 +36,7 @@ struct ProgramParts {
     std::string devDir = "/dev/";       // where the serial devices are listed
     std::function<std::unique_ptr<platform::SerialPort>()> makePort;      // the termios port in the program
     std::function<std::unique_ptr<platform::AudioOutput>()> makeAudio;    // SDL's sound output in the program
+    std::function<std::string()> now = &record::LocalTimeNow;             // the history's clock
 };
 
 // The program's top level: it owns the windows, the adapter's serial port

@@ -30,6 +30,8 @@
 #include "diagnostics/unitMotronic.h"
 #include "diagnostics/unitTPS.h"
 #include "i18n/Languages.h"
+#include "i18n/ResourceStrings.h"
+#include "record/unitHistory.h"
 #include "platform/app/Application.h"
 #include "platform/app/Desktop.h"
 #include "platform/app/VirtualLoop.h"
@@ -204,7 +206,8 @@ public:
                 fake->FailOpen("COM1", platform::SerialFailure::Missing);
                 return fake;
             },
-            [] { return std::make_unique<platform::FakeAudioOutput>(); }});
+            [] { return std::make_unique<platform::FakeAudioOutput>(); },
+            [this] { return VirtualDate(); }});
         program_->Show();
         RunFor(150);  // the main window's one-shot start-up step
         // English for the README, without a suffix; then every other language
@@ -225,6 +228,7 @@ private:
         Abs();
         Throttle();
         Speedometer();
+        History();
     }
     std::string Name(const std::string& window) const { return window + suffix_ + ".png"; }
 
@@ -318,6 +322,25 @@ private:
         });
     }
 
+    // The history's clock on virtual time, from a fixed morning: the same pictures on every run.
+    std::string VirtualDate() const {
+        const long long s = 10 * 3600 + Now() / 1000;
+        char text[32];
+        std::snprintf(text, sizeof text, "2026-12-14 %02lld:%02lld:%02lld", s / 3600 % 24, s / 60 % 60, s % 60);
+        return text;
+    }
+
+    // The history with what the windows above kept, the newest entry selected.
+    void History() {
+        auto& p = *program_;
+        OpenModal(p.Main().HistoryButton, [&p]() -> platform::TForm& { return p.History(); }, [&] {
+            RunFor(100);
+            // The file as a user's default setup names it, not the tool's scratch folder.
+            p.History().FileLabel.set_text(i18n::Text("record.file") + ": ~/.local/share/torvan/records.sqlite");
+            camera_.Grab(p.History(), Name("history"));
+        });
+    }
+
     ScratchDir app_, dev_;
     Camera& camera_;
     std::string suffix_;
@@ -339,7 +362,7 @@ int main(int argc, char** argv) {
     if (args.empty() || args.size() > 2 || args[0].rfind("-", 0) == 0) {
         std::fprintf(stderr,
                      "usage: torvan-screenshots [--check] OUTDIR [APPDIR]\n"
-                     "Saves main.png, motronic.png, abs.png, tps.png and speedometer.png (English) and the\n"
+                     "Saves main.png, motronic.png, abs.png, tps.png, speedometer.png and history.png (English)\nand the "
                      "same as NAME_<language>.png for every other language in OUTDIR; with --check, compares\n"
                      "what the windows draw with the pictures in OUTDIR pixel by pixel instead (exit 1 when\n"
                      "any differs). APPDIR is the program's run-time tree (default: the build tree's).\n");
