@@ -274,8 +274,12 @@ bool TProgram::ConfirmClear(diagnostics::Procedure reset) {
     const bool engine = reset == diagnostics::Procedure::MotronicReset;
     const auto last = recorder_.LastReading(engine ? record::Kind::MotronicReading : record::Kind::AbsReading);
     std::string text = i18n::Text("record.clear_none");
-    if (last) {
-        const record::EntrySummary summary{*last, "", ""};
+    if (last && record::ReadsEmpty(*last)) {
+        text = i18n::Text("record.clear_nothing");
+    } else if (last) {
+        // Only the faults: "4444 no fault" beside them is nothing to clear.
+        record::EntrySummary summary{*last, "", ""};
+        std::erase(summary.codes, std::string("4444"));
         text = record::Format(i18n::Text("record.clear_codes"), {record::ResultText(summary, true)});
     }
     return platform::Application->Desk().Ask(text, i18n::Text(engine ? "unitmain.mot_me_5" : "unitmain.abs_me_2"),

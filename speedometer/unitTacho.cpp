@@ -374,7 +374,6 @@ void TFormTacho::SetFinalDrives(std::vector<speedometer::TFinalDrive> drives) {
 void TFormTacho::ApplyCaptions() {
     set_title(Text("unitmain.k_abweichung"));
     KeepButton.set_label(Text("record.keep"));
-    const bool metric = mm.get_active();
     const std::pair<Gtk::Label*, const char*> captions[] = {
         {&Label1, "unitmain.k_abweichung_berechnen"},
         {&Label14, "unitmain.k_tachosignal"},
@@ -388,8 +387,8 @@ void TFormTacho::ApplyCaptions() {
         {&Label5, "unitmain.k_abrollumfang"},
         {&Label35, "unitmain.k_abrollumfang"},
         {&Label39, "unitmain.k_abrollumfang"},
-        {&Label30, metric ? "unitmain.k_reifenbreite_cm" : "unitmain.k_reifenbreite_inch"},
-        {&Label6, metric ? "unitmain.k_reifenbreite_cm" : "unitmain.k_reifenbreite_inch"},
+        {&Label30, "unitmain.k_reifenbreite"},  // the width is in mm in both units
+        {&Label6, "unitmain.k_reifenbreite"},
         {&Label31, "unitmain.k_reifen_hoehe_breite"},
         {&Label8, "unitmain.k_reifen_hoehe_breite"},
         {&Label33, "unitmain.k_felgendurchmesser"},
@@ -571,9 +570,6 @@ void TFormTacho::SET_CHANGE() {
 
 void TFormTacho::inchClick() {
     SET_CHANGE();
-    const char* caption = mm.get_active() ? "unitmain.k_reifenbreite_cm" : "unitmain.k_reifenbreite_inch";
-    Label30.set_text(Text(caption));
-    Label6.set_text(Text(caption));
     // The model's lengths follow the unit too, so that the window never shows two units at once.
     ShowTyreTexts();
 }

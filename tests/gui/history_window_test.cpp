@@ -179,6 +179,18 @@ TEST_F(HistoryWindow, ClearingAsksFirstAndOffersTheConfirmingReading) {
     EXPECT_EQ(kept[1].confirmedEmpty, true);
 }
 
+// After a reading that found no fault, the question says so rather than
+// listing "4444" as a code to be cleared.
+TEST_F(HistoryWindow, TheQuestionNamesNoFaultAsNone) {
+    bike.SetCodes({"4444"});
+    Connect();
+    Read();
+    desktop->answers = {false};
+    Motronic().BitBtn4.clicked();
+    ASSERT_EQ(desktop->questions.size(), 1u);
+    EXPECT_EQ(desktop->questions[0], i18n::Text("record.clear_nothing"));
+}
+
 // With the question turned off in the settings the reset runs at once.
 TEST_F(HistoryWindow, TheQuestionCanBeTurnedOff) {
     Connect("[SYSTEM]\nCONFIRM_CLEAR=0\n");

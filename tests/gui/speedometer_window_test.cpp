@@ -330,8 +330,9 @@ TEST_F(SpeedometerWindow, FreeTabStockTyreUnitsAndEngineSpeedVisibility) {
         Tacho().inch.set_active(true);
         EXPECT_EQ(Tacho().Edit7.get_text(), "25.82 inch");
         EXPECT_EQ(Tacho().Edit10.get_text(), "79.13 inch");
-        EXPECT_EQ(Tacho().Label30.get_text(), "Reifenbreite in inch");
-        EXPECT_EQ(Tacho().Label6.get_text(), "Reifenbreite in inch");
+        // The width is entered in mm whatever the unit, and says so.
+        EXPECT_EQ(Tacho().Label30.get_text(), "Reifenbreite in mm");
+        EXPECT_EQ(Tacho().Label6.get_text(), "Reifenbreite in mm");
 
         Tacho().MaskEdit6.SetText("");  // one stock entry empty: stock and boxes cleared, the rest kept
         EXPECT_EQ(Tacho().Edit7.get_text(), "");
