@@ -1,6 +1,7 @@
 # The two everyday commands:
-#   make run   builds the program and starts it from the build tree
-#   make test  builds everything and runs every test
+#   make run   installs what building and running need, builds the program
+#              and starts it from the build tree
+#   make test  installs the test tools too, builds everything and runs every test
 BUILD      ?= build
 BUILD_ASAN ?= build-asan
 BUILD_TSAN ?= build-tsan
@@ -14,27 +15,40 @@ CMAKE_FLAGS ?=
 
 PREFIX     ?= /usr/local
 
-.PHONY: all deps build run test test-unit test-gui test-asan test-locale test-fuzz test-package bench clean \
+.PHONY: all deps deps-test app build run test test-unit test-gui test-asan test-locale test-fuzz test-package bench clean \
         install package demo screenshots test-tsan
 
-all: build
+all: app
+
+# make's own "Entering directory" lines would bury what matters.
+MAKEFLAGS += --no-print-directory
 
 deps:
 	@bash scripts/install-deps
 
-$(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
+deps-test:
+	@bash scripts/install-deps --test
+
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
 	  -DCMAKE_UNITY_BUILD=ON -DTORVAN_WERROR=ON $(CMAKE_FLAGS)
 
-build: deps $(BUILD)/CMakeCache.txt
+# The program, its data and the virtual motorcycle: all make run needs. The
+# build tree is configured without the tests (again only when it has them).
+app: deps
+	@grep -qs '^TORVAN_TESTS:BOOL=OFF' $(BUILD)/CMakeCache.txt || $(CONFIGURE) -DTORVAN_TESTS=OFF -DTORVAN_BENCH=OFF
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Everything, the tests too.
+build: deps-test
+	@grep -qs '^TORVAN_TESTS:BOOL=ON' $(BUILD)/CMakeCache.txt || $(CONFIGURE) -DTORVAN_TESTS=ON -DTORVAN_BENCH=ON
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: app
 	./$(BUILD)/app/torvan
 
 # The run-time tree under $(PREFIX)/lib/torvan, links in $(PREFIX)/bin, the
 # desktop entry, icons and AppStream data under $(PREFIX)/share.
-install: build
+install: app
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # A .deb in $(BUILD) (dependencies found by dpkg-shlibdeps).
@@ -46,7 +60,7 @@ screenshots: build
 	cmake --build $(BUILD) --target screenshots
 
 # The virtual motorcycle and the program together, without root.
-demo: build
+demo: app
 	@bash scripts/demo $(BUILD)
 
 # Unit tests, window tests under Xvfb, the unit tests again under a
@@ -67,7 +81,7 @@ test-locale:
 
 # Only what the tests need is built, and the main build's artwork and help
 # documents are taken, not made again; line tables are enough for the reports.
-test-asan: deps build
+test-asan: build
 	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_UNITY_BUILD=ON \
 	  -DTORVAN_WERROR=ON -DTORVAN_SANITIZE=ON -DTORVAN_BENCH=OFF \
 	  -DTORVAN_PREBUILT_APP=$(CURDIR)/$(BUILD)/app $(CMAKE_FLAGS)
@@ -84,7 +98,7 @@ test-package:
 
 # ThreadSanitizer over the tests that start threads; no suppressions. Line
 # tables and light optimisation are all its reports need, and build in half the time.
-test-tsan: deps build
+test-tsan: build
 	cmake -S . -B $(BUILD_TSAN) -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -g1" -DCMAKE_UNITY_BUILD=ON \
 	  -DTORVAN_WERROR=ON -DTORVAN_TSAN=ON -DTORVAN_BENCH=OFF \
 	  -DTORVAN_PREBUILT_APP=$(CURDIR)/$(BUILD)/app $(CMAKE_FLAGS)
