@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -96,6 +97,8 @@ CREATE TABLE pending(
   driven_ms INTEGER NOT NULL,
   heartbeat_ms INTEGER NOT NULL);
 )sql",
+    // 6: the list's order as an index, so that a page of a long history is read, not all of it sorted.
+    "CREATE INDEX entry_at ON entry(at DESC, id DESC);",
 };
 static_assert(kHistoryApplicationId == 1414942257);
 static_assert(std::size(kMigrations) == SqliteStore::kSchemaVersion);
@@ -463,14 +466,18 @@ void SqliteStore::SetConfirmed(std::int64_t resetEntryId, bool empty) {
     });
 }
 
-std::vector<EntrySummary> SqliteStore::List(const Filter& filter) const {
+std::vector<EntrySummary> SqliteStore::List(const Filter& filter, std::size_t offset, std::size_t limit) const {
     return Guard([&] {
         SQLite::Statement q(*db_,
                             "SELECT " + kHeadColumns + ", s.model_name, s.bike" + kHeadTables +
                                 " JOIN session s ON s.id = e.session_id "
-                            "WHERE (?1 = '' OR s.bike = ?1) AND (?2 = '' OR s.model_name = ?2) "
-                            "ORDER BY e.at DESC, e.id DESC");
-        SQLite::bind(q, filter.bike, filter.modelName);
+                                "WHERE (?1 = '' OR s.bike = ?1) AND (?2 = '' OR s.model_name = ?2) "
+                                "ORDER BY e.at DESC, e.id DESC LIMIT ?3 OFFSET ?4");
+        // SQLite takes a negative limit as none.
+        const auto toSql = [](std::size_t n) {
+            return n > static_cast<std::size_t>(INT64_MAX) ? std::int64_t{-1} : static_cast<std::int64_t>(n);
+        };
+        SQLite::bind(q, filter.bike, filter.modelName, toSql(limit), toSql(offset));
         std::vector<EntrySummary> list;
         while (q.executeStep()) {
             EntrySummary s;

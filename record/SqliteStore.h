@@ -20,7 +20,7 @@ namespace record {
 // version is reported and left byte for byte as it was.
 class SqliteStore : public Store {
 public:
-    static constexpr int kSchemaVersion = 5;
+    static constexpr int kSchemaVersion = 6;
     static constexpr int kDefaultBusyMs = 1000;
 
     enum class Access {
@@ -36,7 +36,8 @@ public:
     std::int64_t AddEntry(const Entry& entry) override;
     std::pair<std::int64_t, std::int64_t> AddSessionWithEntry(const SessionInfo& session, Entry entry) override;
     void SetConfirmed(std::int64_t resetEntryId, bool empty) override;
-    std::vector<EntrySummary> List(const Filter& filter) const override;
+    std::vector<EntrySummary> List(const Filter& filter, std::size_t offset = 0,
+                                   std::size_t limit = kAll) const override;
     std::optional<Entry> LoadEntry(std::int64_t id) const override;
     std::optional<SessionInfo> LoadSession(std::int64_t id) const override;
     std::vector<Entry> SessionEntries(std::int64_t sessionId) const override;

@@ -45,8 +45,10 @@ public:
     // A reset's confirmation by the reading that followed it.
     virtual void SetConfirmed(std::int64_t resetEntryId, bool empty) = 0;
 
-    // Newest first.
-    virtual std::vector<EntrySummary> List(const Filter& filter) const = 0;
+    // Newest first: `limit` entries from the `offset`-th on (a page of a long history).
+    static constexpr std::size_t kAll = static_cast<std::size_t>(-1);
+    virtual std::vector<EntrySummary> List(const Filter& filter, std::size_t offset = 0,
+                                           std::size_t limit = kAll) const = 0;
     virtual std::optional<Entry> LoadEntry(std::int64_t id) const = 0;
     virtual std::optional<SessionInfo> LoadSession(std::int64_t id) const = 0;
     // A session's entries, oldest first.

@@ -19,6 +19,7 @@ using i18n::Text;
 
 namespace {
 constexpr int kWidth = 900, kHeight = 560;
+constexpr std::size_t kPage = 500;  // entries read at a time
 constexpr const char* kColumnTitles[] = {"record.col_date", "record.col_bike", "record.col_done", "record.col_result"};
 
 
@@ -73,6 +74,11 @@ THistoryForm::THistoryForm(std::function<record::Store*()> store, std::function<
     List.get_selection()->signal_changed().connect([this] { ShowSelected(); });
     ListScroll.add(List);
     List.show();
+    // A long history is read a page at a time, the next as the list is scrolled near its end.
+    ListScroll.get_vadjustment()->signal_value_changed().connect([this] {
+        const Gtk::Adjustment& a = *ListScroll.get_vadjustment();
+        if (a.get_value() + a.get_page_size() >= a.get_upper() - 4 * a.get_page_size()) LoadMore();
+    });
     ListScroll.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
     ListScroll.set_shadow_type(Gtk::SHADOW_IN);
     Place(ListScroll, 8, 44, 560, 462);
@@ -201,16 +207,35 @@ void THistoryForm::Refresh() {
     Filter.set_active(active);
     filling_ = false;
 
+    listed_ = filters_[static_cast<std::size_t>(active)].second;
+    more_ = false;
     try {
-        if (store) rows_ = store->List(filters_[static_cast<std::size_t>(active)].second);
+        if (store) {
+            rows_ = store->List(listed_, 0, kPage);
+            more_ = rows_.size() == kPage;
+        }
     } catch (const record::StoreError& e) {
         Problem(record::ProblemText(e), "");
     }
     // Filled while detached: one model change for the view, not one per row.
     List.unset_model();
     model_->clear();
+    AppendRows(0);
+    List.set_model(model_);
+    // Nothing to list: why, in the list's place.
+    Empty.set_text(store ? Text("record.empty") : why_ ? why_() : std::string());
+    Empty.set_visible(rows_.empty());
+    ListScroll.set_visible(!rows_.empty());
+    if (!rows_.empty())
+        List.get_selection()->select(model_->children().begin());
+    else
+        ShowSelected();
+}
+
+void THistoryForm::AppendRows(std::size_t from) {
     std::map<record::Kind, std::string> kinds;  // looked up once, not per row
-    for (const auto& r : rows_) {
+    for (std::size_t i = from; i < rows_.size(); ++i) {
+        const record::EntrySummary& r = rows_[i];
         auto kind = kinds.find(r.kind);
         if (kind == kinds.end()) kind = kinds.emplace(r.kind, record::KindText(r.kind)).first;
         const std::string bike = record::BikeOrModel(r), result = record::ResultText(r, false);
@@ -221,15 +246,22 @@ void THistoryForm::Refresh() {
                                           kind->second.c_str(), 3, result.c_str(), 4, static_cast<gint64>(r.id), 5,
                                           tip.c_str(), -1);
     }
-    List.set_model(model_);
-    // Nothing to list: why, in the list's place.
-    Empty.set_text(store ? Text("record.empty") : why_ ? why_() : std::string());
-    Empty.set_visible(rows_.empty());
-    ListScroll.set_visible(!rows_.empty());
-    if (!rows_.empty())
-        List.get_selection()->select(model_->children().begin());
-    else
-        ShowSelected();
+}
+
+void THistoryForm::LoadMore() {
+    if (!more_) return;
+    record::Store* store = store_();
+    if (!store) return;
+    more_ = false;
+    try {
+        auto page = store->List(listed_, rows_.size(), kPage);
+        more_ = page.size() == kPage;
+        const std::size_t from = rows_.size();
+        rows_.insert(rows_.end(), std::make_move_iterator(page.begin()), std::make_move_iterator(page.end()));
+        AppendRows(from);
+    } catch (const record::StoreError& e) {
+        Problem(record::ProblemText(e), "");
+    }
 }
 
 void THistoryForm::Select(std::int64_t id) {

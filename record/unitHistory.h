@@ -42,8 +42,11 @@ public:
     const std::optional<record::Entry>& Selected() const { return selected_; }
     // Selects the entry with `id` when listed.
     void Select(std::int64_t id);
-    // Row count of the list, for tests.
+    // Row count of the list as read so far, for tests.
     int Rows() const { return static_cast<int>(rows_.size()); }
+    // Reads the next page of a long history into the list (scrolling near
+    // its end does this).
+    void LoadMore();
 
     // Actions that a click runs, with the file named (tests call them
     // directly). A file that could not be written whole is not left behind
@@ -73,6 +76,8 @@ private:
         }
     };
     void ShowSelected();
+    // Adds rows_[from..] to the list.
+    void AppendRows(std::size_t from);
     // A file to write (`suggested` its name), or with `open` an existing one to read.
     std::optional<std::string> AskFile(const std::string& title, const std::string& suggested, bool open = false);
     void NameBike();
@@ -90,7 +95,9 @@ private:
     std::string path_;
     Columns columns_;
     Glib::RefPtr<Gtk::ListStore> model_;
-    std::vector<record::EntrySummary> rows_;
+    std::vector<record::EntrySummary> rows_;  // the entries read so far, newest first
+    record::Filter listed_;                    // what they were read for
+    bool more_ = false;                        // the last page read was full
     std::optional<record::Entry> selected_;
     std::optional<record::SessionInfo> selectedSession_;
     std::vector<std::pair<double, std::string>> labels_;  // the selected reading's digits over the trace

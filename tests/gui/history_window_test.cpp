@@ -131,6 +131,40 @@ TEST_F(HistoryWindow, AReadingIsKeptAndShown) {
     history.Close();
 }
 
+// A long history is read a page at a time: the newest entries at once, the
+// next page as the list is scrolled near its end, to the last entry.
+TEST_F(HistoryWindow, ALongHistoryIsReadAPageAtATime) {
+    {
+        record::SqliteStore store(shell::RecordsPath(app.Dir()));
+        const auto sid = store.AddSession(record::SessionInfo{});
+        for (int i = 0; i < 1100; ++i) {
+            record::Entry e;
+            e.sessionId = sid;
+            e.at = "2026-12-14 10:00:00";
+            e.codes = {std::to_string(1000 + i)};
+            store.AddEntry(e);
+        }
+    }
+    Connect();
+    THistoryForm& history = Program().History();
+    history.show();
+    RunFor(10);
+    EXPECT_EQ(history.Rows(), 500);
+    ASSERT_TRUE(history.Selected());
+    EXPECT_EQ(history.Selected()->codes, std::vector<std::string>{"2099"});  // the newest
+    auto adjustment = history.ListScroll.get_vadjustment();
+    for (int page = 0; page < 4 && history.Rows() < 1100; ++page) {
+        RunFor(10);
+        // The view measures its rows when idle: let it, so that the list has its height.
+        while (Gtk::Main::events_pending()) Gtk::Main::iteration(false);
+        adjustment->set_value(adjustment->get_upper() - adjustment->get_page_size());
+    }
+    EXPECT_EQ(history.Rows(), 1100);
+    history.LoadMore();  // nothing left: nothing read twice
+    EXPECT_EQ(history.Rows(), 1100);
+    history.Close();
+}
+
 // A history that cannot be used says why in the window, in the list's place.
 TEST_F(HistoryWindow, AnUnusableHistorySaysWhyInTheWindow) {
     const std::string path = shell::RecordsPath(app.Dir());

@@ -42,7 +42,7 @@ public:
         Check();
         entries.at(id).confirmedEmpty = empty;
     }
-    std::vector<EntrySummary> List(const Filter&) const override { return {}; }
+    std::vector<EntrySummary> List(const Filter&, std::size_t, std::size_t) const override { return {}; }
     std::optional<Entry> LoadEntry(std::int64_t) const override { return std::nullopt; }
     std::optional<SessionInfo> LoadSession(std::int64_t) const override { return std::nullopt; }
     std::vector<Entry> SessionEntries(std::int64_t) const override { return {}; }

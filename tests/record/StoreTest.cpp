@@ -38,7 +38,7 @@ Entry FullEntry(std::int64_t session) {
 // Takes a history back to the third version's schema, before rows had ids
 // of their own.
 constexpr const char* kBackToVersion3 =
-    "DROP TABLE pending; DROP INDEX session_uid; DROP INDEX entry_uid; ALTER TABLE session DROP COLUMN uid; "
+    "DROP INDEX entry_at; DROP TABLE pending; DROP INDEX session_uid; DROP INDEX entry_uid; ALTER TABLE session DROP COLUMN uid; "
     "ALTER TABLE entry DROP COLUMN uid; PRAGMA user_version = 3";
 
 }  // namespace
