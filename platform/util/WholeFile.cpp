@@ -26,7 +26,7 @@ mode_t ProcessUmask() {
 
 }  // namespace
 
-WholeFileWriter::WholeFileWriter(std::string path) : path_(std::move(path)) {
+WholeFileWriter::WholeFileWriter(std::string path) : path_(std::move(path)), target_(path_) {
     struct stat st {};
     if (::stat(path_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         direct_ = true;
@@ -34,7 +34,17 @@ WholeFileWriter::WholeFileWriter(std::string path) : path_(std::move(path)) {
         if (fd_ < 0) Fail(errno);
         return;
     }
-    temp_ = path_ + ".XXXXXX";
+    // A link stays a link: the file it points to is the one replaced.
+    struct stat link {};
+    if (::lstat(path_.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        std::error_code ec;
+        const auto resolved = std::filesystem::weakly_canonical(path_, ec);
+        if (ec) Fail(ec.value());
+        target_ = resolved.string();
+    }
+    // A file replaced keeps its permissions; a new one is as readable as the umask allows.
+    mode_ = ::stat(target_.c_str(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~ProcessUmask());
+    temp_ = target_ + ".XXXXXX";
     fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
     if (fd_ < 0) {
         temp_.clear();
@@ -73,16 +83,16 @@ void WholeFileWriter::Finish() {
         if (::close(fd) != 0) Fail(errno);
         return;
     }
-    // mkstemp makes the file private; what we write is as readable as any file.
-    if (::fchmod(fd_, 0666 & ~ProcessUmask()) != 0 || ::fsync(fd_) != 0) Fail(errno);
+    // mkstemp makes the file private; it gets the permissions it is to have.
+    if (::fchmod(fd_, mode_) != 0 || ::fsync(fd_) != 0) Fail(errno);
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) Fail(errno);
-    if (std::rename(temp_.c_str(), path_.c_str()) != 0) Fail(errno);
+    if (std::rename(temp_.c_str(), target_.c_str()) != 0) Fail(errno);
     temp_.clear();
     // The rename itself must reach the disk, or a power cut could bring the old file back.
-    const auto folder = std::filesystem::path(path_).has_parent_path() ? std::filesystem::path(path_).parent_path()
-                                                                        : std::filesystem::path(".");
+    const auto folder = std::filesystem::path(target_).has_parent_path() ? std::filesystem::path(target_).parent_path()
+                                                                          : std::filesystem::path(".");
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);

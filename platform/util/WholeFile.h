@@ -1,4 +1,6 @@
 #pragma once
+#include <sys/types.h>
+
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -15,8 +17,10 @@ public:
 // under a temporary name of this writer's own in the same folder (so two
 // writers never take each other's file), made readable as the umask allows,
 // synced, and renamed over the target by Finish(): a write that fails
-// leaves the old file, or none, and no temporary file. A device or FIFO
-// (a printer's queue, /dev/null) cannot be replaced: it is written directly.
+// leaves the old file, or none, and no temporary file. A file replaced keeps
+// its permissions, and a symbolic link stays one: the file it points to is
+// replaced. A device or FIFO (a printer's queue, /dev/null) cannot be
+// replaced: it is written directly.
 class WholeFileWriter {
 public:
     // Throws FileWriteError when the file cannot be begun.
@@ -34,7 +38,8 @@ public:
 private:
     [[noreturn]] void Fail(int error);
 
-    std::string path_, temp_;
+    std::string path_, target_, temp_;  // as given; the file replaced; the one written first
+    mode_t mode_ = 0644;
     int fd_ = -1;
     bool direct_ = false;
 };

@@ -40,13 +40,32 @@ TEST(WholeFile, AppearsWhenFinishedAndNotBefore) {
     { WholeFileWriter unfinished(path); unfinished.Write("half"); }
     EXPECT_EQ(tmp.Read("report.csv"), "new text");
     EXPECT_EQ(Names(tmp), std::vector<std::string>{"report.csv"});
-    // Readable as the umask allows, not private as a temporary file starts.
+    // A new file is readable as the umask allows, not private as a temporary file starts.
+    std::filesystem::remove(path);
     const mode_t mask = ::umask(027);
     platform::WriteWholeFile(path, "x");
     ::umask(mask);
     using std::filesystem::perms;
     EXPECT_EQ(std::filesystem::status(path).permissions() & perms::all,
               perms::owner_read | perms::owner_write | perms::group_read);
+}
+
+// A file replaced keeps its permissions (a private settings file stays
+// private), and a symbolic link stays a link to the file it names, which is
+// the one written.
+TEST(WholeFile, ReplacingKeepsPermissionsAndLinks) {
+    TempDir tmp;
+    using std::filesystem::perms;
+    tmp.Write("real/TORVAN.ini", "old");
+    std::filesystem::permissions(tmp.File("real/TORVAN.ini"), perms::owner_read | perms::owner_write);
+    std::filesystem::create_directories(tmp.File("config"));
+    std::filesystem::create_symlink("../real/TORVAN.ini", tmp.File("config/TORVAN.ini"));
+    platform::WriteWholeFile(tmp.File("config/TORVAN.ini"), "new");
+    EXPECT_TRUE(std::filesystem::is_symlink(tmp.File("config/TORVAN.ini")));
+    EXPECT_EQ(tmp.Read("real/TORVAN.ini"), "new");
+    EXPECT_EQ(std::filesystem::status(tmp.File("real/TORVAN.ini")).permissions() & perms::all,
+              perms::owner_read | perms::owner_write);
+    EXPECT_EQ(std::filesystem::directory_iterator(tmp.File("config"))->path().filename(), "TORVAN.ini");
 }
 
 // A device is written directly, never replaced: a full one (/dev/full) is
