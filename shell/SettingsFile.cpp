@@ -2,6 +2,8 @@
 
 #include "platform/util/Ini.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -55,6 +57,16 @@ bool SettingsFile::ReadBool(const std::string& section, const std::string& key, 
     const char* v = impl_->ini.GetValue(section.c_str(), key.c_str(), nullptr);
     if (!v || *v == '\0') return def;
     return v[0] == '1';
+}
+
+bool SettingsFile::ReadSwitch(const std::string& section, const std::string& key, bool def) const {
+    std::string v = platform::Trim(ReadString(section, key, ""));
+    std::transform(v.begin(), v.end(), v.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const char* on : {"1", "yes", "true", "on"})
+        if (v == on) return true;
+    for (const char* off : {"0", "no", "false", "off"})
+        if (v == off) return false;
+    return def;
 }
 
 void SettingsFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {

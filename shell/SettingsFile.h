@@ -34,6 +34,9 @@ public:
     int ReadInteger(const std::string& section, const std::string& key, int def) const;
     // Missing or empty: the default; otherwise true exactly when it starts with "1".
     bool ReadBool(const std::string& section, const std::string& key, bool def) const;
+    // A switch a person may write by hand: 1/yes/true/on and 0/no/false/off,
+    // in any case; anything else (or nothing) is the default.
+    bool ReadSwitch(const std::string& section, const std::string& key, bool def) const;
     std::string ReadString(const std::string& section, const std::string& key, const std::string& def) const;
 
     void WriteInteger(const std::string& section, const std::string& key, int value);

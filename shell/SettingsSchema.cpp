@@ -43,7 +43,7 @@ int ReadColor(const SettingsFile& file, const char* key, int def) {
 setup::SetupValues ReadSetupValues(const SettingsFile& file) {
     setup::SetupValues s;
     s.expert = file.ReadBool("SYSTEM", "EXPERT", false);
-    s.confirmClear = file.ReadBool("SYSTEM", "CONFIRM_CLEAR", true);
+    s.confirmClear = file.ReadSwitch("SYSTEM", "CONFIRM_CLEAR", true);
     s.port = file.ReadString("COM", "PORT", "COM1");
     s.gridColor = ReadColor(file, "1", setup::kDefaultGridColor);
     s.lineColor = ReadColor(file, "2", setup::kDefaultLineColor);

@@ -58,6 +58,19 @@ TEST_F(Settings, TypedReadsFallBackToDefaults) {
     EXPECT_FALSE(f.ReadBool("SYSTEM", "EXPERT", false));
 }
 
+// A switch of our own, written by hand, reads as a person means it; a word
+// it does not know keeps the default.
+TEST_F(Settings, SwitchesReadTheWordsPeopleWrite) {
+    tmp.Write("config/TORVAN.ini", "[SYSTEM]\nA=yes\nB=True\nC= on \nD=1\nE=no\nF=FALSE\nG=off\nH=0\nI=maybe\nJ=\n");
+    const SettingsFile f(Path());
+    for (const char* key : {"A", "B", "C", "D"}) EXPECT_TRUE(f.ReadSwitch("SYSTEM", key, false)) << key;
+    for (const char* key : {"E", "F", "G", "H"}) EXPECT_FALSE(f.ReadSwitch("SYSTEM", key, true)) << key;
+    for (const char* key : {"I", "J", "K"}) {
+        EXPECT_TRUE(f.ReadSwitch("SYSTEM", key, true)) << key;
+        EXPECT_FALSE(f.ReadSwitch("SYSTEM", key, false)) << key;
+    }
+}
+
 TEST_F(Settings, MissingFileGivesEveryDefault) {
     const SettingsFile f(Path());
     const auto main = shell::ReadMainSettings(f, [](const char*) -> const char* { return nullptr; });
