@@ -102,7 +102,6 @@ void AbsSession::FinishReading(Verdict verdict) {
 void AbsSession::Reset() {
     if (!CurrentActions().reset) return;
     Foreground foreground(*this);
-    view_.ResetTrace();
     // A port that cannot hold the line is named before anything is asked.
     if (port_.AdapterKind == 0) {
         if (const auto limit = adapter::FakedBreak(port_.Device)) {
@@ -114,7 +113,8 @@ void AbsSession::Reset() {
     }
     if (!view_.ConfirmClear(Procedure::AbsReset) || Ending()) return;
     const int hold = view_.AskResetDuration();
-    if (Ending() || hold < 0) return;  // no choice: nothing was started
+    if (Ending() || hold < 0) return;  // no choice: nothing was started, the last reading's trace stays
+    view_.ResetTrace();
     Result r = Begin(Procedure::AbsReset);
     r.holdMs = hold;
     if (!port_.Active()) return Fail(r, Outcome::AdapterLost);

@@ -186,6 +186,27 @@ TEST_F(DiagnosticWindows, AbsQueryAsksInWordsAndEscapeIsNoChoice) {
     EXPECT_EQ(Abs().Memo1.Lines(), Lines{});
 }
 
+// Saying no to clearing, or giving no hold, keeps the reading's trace on the
+// ABS window, as on the engine window: nothing has started.
+TEST_F(DiagnosticWindows, AbsTraceStaysWhenTheResetIsNotStarted) {
+    Connect(AdapterType::Smart, Connector::Abs);
+    bike.SetAbsCount(3);
+    Open(Abs());
+    bike.SetIgnition(Now(), false);
+    bike.SetIgnition(Now() + 2000, true);
+    Abs().BitBtn1.clicked();
+    RunFor(15000);
+    const int fill = Abs().Trace.TraceFill();
+    ASSERT_GT(fill, 100);
+    desktop->answers = {false};  // keep the memory
+    Abs().BitBtn4.clicked();
+    EXPECT_EQ(Abs().Trace.TraceFill(), fill);
+    loop->Post([] { Query().Close(); });  // cleared, but no hold chosen
+    desktop->answers = {true};
+    Abs().BitBtn4.clicked();
+    EXPECT_EQ(Abs().Trace.TraceFill(), fill);
+}
+
 // A choice in the query runs the reset with it; "ABS reset finished" comes
 // after the hold, the line released, the progress bar gone.
 TEST_F(DiagnosticWindows, AbsResetWithTheShortHold) {
