@@ -59,6 +59,14 @@ void TFormTripCounter::BitBtn2Click() {
     Close();
 }
 
+bool TFormTripCounter::on_key_press_event(GdkEventKey* event) {
+    if (event->keyval == GDK_KEY_Escape) {
+        BitBtn2Click();
+        return true;
+    }
+    return platform::TForm::on_key_press_event(event);
+}
+
 void TFormTripCounter::ApplyCaptions(bool metric) {
     Label2.set_text(i18n::Text("unitmain.k_tripcounter"));
     ShowUnit(metric);

@@ -24,4 +24,6 @@ public:
 
 protected:
     void FormShow() override;
+    // Escape cancels, as the cancel button does.
+    bool on_key_press_event(GdkEventKey* event) override;
 };

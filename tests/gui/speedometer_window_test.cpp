@@ -396,6 +396,7 @@ TEST_F(SpeedometerWindow, TripCounterTicksWhileTheToneRunsResetAndSet) {
             {12.34, 12, 3, &TripCounter().BitBtn1, 45, 6, "0 4 5 . 6", "0 0 0 4 4"},
             {12.97, 12, 10, &TripCounter().BitBtn1, 12, 10, "0 1 3 . 0", "0 0 0 1 2"},
             {12.34, 12, 3, &TripCounter().BitBtn2, 99, 9, "000,0", "0 0 0 1 2"},  // cancelled: unchanged
+            {12.34, 12, 3, nullptr, 99, 9, "000,0", "0 0 0 1 2"},                 // Escape: cancelled too
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.trip);
@@ -409,14 +410,22 @@ TEST_F(SpeedometerWindow, TripCounterTicksWhileTheToneRunsResetAndSet) {
                 EXPECT_EQ(TripCounter().SpinEdit2.Value(), c.tenths);
                 TripCounter().SpinEdit1.Edit.set_text(std::to_string(c.typedWhole));  // typed, not yet entered
                 TripCounter().SpinEdit2.SetValue(c.typedTenths);
-                c.button->clicked();
+                if (c.button) {
+                    c.button->clicked();
+                    return;
+                }
+                GdkEventKey key{};
+                key.type = GDK_KEY_PRESS;
+                key.window = TripCounter().get_window()->gobj();
+                key.keyval = GDK_KEY_Escape;
+                gtk_widget_event(GTK_WIDGET(TripCounter().gobj()), reinterpret_cast<GdkEvent*>(&key));
             });
             Tacho().Button12.clicked();
             EXPECT_TRUE(shown);
             EXPECT_FALSE(TripCounter().get_visible());
             EXPECT_EQ(Tacho().Label2.get_text(), c.tripText);
             EXPECT_EQ(Tacho().Label11.get_text(), c.totalText);
-            if (c.button == &TripCounter().BitBtn2) {
+            if (c.button != &TripCounter().BitBtn1) {
                 EXPECT_EQ(Tacho().Trip.distance, c.trip);
             }
         }
