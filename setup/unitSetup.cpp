@@ -154,10 +154,17 @@ void TFormSetup::DrawColorItem(const Cairo::RefPtr<Cairo::Context>& cr, int inde
 }
 
 void TFormSetup::READ_COMPORTS() {
+    // The port chosen stays chosen while its device is there.
+    const std::string chosen = PortText();
     settingPort_ = true;
     ComboBox1.remove_all();
-    for (const auto& name : setup::ScanPorts(devDir_)) ComboBox1.append(name);
-    ComboBox1.set_active(-1);
+    int keep = -1, row = 0;
+    for (const auto& name : setup::ScanPorts(devDir_)) {
+        ComboBox1.append(name);
+        if (name == chosen) keep = row;
+        ++row;
+    }
+    ComboBox1.set_active(keep);
     settingPort_ = false;
 }
 
@@ -187,6 +194,7 @@ void TFormSetup::ShowValues(const setup::SetupValues& v) {
         row.get_value(0, text);
         entries.push_back(text.raw());
     }
+    storedPort_ = v.port;
     const int match = setup::MatchStoredPort(entries, v.port);
     if (match >= 0) {
         settingPort_ = true;
@@ -203,7 +211,8 @@ setup::SetupValues TFormSetup::Values() const {
     setup::SetupValues v;
     v.expert = Expert_Mode.get_active();
     v.confirmClear = ConfirmClear.get_active();
-    v.port = PortText();
+    // No device chosen (the adapter is unplugged right now) keeps the port stored.
+    v.port = PortText().empty() ? storedPort_ : PortText();
     v.gridColor = ColorBox1.ItemIndex();
     v.lineColor = ColorBox2.ItemIndex();
     auto editors = const_cast<TFormSetup*>(this)->Editors();

@@ -103,4 +103,5 @@ private:
     std::string devDir_;
     setup::AdapterConnection& connection_;
     bool settingPort_ = false;
+    std::string storedPort_;  // the port the settings held when last shown
 };

@@ -171,17 +171,30 @@ TEST_F(SetupWindow, DefaultValuesAndWhatClosingWrites) {
     EXPECT_EQ(Program().Values().gridColor, 4);  // published: the charts take it at their next opening
 }
 
-TEST_F(SetupWindow, RescanEmptiesTheChoiceAndTheEmptyNameIsSavedAndMatchesNothing) {
-    AddDevices({"ttyUSB0"});
+// Scanning again keeps the chosen port while its device is there; with the
+// adapter unplugged the choice is empty, yet the stored port is kept, so the
+// adapter is found again when it comes back under its name.
+TEST_F(SetupWindow, RescanKeepsThePortAndAMissingDeviceNeverEmptiesTheStoredOne) {
+    AddDevices({"ttyUSB0", "ttyUSB1"});
     InstallData();
-    app.Write("config/TORVAN.ini", "[COM]\nPORT=ttyUSB0\n");
+    app.Write("config/TORVAN.ini", "[COM]\nPORT=ttyUSB1\n");
     Start();
-    ShowSetup([] { SetupForm().Button1.clicked(); });
-    EXPECT_EQ(shell::SettingsFile(app.File("config/TORVAN.ini")).ReadString("COM", "PORT", "x"), "");
+    const auto stored = [this] {
+        return shell::SettingsFile(app.File("config/TORVAN.ini")).ReadString("COM", "PORT", "x");
+    };
     ShowSetup([] {
-        EXPECT_EQ(SetupForm().ComboBox1.get_active_row_number(), -1);
-        EXPECT_EQ(SetupForm().Label18.get_text(), "Can't open COM Port!");
+        SetupForm().Button1.clicked();
+        EXPECT_EQ(SetupForm().ComboBox1.get_active_text(), "ttyUSB1");
     });
+    EXPECT_EQ(stored(), "ttyUSB1");
+    std::filesystem::remove(dev.File("ttyUSB1"));  // unplugged
+    ShowSetup([] {
+        SetupForm().Button1.clicked();
+        EXPECT_EQ(SetupForm().ComboBox1.get_active_row_number(), -1);
+    });
+    EXPECT_EQ(stored(), "ttyUSB1");
+    AddDevices({"ttyUSB1"});  // back
+    ShowSetup([] { EXPECT_EQ(SetupForm().ComboBox1.get_active_text(), "ttyUSB1"); });
 }
 
 TEST_F(SetupWindow, QueryOffersTheTwoResetLengths) {
