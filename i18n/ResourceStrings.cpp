@@ -25,6 +25,8 @@ constexpr Entry kEntries[] = {
     {"unitmain.k_abs", "ABS"},
     {"unitmain.k_sprache", "Sprache"},
     {"common.close", "Schließen"},
+    {"unitmain.catalogue_missing", "Die Modellliste %1 fehlt oder enthält kein Modell. Tachometer, Motronic und TPS brauchen ein Modell; das gespeicherte Modell bleibt erhalten. Die Programmdateien neu installieren."},
+    {"unitmain.catalogue_implausible", "In %1 stehen Werte, die kein Motorrad hat; die Ergebnisse dieser Modelle stimmen nicht:"},
     {"unitmain.k_hinterrad", "Hinterrad"},
     {"unitmain.k_durchmesser", "Durchmesser"},
     {"unitmain.k_abrollumfang", "Abrollumfang"},

@@ -73,6 +73,35 @@ std::vector<TFinalDrive> LoadFinalDrives(const std::string& path) {
     return drives;
 }
 
+std::vector<std::string> ImplausibleFigures(const std::vector<TModel>& models,
+                                            const std::vector<TFinalDrive>& drives) {
+    std::vector<std::string> lines;
+    const auto add = [&lines](const std::string& name, const std::vector<std::string>& wrong) {
+        if (wrong.empty()) return;
+        std::string line = name + ":";
+        for (std::size_t i = 0; i < wrong.size(); ++i) line += (i ? ", " : " ") + wrong[i];
+        lines.push_back(std::move(line));
+    };
+    const auto ratio = [](double r) { return r > 0 && r <= 20; };
+    for (const TModel& m : models) {
+        std::vector<std::string> wrong;
+        const auto size = [&wrong](const char* key, int value, int most) {
+            if (value < 0 || value > most) wrong.push_back(std::string(key) + "=" + std::to_string(value));
+        };
+        size("Rear_width", m.Rear_width, 500);  // mm
+        size("Rear_height", m.Rear_height, 200);  // % of the width
+        size("Rear_Rim", m.Rear_Rim, 30);  // inch
+        for (int g = 1; g <= 6; ++g)
+            if (const double r = m.Gear[static_cast<std::size_t>(g)]; r != 0 && !ratio(r))
+                wrong.push_back("Gear-" + std::to_string(g) + "=" + platform::FormatFixed(r, 3));
+        if (!ratio(m.Final_Ratio)) wrong.push_back("Final_Ratio=" + platform::FormatFixed(m.Final_Ratio, 3));
+        add(m.Name, wrong);
+    }
+    for (const TFinalDrive& d : drives)
+        if (!ratio(d.Ratio)) add(d.Name, {"Final_Ratio=" + platform::FormatFixed(d.Ratio, 3)});
+    return lines;
+}
+
 int SelectStoredModel(int stored, std::size_t modelCount) {
     if (stored < 0 || static_cast<std::size_t>(stored) >= modelCount) return 0;
     return stored;

@@ -18,6 +18,12 @@ inline constexpr int kCatalogueSections = 50;
 std::vector<TModel> LoadModels(const std::string& path);
 std::vector<TFinalDrive> LoadFinalDrives(const std::string& path);
 
+// Figures no motorcycle has (a negative or absurd tyre size, a ratio of 0
+// or less or beyond 20), one line per model or final drive: "NAME: KEY=VALUE,
+// ...". A figure not given (0) is not one.
+std::vector<std::string> ImplausibleFigures(const std::vector<TModel>& models,
+                                            const std::vector<TFinalDrive>& drives);
+
 // A stored MODEL that is not a catalogue position becomes 0.
 int SelectStoredModel(int stored, std::size_t modelCount);
 

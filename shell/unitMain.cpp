@@ -1,5 +1,7 @@
 #include "shell/unitMain.h"
 
+#include "record/EntryText.h"
+
 #include <cmath>
 
 #include "i18n/HelpDocuments.h"
@@ -12,6 +14,7 @@
 #include "platform/util/Numbers.h"
 #include "platform/widgets/ButtonIcon.h"
 #include "platform/widgets/Controls.h"
+#include "record/EntryText.h"
 #include "shell/SettingsReport.h"
 #include "shell/SettingsSchema.h"
 
@@ -133,6 +136,8 @@ void TForm1::READ_SETUP() {
     Models = shell::LoadModels(config + shell::kModelsFileName);
     FinalDrives = shell::LoadFinalDrives(config + shell::kFinalDrivesFileName);
     FillModelList();
+    storedModel_ = s.model;
+    ReportCatalogue(config + shell::kModelsFileName, config + shell::kFinalDrivesFileName);
 
     if (Models.empty()) {
         ShowModel(-1);
@@ -143,6 +148,19 @@ void TForm1::READ_SETUP() {
     ComboBox3.set_active(k);
     fillingModels_ = false;
     ShowModel(k);
+}
+
+void TForm1::ReportCatalogue(const std::string& modelsFile, const std::string& drivesFile) {
+    if (Models.empty()) {
+        platform::Application->Desk().MessageBox(record::Format(Text("unitmain.catalogue_missing"), {modelsFile}),
+                                                 "TORVAN");
+        return;
+    }
+    const auto wrong = shell::ImplausibleFigures(Models, FinalDrives);
+    if (wrong.empty()) return;
+    std::string text = record::Format(Text("unitmain.catalogue_implausible"), {modelsFile + ", " + drivesFile});
+    for (const auto& line : wrong) text += "\n" + line;
+    platform::Application->Desk().MessageBox(text, "TORVAN");
 }
 
 void TForm1::FillModelList() {
@@ -157,7 +175,9 @@ bool TForm1::SAVE_SETUP() {
     // a close before the start-up step must not store "no language".
     if (!settingsRead_) return true;
     shell::SettingsFile file(shell::SettingsPath(AppDir));
-    shell::WriteMainSettings(file, ComboBox1.ItemIndex(), ComboBox3.get_active_row_number(), host_.Volume());
+    // Without a model to choose (no catalogue) the stored one is kept for when it is back.
+    const int model = ComboBox3.get_active_row_number();
+    shell::WriteMainSettings(file, ComboBox1.ItemIndex(), model < 0 ? storedModel_ : model, host_.Volume());
     return shell::SaveAndReport(file);
 }
 

@@ -75,6 +75,9 @@ private:
     shell::MainHost& host_;
     bool fillingModels_ = false;
     bool settingsRead_ = false;  // section MAIN has been read at start-up
+    int storedModel_ = 0;        // MODEL as read, kept while no model can be chosen
+    // A missing or empty catalogue, or figures no motorcycle has, said once at start-up.
+    void ReportCatalogue(const std::string& modelsFile, const std::string& drivesFile);
 };
 
 // Built-in support address; MAIN/SUPPORT_ADDRESS in the settings file overrides it.

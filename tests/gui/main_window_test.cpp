@@ -119,10 +119,16 @@ TEST_F(MainWindow, UnwritableSettingsAreShownOnceAndTheProgramStillEnds) {
     EXPECT_NE(desktop->messages[0].find(app.File("config/TORVAN.ini")), std::string::npos);
 }
 
-TEST_F(MainWindow, EmptyCatalogueStartsCleanly) {
+// Without a catalogue the window starts, says which file is missing, and
+// keeps the stored model for when the file is back.
+TEST_F(MainWindow, EmptyCatalogueStartsCleanlyAndSaysWhy) {
     const std::string none;
     InstallData(&none);
+    app.Write("config/TORVAN.ini", "[MAIN]\nMODEL=3\n");
     Start();
+    ASSERT_EQ(desktop->messages.size(), 1u);
+    EXPECT_NE(desktop->messages[0].find(app.File("config/TORVAN_MODELS.ini")), std::string::npos)
+        << desktop->messages[0];
     EXPECT_EQ(Main().ComboBox3.get_active_row_number(), -1);
     EXPECT_EQ(Main().Label13.get_text(), "");
     EXPECT_FALSE(Main().Button1.get_sensitive());
@@ -130,6 +136,8 @@ TEST_F(MainWindow, EmptyCatalogueStartsCleanly) {
     EXPECT_FALSE(Main().Button4.get_sensitive());
     EXPECT_TRUE(Main().Button3.get_sensitive());
     EXPECT_EQ(Main().SelectedModel(), nullptr);
+    Main().SpeedButton1.clicked();
+    EXPECT_EQ(shell::SettingsFile(app.File("config/TORVAN.ini")).ReadInteger("MAIN", "MODEL", -9), 3);
 }
 
 TEST_F(MainWindow, MailLinkGreetsByLanguage) {

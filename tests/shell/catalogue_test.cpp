@@ -122,3 +122,18 @@ TEST(ShippedCatalogue, FifteenModelsWhoseFinalDrivesExist) {
         EXPECT_NE(texts[k].find(m.Final_Drive), std::string::npos) << m.Name;
     }
 }
+
+// Figures no motorcycle has are named, model by model; figures not given
+// (0) and sound ones are not.
+TEST_F(Catalogue, ImplausibleFiguresAreNamed) {
+    const auto models = Models(
+        "[1]\nName=Sound\nRear_Rim=17\nRear_height=80\nRear_width=130\nGear-1=4,16\nFinal_Ratio=2,75\n"
+        "[2]\nName=Not given\n"
+        "[3]\nName=Wrong\nRear_Rim=17\nRear_height=80\nRear_width=-140\nGear-2=-3\nFinal_Ratio=0\n"
+        "[4]\nName=Absurd\nRear_Rim=9999\nRear_width=130\nRear_height=70\n");
+    const std::vector<TFinalDrive> drives = {{"Shaft 2,750", 2.75}, {"Broken", -1}};
+    EXPECT_EQ(ImplausibleFigures(models, drives),
+              (std::vector<std::string>{"Wrong: Rear_width=-140, Gear-2=-3.000, Final_Ratio=0.000",
+                                        "Absurd: Rear_Rim=9999", "Broken: Final_Ratio=-1.000"}));
+    EXPECT_TRUE(ImplausibleFigures(Models("[1]\nName=Sound\nRear_width=130\n"), {}).empty());
+}
