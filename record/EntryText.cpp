@@ -6,7 +6,9 @@
 
 #include "diagnostics/DiagnosticSession.h"
 #include "diagnostics/FaultTables.h"
+#include "i18n/HelpPaths.h"
 #include "i18n/ResourceStrings.h"
+#include "platform/util/Numbers.h"
 #include "record/ProcessIdentity.h"
 
 namespace record {
@@ -118,8 +120,27 @@ std::string ResultText(const EntrySummary& e, bool withTexts) {
 }
 
 std::string SpeedometerLine(const SpeedometerFigures& f) {
-    return Format(Text("record.speedo_line"), {f.stockTyre, f.newTyre, f.deviation, std::to_string(f.engineSpeed),
-                                               std::to_string(f.gear)});
+    // An earlier version's result keeps the texts it showed; the catalogue's "oder" is the reader's word now.
+    const std::string stock = f.shownStock.empty() ? speedometer::SizeText(f.stockTyre)
+                                                   : i18n::ReplaceAll(f.shownStock, "oder", Text("unitmain.k_or"));
+    const std::string fresh = f.shownNew.empty() ? speedometer::SizeText(f.newTyre) : f.shownNew;
+    std::string deviation = f.shownDeviation;
+    if (deviation.empty()) {
+        const std::string amount = platform::FormatFixed(std::fabs(f.deviation), 2);
+        deviation = amount == "0.00" ? amount : (f.deviation > 0 ? "+ " : "- ") + amount;
+    }
+    std::string line = Format(Text("record.speedo_line"), {stock, fresh, deviation});
+    if (!f.engineSpeed) return line;
+    const std::string rpm = std::to_string(*f.engineSpeed);
+    if (f.speed > 0)
+        line += ", " + Format(Text("record.speedo_engine"),
+                              {rpm, std::to_string(f.speed), f.units,
+                               Text(f.onNewTyre ? "record.speedo_tyre_new" : "record.speedo_tyre_stock")});
+    else
+        line += ", " + Format(Text("record.speedo_rpm"), {rpm}) + " (" + f.units + ")";
+    if (f.gear > 0) line += ", " + Format(Text("record.speedo_gear"), {std::to_string(f.gear)});
+    if (!f.finalDrive.empty()) line += ", " + Format(Text("record.speedo_drive"), {f.finalDrive});
+    return line;
 }
 
 EntrySummary Summary(const Entry& e, const SessionInfo& session) {

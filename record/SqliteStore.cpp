@@ -1,4 +1,5 @@
 #include "record/SqliteStore.h"
+#include "platform/util/Numbers.h"
 #include "platform/util/SafeText.h"
 #include "record/HistoryFile.h"
 
@@ -7,6 +8,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -265,22 +267,51 @@ diagnostics::SequenceSettings SettingsFromText(const std::string& text) {
 std::string SpeedometerText(const SpeedometerFigures& f) {
     std::ostringstream out;
     out.imbue(std::locale::classic());
-    out << "STOCK=" << OneLine(f.stockTyre) << "\nNEW=" << OneLine(f.newTyre) << "\nDEVIATION=" << OneLine(f.deviation)
-        << "\nRPM=" << f.engineSpeed << "\nGEAR=" << f.gear << "\nFINAL_DRIVE=" << OneLine(f.finalDrive)
-        << "\nUNITS=" << OneLine(f.units) << "\n";
+    const auto size = [&out](const char* which, const speedometer::TyreSizeFigures& t) {
+        out << which << "_WIDTH=" << t.width << "\n" << which << "_ASPECT=" << t.aspect << "\n" << which
+            << "_RIM=" << t.rim << "\n";
+    };
+    size("STOCK", f.stockTyre);
+    size("NEW", f.newTyre);
+    out << "DEVIATION_PERCENT=" << platform::FormatFixed(f.deviation, 2) << "\nUNITS=" << OneLine(f.units) << "\n";
+    // What the engine speed was for, only with one: an absent key is a figure not shown.
+    if (f.engineSpeed) {
+        out << "RPM=" << *f.engineSpeed << "\nSPEED=" << f.speed << "\nTYRE=" << (f.onNewTyre ? "new" : "stock")
+            << "\n";
+        if (f.gear > 0) out << "GEAR=" << f.gear << "\n";
+        if (!f.finalDrive.empty()) out << "FINAL_DRIVE=" << OneLine(f.finalDrive) << "\n";
+    }
     return out.str();
 }
 
 SpeedometerFigures SpeedometerFromText(const std::string& text) {
     auto v = ReadLines(text);
     SpeedometerFigures f;
-    f.stockTyre = v["STOCK"];
-    f.newTyre = v["NEW"];
-    f.deviation = v["DEVIATION"];
-    f.engineSpeed = ToInt(v["RPM"], 0);
+    f.units = v.count("UNITS") ? v["UNITS"] : "km/h";
     f.gear = ToInt(v["GEAR"], 0);
     f.finalDrive = v["FINAL_DRIVE"];
-    f.units = v["UNITS"];
+    if (!v.count("STOCK_WIDTH")) {
+        // Kept by an earlier version: the texts it showed, and 0 for an engine speed not shown.
+        f.shownStock = v["STOCK"];
+        f.shownNew = v["NEW"];
+        f.shownDeviation = v["DEVIATION"];
+        if (const int rpm = ToInt(v["RPM"], 0); rpm > 0) f.engineSpeed = rpm;
+        return f;
+    }
+    const auto size = [&v](const std::string& which) {
+        return speedometer::TyreSizeFigures{ToInt(v[which + "_WIDTH"], 0), ToInt(v[which + "_ASPECT"], 0),
+                                            ToInt(v[which + "_RIM"], 0)};
+    };
+    f.stockTyre = size("STOCK");
+    f.newTyre = size("NEW");
+    std::string deviation = v["DEVIATION_PERCENT"];
+    std::replace(deviation.begin(), deviation.end(), '.', ',');
+    f.deviation = platform::ParseCommaDecimal(deviation).value_or(0);
+    if (v.count("RPM")) {
+        f.engineSpeed = ToInt(v["RPM"], 0);
+        f.speed = ToInt(v["SPEED"], 0);
+        f.onNewTyre = v["TYRE"] == "new";
+    }
     return f;
 }
 

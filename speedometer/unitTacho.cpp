@@ -490,20 +490,38 @@ void TFormTacho::ClearResults() {
 }
 
 std::optional<speedometer::ResultFigures> TFormTacho::Figures() const {
-    std::string deviation = platform::Trim(Label37.get_text().raw());
-    if (deviation.empty()) return std::nullopt;
-    if (deviation.back() == '%') deviation = platform::Trim(deviation.substr(0, deviation.size() - 1));
+    // The deviation as shown: "+ 2.44 %", "- 2.44 %", "0.00 %".
+    std::string shown;
+    for (const char c : Label37.get_text().raw())
+        if (c != ' ' && c != '%') shown += c == '.' ? ',' : c;
+    const auto deviation = platform::ParseCommaDecimal(shown);
+    if (!deviation) return std::nullopt;
+    const auto size = [](const speedometer::SizeMaskEdit& w, const speedometer::SizeMaskEdit& a,
+                         const speedometer::SizeMaskEdit& r) {
+        const auto number = [](const speedometer::SizeMaskEdit& e) {
+            return platform::ParseInt(platform::Trim(e.Text())).value_or(0);
+        };
+        return speedometer::TyreSizeFigures{number(w), number(a), number(r)};
+    };
     speedometer::ResultFigures f;
     const bool modelTab = ModelTabActive();
-    f.stockTyre = modelTab ? (model_ ? model_->Rear_Text : "") : Edit6.get_text().raw();
-    f.newTyre = Label53.get_text();
-    f.deviation = deviation;
-    if (modelTab) {
-        f.engineSpeed = std::atoi(platform::Trim(LEDNumber3.Caption()).c_str());
-        f.gear = static_cast<int>(std::trunc(ECSpinBtns1.Value()));
+    if (modelTab && model_)
+        f.stockTyre = {model_->Rear_width, model_->Rear_height, model_->Rear_Rim};
+    else if (!modelTab)
+        f.stockTyre = size(MaskEdit4, MaskEdit5, MaskEdit6);
+    f.newTyre = size(MaskEdit1, MaskEdit2, MaskEdit3);
+    f.deviation = *deviation;
+    f.units = mph.get_active() ? "mph" : "km/h";
+    // The engine speed and what it is for, only as far as the window shows them.
+    const std::string rpm = platform::Trim(LEDNumber3.Caption());
+    if (modelTab && !rpm.empty()) {
+        f.engineSpeed = platform::ParseInt(rpm);
+        f.speed = SliderSpeed();
+        f.onNewTyre = ECRadioGroup1.ItemIndex() == 1;
+        const int gear = static_cast<int>(std::trunc(ECSpinBtns1.Value()));
+        f.gear = gear >= 1 && gear <= 6 ? gear : 0;
         if (ComboBox1.get_active_row_number() >= 0) f.finalDrive = ComboBox1.get_active_text();
     }
-    f.units = mph.get_active() ? "mph" : "km/h";
     return f;
 }
 

@@ -13,6 +13,7 @@
 #include "shell/unitMain.h"
 #include "speedometer/Colour.h"
 #include "speedometer/Needle.h"
+#include "platform/util/Numbers.h"
 #include "speedometer/unitTacho.h"
 #include "speedometer/unitWegstrecke.h"
 #include "tests/gui/GuiFixture.h"
@@ -518,9 +519,62 @@ TEST_F(SpeedometerWindow, NoEngineSpeedWithoutCircumferenceOrFinalDrive) {
 
 }  // namespace
 
+// A kept result holds what the window shows, as numbers, in each of its
+// states: the model tab, mph, no final drive chosen, the free tab. An engine
+// speed the window does not show is none, and so is what it would be for.
+TEST_F(SpeedometerWindow, KeptFiguresAreWhatTheWindowShows) {
+    Open([&] {
+        Tacho().MaskEdit1.SetText("140");
+        Tacho().MaskEdit2.SetText("80");
+        Tacho().MaskEdit3.SetText("17");
+        Tacho().Button6.clicked();  // 100 km/h
+        const struct {
+            const char* name;
+            std::function<void()> set;
+            bool engineShown;
+        } cases[] = {
+            {"model tab", [] {}, true},
+            {"mph", [] { Tacho().mph.set_active(true); }, true},
+            {"no final drive", [] { Tacho().ComboBox1.set_active(-1); }, false},
+            {"free tab",
+             [] {
+                 Tacho().PageControl1.set_current_page(1);
+                 Tacho().MaskEdit4.SetText("130");
+                 Tacho().MaskEdit5.SetText("80");
+                 Tacho().MaskEdit6.SetText("17");
+             },
+             false},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            c.set();
+            const auto f = Tacho().Figures();
+            ASSERT_TRUE(f);
+            EXPECT_EQ(f->newTyre, (speedometer::TyreSizeFigures{140, 80, 17}));
+            EXPECT_EQ(f->units, Tacho().mph.get_active() ? "mph" : "km/h");
+            const std::string rpm = platform::Trim(Tacho().LEDNumber3.Caption());
+            const bool shown = Tacho().LEDNumber3.get_visible() && !rpm.empty();
+            EXPECT_EQ(shown, c.engineShown);
+            ASSERT_EQ(f->engineSpeed.has_value(), shown);
+            if (shown) {
+                EXPECT_EQ(std::to_string(*f->engineSpeed), rpm);
+                EXPECT_EQ(f->speed, static_cast<int>(Tacho().ECSlider2.get_value()));
+                EXPECT_EQ(f->finalDrive, Tacho().ComboBox1.get_active_text());
+            } else {
+                EXPECT_EQ(f->speed, 0);
+                EXPECT_EQ(f->gear, 0);
+                EXPECT_EQ(f->finalDrive, "");
+            }
+        }
+        EXPECT_EQ(Tacho().Figures()->stockTyre, (speedometer::TyreSizeFigures{130, 80, 17}));
+    });
+}
+
 // "Keep result" can act only while a deviation is shown; it keeps the
-// figures as shown, in the history, and says so.
+// figures as shown, as numbers, in the history, and says so.
 TEST_F(SpeedometerWindow, KeepResultKeepsTheFiguresShown) {
+    std::string shownRpm, shownDrive;
+    int shownGear = 0;
     Open([&] {
         EXPECT_FALSE(Tacho().KeepButton.get_sensitive());
         Tacho().MaskEdit1.SetText("140");
@@ -528,6 +582,9 @@ TEST_F(SpeedometerWindow, KeepResultKeepsTheFiguresShown) {
         Tacho().MaskEdit3.SetText("17");
         Tacho().Button6.clicked();  // 100 km/h
         ASSERT_TRUE(Tacho().KeepButton.get_sensitive());
+        shownRpm = Tacho().LEDNumber3.Caption();
+        shownGear = static_cast<int>(Tacho().ECSpinBtns1.Value());
+        shownDrive = Tacho().ComboBox1.get_active_text();
         Tacho().KeepButton.clicked();
         Tacho().MaskEdit3.SetText("000");
         EXPECT_FALSE(Tacho().KeepButton.get_sensitive());
@@ -537,11 +594,15 @@ TEST_F(SpeedometerWindow, KeepResultKeepsTheFiguresShown) {
     EXPECT_EQ(kept[0].kind, record::Kind::Speedometer);
     ASSERT_TRUE(kept[0].speedometer);
     const auto& f = *kept[0].speedometer;
-    EXPECT_EQ(f.stockTyre, "130/80-17 oder 140/80-17");
-    EXPECT_EQ(f.newTyre, "140/80-17");
-    EXPECT_EQ(f.deviation, "+ 2.44");
-    EXPECT_EQ(f.gear, static_cast<int>(Tacho().ECSpinBtns1.Value()));
-    EXPECT_GT(f.engineSpeed, 0);
+    const auto& m = *Main().SelectedModel();
+    EXPECT_EQ(f.stockTyre, (speedometer::TyreSizeFigures{m.Rear_width, m.Rear_height, m.Rear_Rim}));
+    EXPECT_EQ(f.newTyre, (speedometer::TyreSizeFigures{140, 80, 17}));
+    EXPECT_DOUBLE_EQ(f.deviation, 2.44);
+    ASSERT_TRUE(f.engineSpeed);
+    EXPECT_EQ(std::to_string(*f.engineSpeed), platform::Trim(shownRpm));
+    EXPECT_EQ(f.speed, 100);
     EXPECT_EQ(f.units, "km/h");
+    EXPECT_EQ(f.gear, shownGear);
+    EXPECT_EQ(f.finalDrive, shownDrive);
     EXPECT_EQ(desktop->messages.back(), i18n::Text("record.kept"));
 }

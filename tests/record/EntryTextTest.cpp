@@ -1,9 +1,11 @@
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "RecordFixtures.h"
 #include "i18n/ResourceStrings.h"
 #include "record/EntryText.h"
+#include "record/SqliteStore.h"
 #include "record/TraceDigits.h"
 
 using namespace record;
@@ -156,4 +158,45 @@ TEST(TimingLines, OnlyWhatTheProcedureUsesInTheUsersWords) {
     EXPECT_EQ(TimingLines(e).size(), 4u);
     e.kind = Kind::Speedometer;
     EXPECT_TRUE(TimingLines(e).empty());
+}
+
+// A kept speedometer result reads with the figures the window showed, its
+// unit, and what the engine speed was for; none it did not show; an earlier
+// version's texts as they were.
+TEST(SpeedometerLine, OnlyWhatWasShownWithItsUnit) {
+    i18n::ResetToGerman();
+    const struct {
+        const char* name;
+        std::function<void(SpeedometerFigures&)> change;
+        const char* line;
+    } cases[] = {
+        {"model tab", [](SpeedometerFigures&) {},
+         "130/80-17 → 140/80-17: + 2.13 %, 4321 1/min bei 100 km/h mit neuem Reifen, 3. Gang, Endantrieb 32:11 (2.91)"},
+        {"free tab",
+         [](SpeedometerFigures& f) {
+             f.engineSpeed.reset();
+             f.deviation = -2.44;
+         },
+         "130/80-17 → 140/80-17: - 2.44 %"},
+        {"no final drive, no gear, mph, stock tyre",
+         [](SpeedometerFigures& f) {
+             f.finalDrive.clear();
+             f.gear = 0;
+             f.units = "mph";
+             f.speed = 60;
+             f.onNewTyre = false;
+         },
+         "130/80-17 → 140/80-17: + 2.13 %, 4321 1/min bei 60 mph mit Serienreifen"},
+        {"kept by an earlier version",
+         [](SpeedometerFigures& f) {
+             f = SpeedometerFromText("STOCK=130/80-17 oder 140/80-17\nNEW=150/70-17\nDEVIATION=- 2.44\nRPM=0\n"
+                                     "GEAR=0\nFINAL_DRIVE=\nUNITS=km/h\n");
+         },
+         "130/80-17 oder 140/80-17 → 150/70-17: - 2.44 %"},
+    };
+    for (const auto& c : cases) {
+        SpeedometerFigures f = recordtest::Figures();
+        c.change(f);
+        EXPECT_EQ(SpeedometerLine(f), c.line) << c.name;
+    }
 }

@@ -51,4 +51,18 @@ inline record::Entry Reading(const std::vector<std::string>& codes, const std::s
     return e;
 }
 
+// A speedometer result with every figure shown.
+inline record::SpeedometerFigures Figures() {
+    record::SpeedometerFigures f;
+    f.stockTyre = {130, 80, 17};
+    f.newTyre = {140, 80, 17};
+    f.deviation = 2.13;
+    f.engineSpeed = 4321;
+    f.speed = 100;
+    f.onNewTyre = true;
+    f.gear = 3;
+    f.finalDrive = "32:11 (2.91)";
+    return f;
+}
+
 }  // namespace recordtest

@@ -236,7 +236,7 @@ TEST_F(RecorderTest, UnusableStoreIsReportedOnce) {
 // figures are kept, and if not why, through its answer rather than the
 // once-only report of automatic keeping.
 TEST_F(RecorderTest, KeepingTheSpeedometerAnswersEachPress) {
-    const SpeedometerFigures figures{"130/80-17", "140/80-17", "+ 2.44", 5200, 5, "17/44", "km/h"};
+    const SpeedometerFigures figures = recordtest::Figures();
     EXPECT_EQ(recorder.KeepSpeedometer(Session(), figures), "");
 
     store->failWith = StoreError::Reason::Busy;

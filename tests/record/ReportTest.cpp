@@ -45,7 +45,7 @@ TEST(Report, WritesWhatTheSessionHolds) {
     reset.confirmedEmpty = true;
     Entry speedo;
     speedo.kind = Kind::Speedometer;
-    speedo.speedometer = SpeedometerFigures{"130/80-17", "140/80-17", "+ 2.13", 4321, 3, "32:11", "km/h"};
+    speedo.speedometer = recordtest::Figures();
     const Report report(s, {Reading({"1223", "2341"}), reset, speedo});
     ASSERT_EQ(report.PageCount(), 1);
     WriteReportPdf(report, tmp.File("r.pdf"));
@@ -53,7 +53,7 @@ TEST(Report, WritesWhatTheSessionHolds) {
     for (const std::string& wanted :
          {std::string("Werkstattbericht"), std::string("M-XY 123"), std::string("R 1100 RS"),
           std::string("TORVAN Smart"), std::string("1.0.0"), CodeText("1223"), CodeText("2341"),
-          std::string("danach leer gelesen"), std::string("140/80-17"), std::string("4321")})
+          std::string("danach leer gelesen"), std::string("140/80-17"), std::string("4321 1/min bei 100 km/h")})
         EXPECT_NE(text.find(wanted), std::string::npos) << wanted << "\n" << text;
     // The digits written over the trace, in reading order.
     EXPECT_TRUE(std::regex_search(text, std::regex("1 +2 +2 +3 +2 +3 +4 +1"))) << text;

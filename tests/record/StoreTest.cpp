@@ -74,9 +74,20 @@ TEST_F(Store_, KeepsEveryFieldAndListsNewestFirst) {
     speedo.sessionId = store.AddSession(Session("K 75", "7"));
     speedo.at = "2026-12-14 11:00:00";
     speedo.kind = Kind::Speedometer;
-    speedo.speedometer = SpeedometerFigures{"130/80-17", "140/80-17", "+ 2.13", 4321, 3, "32:11 (2.91)", "km/h"};
+    speedo.speedometer = recordtest::Figures();
     speedo.id = store.AddEntry(speedo);
     EXPECT_EQ(store.LoadEntry(speedo.id), speedo);
+    // Figures not shown stay none; an earlier version's texts read as they were kept.
+    SpeedometerFigures bare;
+    bare.deviation = -0.5;
+    bare.units = "mph";
+    EXPECT_EQ(SpeedometerFromText(SpeedometerText(bare)), bare);
+    const auto old = SpeedometerFromText(
+        "STOCK=130/80-17 oder 140/80-17\nNEW=150/70-17\nDEVIATION=- 2.44\nRPM=0\nGEAR=0\nFINAL_DRIVE=\nUNITS=mph\n");
+    EXPECT_EQ(old.shownStock, "130/80-17 oder 140/80-17");
+    EXPECT_EQ(old.shownDeviation, "- 2.44");
+    EXPECT_FALSE(old.engineSpeed);
+    EXPECT_EQ(old.units, "mph");
 
     const auto all = store.List({});
     ASSERT_EQ(all.size(), 3u);
