@@ -120,6 +120,9 @@ void TForm1::Timer1Timer() {
     READ_SETUP();
     host_.StartUp();
     SET_LANGUAGE(ComboBox1.ItemIndex());
+    // Said once everything has started, in the user's language; the adapter
+    // is looked for meanwhile.
+    ReportCatalogue(AppDir + "config/" + shell::kModelsFileName, AppDir + "config/" + shell::kFinalDrivesFileName);
 }
 
 void TForm1::READ_SETUP() {
@@ -137,7 +140,6 @@ void TForm1::READ_SETUP() {
     FinalDrives = shell::LoadFinalDrives(config + shell::kFinalDrivesFileName);
     FillModelList();
     storedModel_ = s.model;
-    ReportCatalogue(config + shell::kModelsFileName, config + shell::kFinalDrivesFileName);
 
     if (Models.empty()) {
         ShowModel(-1);

@@ -491,8 +491,9 @@ void TFormTacho::ClearResults() {
 
 std::optional<speedometer::ResultFigures> TFormTacho::Figures() const {
     // The deviation as shown: "+ 2.44 %", "- 2.44 %", "0.00 %".
+    const std::string label = Label37.get_text().raw();
     std::string shown;
-    for (const char c : Label37.get_text().raw())
+    for (const char c : label)
         if (c != ' ' && c != '%') shown += c == '.' ? ',' : c;
     const auto deviation = platform::ParseCommaDecimal(shown);
     if (!deviation) return std::nullopt;

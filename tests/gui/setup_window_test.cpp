@@ -182,19 +182,20 @@ TEST_F(SetupWindow, RescanKeepsThePortAndAMissingDeviceNeverEmptiesTheStoredOne)
     const auto stored = [this] {
         return shell::SettingsFile(app.File("config/TORVAN.ini")).ReadString("COM", "PORT", "x");
     };
-    ShowSetup([] {
+    const std::string device = dev.File("ttyUSB1");
+    ShowSetup([&] {
         SetupForm().Button1.clicked();
-        EXPECT_EQ(SetupForm().ComboBox1.get_active_text(), "ttyUSB1");
+        EXPECT_EQ(SetupForm().ComboBox1.get_active_text(), device);
     });
-    EXPECT_EQ(stored(), "ttyUSB1");
+    EXPECT_EQ(stored(), device);
     std::filesystem::remove(dev.File("ttyUSB1"));  // unplugged
     ShowSetup([] {
         SetupForm().Button1.clicked();
         EXPECT_EQ(SetupForm().ComboBox1.get_active_row_number(), -1);
     });
-    EXPECT_EQ(stored(), "ttyUSB1");
+    EXPECT_EQ(stored(), device);
     AddDevices({"ttyUSB1"});  // back
-    ShowSetup([] { EXPECT_EQ(SetupForm().ComboBox1.get_active_text(), "ttyUSB1"); });
+    ShowSetup([&] { EXPECT_EQ(SetupForm().ComboBox1.get_active_text(), device); });
 }
 
 TEST_F(SetupWindow, QueryOffersTheTwoResetLengths) {

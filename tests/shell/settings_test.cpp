@@ -317,6 +317,7 @@ TEST_F(Settings, SettingsLiveBesideTheProgramOrInTheUsersConfigFolder) {
 // umask), not private as a temporary file starts out, nor open to everyone.
 TEST_F(Settings, SavedFileFollowsTheUmask) {
     for (const mode_t mask : {mode_t{022}, mode_t{077}}) {
+        std::filesystem::remove(Path());  // a new file: one replaced keeps its own permissions
         const mode_t old = ::umask(mask);
         SettingsFile f(Path());
         shell::WriteMainSettings(f, 1, 1, 1);
