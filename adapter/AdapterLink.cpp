@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 
+#include "i18n/ResourceStrings.h"
 #include "platform/app/Application.h"
 
 namespace adapter {
@@ -159,11 +160,10 @@ std::optional<Inputs> ParseInputsReply(std::string_view line) {
 
 std::string SerialErrorReason(const SerialError& e) {
     switch (e.reason) {
-        case SerialFailure::PermissionDenied:
-            return "Permission denied: add your user to the dialout group and log in again.";
-        case SerialFailure::Busy: return "The port is in use by another program.";
+        case SerialFailure::PermissionDenied: return i18n::Text("adapter.permission");
+        case SerialFailure::Busy: return i18n::Text("setup.busy");
         case SerialFailure::Missing:
-        case SerialFailure::Unplugged: return "The device is not there (unplugged?).";
+        case SerialFailure::Unplugged: return i18n::Text("adapter.unplugged");
         case SerialFailure::Other: break;
     }
     return e.what();

@@ -95,7 +95,7 @@ void AbsSession::FinishReading(Verdict verdict) {
     if (outcome == Outcome::Completed && line_->AnyPulse())
         view_.MarkDigit(line_->FirstPulse(), line_->LastPulse(), std::to_string(decoder.PulseCount));
     const auto texts = AbsTextsCurrent();
-    for (const auto& line : decoder.ResultLines(texts)) view_.AddMemoLine(line);
+    for (const auto& line : decoder.ResultLines(texts)) view_.AddMemoLine(ShownLine(line));
     EndReading(outcome);
 }
 

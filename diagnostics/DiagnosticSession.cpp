@@ -42,11 +42,15 @@ const char* ToString(Procedure procedure) {
     return "?";
 }
 
+std::string ShownLine(const std::string& line) {
+    return line == kTimeoutNoSignal ? i18n::Text("unitmain.no_signal") : line;
+}
+
 std::vector<std::string> FailureLines(Outcome outcome) {
     switch (outcome) {
         case Outcome::IgnitionOffTimeout: return {i18n::Text("unitmain.mot_me_8")};
         case Outcome::IgnitionOnTimeout: return {i18n::Text("unitmain.mot_me_9")};
-        case Outcome::NoSignal: return {kTimeoutNoSignal};
+        case Outcome::NoSignal: return {ShownLine(kTimeoutNoSignal)};
         case Outcome::SignalUnclear: return {i18n::Text("unitmain.signal_unclear")};
         case Outcome::ReadingInterrupted: return {i18n::Text("unitmain.reading_interrupted")};
         case Outcome::PulseTimeout: return {kTimeout};

@@ -134,7 +134,7 @@ void MotronicSession::FinishReading(Verdict verdict) {
     for (const auto& code : decoder.Codes)
         if (outcome == Outcome::Completed && !code.Code.empty()) Reading().codes.push_back(code.Code);
     const auto table = MotronicCodeTableTexts();
-    for (const auto& line : decoder.ResultLines(table)) view_.AddMemoLine(line);
+    for (const auto& line : decoder.ResultLines(table)) view_.AddMemoLine(ShownLine(line));
     EndReading(outcome);
 }
 

@@ -1,6 +1,7 @@
 #include "diagnostics/unitABS.h"
 
 #include "i18n/HelpDocuments.h"
+#include "i18n/ResourceStrings.h"
 #include "platform/app/Application.h"
 
 TFormABS::TFormABS(diagnostics::DiagnosticLinks links)
@@ -27,7 +28,10 @@ TFormABS::TFormABS(diagnostics::DiagnosticLinks links)
     ApplyCaptions();
 }
 
-void TFormABS::ApplyCaptions() { BitBtn3.set_label(i18n::CurrentHelp(i18n::kHelpAbs).caption); }
+void TFormABS::ApplyCaptions() {
+    BitBtn1.set_label(i18n::Text("unitabs.read"));
+    BitBtn3.set_label(i18n::CurrentHelp(i18n::kHelpAbs).caption);
+}
 
 int TFormABS::AskResetDuration() {
     return links_.askResetHold ? links_.askResetHold(Settings.ResetAbsShort, Settings.ResetAbsLong) : -1;

@@ -1,6 +1,7 @@
 #include "diagnostics/unitTPS.h"
 
 #include "i18n/HelpDocuments.h"
+#include "i18n/ResourceStrings.h"
 #include "platform/app/Application.h"
 
 TFormTPS::TFormTPS(diagnostics::DiagnosticLinks links)
@@ -22,7 +23,10 @@ TFormTPS::TFormTPS(diagnostics::DiagnosticLinks links)
     ApplyCaptions();
 }
 
-void TFormTPS::ApplyCaptions() { BitBtn3.set_label(i18n::CurrentHelp(i18n::kHelpTps).caption); }
+void TFormTPS::ApplyCaptions() {
+    ECSwitch1.SetCaption(i18n::Text("unitmain.k_tps_read"));
+    BitBtn3.set_label(i18n::CurrentHelp(i18n::kHelpTps).caption);
+}
 
 // Turning the switch on acts only when a check can start; turning it off always does.
 void TFormTPS::EnableActions(const diagnostics::Actions& actions) {

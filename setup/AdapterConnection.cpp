@@ -89,7 +89,7 @@ bool AdapterConnection::TryConnect(const std::string& portText) {
         ShowStatus(name, limit ? adapter::BreakWarningText(*limit) : "", detail);
         return true;
     } catch (const platform::SerialError& e) {
-        ShowFailure(portText.empty() ? "Choose the adapter's port in the list." : Reason(e));
+        ShowFailure(portText.empty() ? i18n::Text("setup.choose_port") : Reason(e));
         return false;
     }
 }

@@ -4,7 +4,8 @@
 namespace setup {
 
 struct StandardColor {
-    const char* name;
+    const char* name;    // as designed (the English window)
+    const char* textId;  // the name in the user's language
     unsigned char r, g, b;
 };
 

@@ -10,7 +10,8 @@ namespace setup {
 // and loaded values are limited to [editMin, editMax].
 struct TimingKey {
     const char* key;
-    const char* label;
+    const char* label;   // as designed (the English window)
+    const char* textId;  // the label in the user's language
     int fileDefault;    // for a key the settings file lacks
     int buttonDefault;  // what "Set default values" puts in (ABS_LONG: 80000, not the file's 480000)
     int stepMin, stepMax;

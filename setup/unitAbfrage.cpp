@@ -7,9 +7,9 @@
 #include "platform/widgets/Controls.h"
 
 namespace {
-// "Kurzer Reset" over "8.0 sec".
+// "Kurzer Reset" over "8.0 Sek.".
 std::string Caption(const char* textId, int ms) {
-    return i18n::Text(textId) + "\n" + platform::FormatFixed(ms / 1000.0, 1) + " sec";
+    return i18n::Text(textId) + "\n" + platform::FormatFixed(ms / 1000.0, 1) + " " + i18n::Text("common.sec");
 }
 }  // namespace
 

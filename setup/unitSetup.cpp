@@ -1,5 +1,6 @@
 #include "setup/unitSetup.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "i18n/OpenDocument.h"
@@ -93,6 +94,7 @@ TFormSetup::TFormSetup(const std::string& appDir, std::string devDir, setup::Ada
         const int column = static_cast<int>(i % 2), row = static_cast<int>(i / 2);
         const int x = 16 + column * 262, y = 232 + row * 34;
         platform::InitLabel(EditorLabels[i], setup::kTimingKeys[i].label);
+        EditorLabels[i].set_size_request(126, 16);
         Place(EditorLabels[i], x, y + 5, 126, 16);
         Place(*editors[i], x + 126, y, 132, 26);
     }
@@ -122,7 +124,7 @@ TFormSetup::~TFormSetup() { connection_.OnChange = nullptr; }
 
 void TFormSetup::ShowConnection() {
     const setup::AdapterStatus& s = connection_.Status();
-    Label18.set_text(s.text);
+    Label18.set_text(s.failed ? i18n::Text("setup.cant_open") : s.text);
     Label18.set_visible(s.shown);
     // The reason's first line fits the window; the rest (what to do about a
     // busy port) is in the tooltip, and said once in a message while the
@@ -133,7 +135,7 @@ void TFormSetup::ShowConnection() {
     LabelReason.set_tooltip_text(s.shown ? (s.detail.empty() ? reason : s.detail) : "");
     if (lineEnd != std::string::npos && get_visible() && reason != announced_) {
         announced_ = reason;
-        platform::Application->Desk().MessageBox(reason, "Setup");
+        platform::Application->Desk().MessageBox(reason, i18n::Text("setup.title"));
     }
     if (reason.empty()) announced_.clear();
     LED_PIN_1.SetActive(s.lamps[0]);
@@ -150,7 +152,7 @@ void TFormSetup::DrawColorItem(const Cairo::RefPtr<Cairo::Context>& cr, int inde
     cr->set_source_rgb(0, 0, 0);
     cr->set_line_width(1);
     cr->stroke();
-    platform::DrawText(cr, ColorBox1, c.name, r.left + 20, r.top + 1);
+    platform::DrawText(cr, ColorBox1, i18n::Text(c.textId), r.left + 20, r.top + 1);
 }
 
 void TFormSetup::READ_COMPORTS() {
@@ -183,6 +185,7 @@ void TFormSetup::ComboBox1Change() { connection_.Connect(PortText()); }
 void TFormSetup::ShowValues(const setup::SetupValues& v) {
     Expert_Mode.set_active(v.expert);  // a change acts like a click
     ConfirmClear.set_label(i18n::Text("record.confirm_option"));  // in the language applied last
+    FitCaption(ConfirmClear);
     platform::SetButtonFont(ConfirmClear, "Sans 7");
     ConfirmClear.set_active(v.confirmClear);
     SetClientSize(548, Expert_Mode.get_active() ? kExpertHeight : kNormalHeight);
@@ -253,7 +256,47 @@ void TFormSetup::BitBtn3Click() {
     i18n::OpenOrSay(appDir_ + "docs/Schema.png", i18n::Viewer::Image);
 }
 
+void TFormSetup::FitCaption(Gtk::CheckButton& box) {
+    // A caption longer than its place ends in "…", whole in the tooltip.
+    if (auto* label = dynamic_cast<Gtk::Label*>(box.get_child())) {
+        label->set_ellipsize(Pango::ELLIPSIZE_END);
+        // A check button gives its caption only the width the caption asks for.
+        int width = 0, height = 0;
+        box.get_size_request(width, height);
+        label->set_size_request(std::max(0, width - 20), -1);
+        label->set_alignment(0, 0.5);
+        box.set_tooltip_text(label->get_text());
+    }
+}
+
+void TFormSetup::ApplyCaptions() {
+    using i18n::Text;
+    set_title(Text("setup.title"));
+    platform::SetFittedText(Label6, Text("setup.com_port"));
+    BitBtn3.set_label(Text("setup.connector"));
+    platform::SetFittedText(Label7, Text("setup.grid_color"));
+    platform::SetFittedText(Label11, Text("setup.line_color"));
+    Expert_Mode.set_label(Text("setup.expert"));  // a new caption: its small font again
+    platform::SetButtonFont(Expert_Mode, "Sans 7");
+    FitCaption(Expert_Mode);
+    Label17.set_text(Text("setup.expert_warning"));
+    Button2.set_label(Text("setup.defaults"));
+    for (std::size_t i = 0; i < setup::kTimingCount; ++i) {
+        const std::string caption = Text(setup::kTimingKeys[i].textId);
+        platform::SetFittedText(EditorLabels[i], caption);
+        EditorLabels[i].set_tooltip_text(caption);
+    }
+    std::vector<std::string> names;
+    for (const auto& c : setup::kStandardColors) names.push_back(Text(c.textId));
+    for (platform::DrawnComboBox* box : {&ColorBox1, &ColorBox2}) {
+        const int chosen = box->ItemIndex();
+        box->SetItems(names);
+        box->SetItemIndex(chosen);
+    }
+}
+
 void TFormSetup::FormShow() {
+    ApplyCaptions();
     connection_.SetWindowShown(true);
     Timer1.SetEnabled(true);
 }

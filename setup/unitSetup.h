@@ -87,6 +87,10 @@ public:
     // The port chooser's text: the selected entry, or "" when none is.
     std::string PortText() const;
 
+    // The captions in the language applied last.
+    void ApplyCaptions();
+    static void FitCaption(Gtk::CheckButton& box);
+
 protected:
     void FormShow() override;
     void FormClose() override;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "i18n/ResourceStrings.h"
 #include "platform/util/Numbers.h"
 #include "platform/util/WholeFile.h"
 
@@ -82,8 +83,10 @@ void SettingsFile::WriteBool(const std::string& section, const std::string& key,
 }
 
 std::string UnreadableSettingsText(const std::string& path, const std::string& reason) {
-    return "The settings file " + path + " could not be read (" + reason +
-           "). The program uses default settings and leaves the file as it is.";
+    std::string text = i18n::Text("settings.unreadable");
+    for (const auto& [mark, value] : {std::pair{"%1", path}, {"%2", reason}})
+        if (const auto at = text.find(mark); at != std::string::npos) text.replace(at, 2, value);
+    return text;
 }
 
 void SettingsFile::Save() const {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <set>
 
+#include "i18n/ResourceStrings.h"
 #include "platform/app/Application.h"
 
 namespace shell {
@@ -25,7 +26,7 @@ bool SaveAndReport(const SettingsFile& file) {
         file.Save();
         return true;
     } catch (const SettingsWriteError& e) {
-        ReportOnce(e.what(), std::string("The settings could not be saved.\n") + e.what());
+        ReportOnce(e.what(), i18n::Text("settings.not_saved") + "\n" + e.what());
         return false;
     }
 }

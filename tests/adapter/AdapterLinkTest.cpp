@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "i18n/ResourceStrings.h"
+
 #include <deque>
 #include <optional>
 #include <ostream>
@@ -122,7 +124,7 @@ TEST_F(AdapterTest, DetectPassesOpenFailureOnAndKeepsTheKind) {
         adapter::DETECT_ADAPTER(port);
         FAIL() << "no error";
     } catch (const SerialError& e) {
-        EXPECT_EQ(adapter::SerialErrorReason(e), "The port is in use by another program.");
+        EXPECT_EQ(adapter::SerialErrorReason(e), i18n::Text("setup.busy"));
     }
     EXPECT_EQ(port.AdapterKind, 1);
     EXPECT_FALSE(port.Active());
@@ -349,7 +351,7 @@ TEST_F(AdapterTest, InactiveClosesAndOpenFailureIsFalse) {
     const auto error = port.TakeError();
     ASSERT_TRUE(error);
     EXPECT_EQ(adapter::SerialErrorReason(*error),
-              "Permission denied: add your user to the dialout group and log in again.");
+              i18n::Text("adapter.permission"));
 }
 
 TEST(LazSerial, SetActiveOpensTheDeviceOnlyWhenClosed) {
@@ -446,9 +448,9 @@ TEST(ReplyParsing, OutputCommands) {
 TEST(ReplyParsing, ReasonLines) {
     using platform::SerialError;
     EXPECT_EQ(adapter::SerialErrorReason(SerialError(SerialFailure::Missing, "x")),
-              "The device is not there (unplugged?).");
+              i18n::Text("adapter.unplugged"));
     EXPECT_EQ(adapter::SerialErrorReason(SerialError(SerialFailure::Unplugged, "/dev/ttyUSB0: EIO")),
-              "The device is not there (unplugged?).");
+              i18n::Text("adapter.unplugged"));
     EXPECT_EQ(adapter::SerialErrorReason(SerialError(SerialFailure::Other, "odd")), "odd");
 }
 

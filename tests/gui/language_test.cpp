@@ -9,6 +9,7 @@
 #include "diagnostics/unitABS.h"
 #include "diagnostics/unitMotronic.h"
 #include "diagnostics/unitTPS.h"
+#include "setup/unitSetup.h"
 #include "i18n/HelpDocuments.h"
 #include "i18n/Languages.h"
 #include "i18n/ResourceStrings.h"
@@ -161,4 +162,37 @@ TEST_F(Languages, LongCaptionsFitTheirBoxes) {
     Main().SET_LANGUAGE(0);  // back in German the font is German's again, not the smallest one
     EXPECT_EQ(Tacho().Label5.get_style()->get_font().get_size(), germanSize);
     EXPECT_EQ(Tacho().Label5.get_ellipsize(), Pango::ELLIPSIZE_NONE);
+}
+
+// A German session shows no English caption on the setup, ABS and throttle
+// windows; English keeps the designed ones.
+TEST_F(Languages, GermanWindowsShowNoEnglishCaption) {
+    InstallData();
+    InstallLanguagesAndDocs();
+    Start();
+    const auto shown = [] {
+        SetupForm().ApplyCaptions();
+        Abs().ApplyCaptions();
+        Tps().ApplyCaptions();
+        return std::vector<std::string>{SetupForm().get_title(),        SetupForm().Label7.get_text(),
+                                        SetupForm().Label17.get_text(), SetupForm().Button2.get_label(),
+                                        SetupForm().EditorLabels[8].get_text(), Abs().BitBtn1.get_label(),
+                                        Tps().ECSwitch1.Caption(),       SetupForm().SpeedButton1.get_label()};
+    };
+    Main().ComboBox1.SelectByUser(0);
+    SetupForm().show();  // the close button takes its caption as a window shows
+    SetupForm().Close();
+    EXPECT_EQ(shown(), (std::vector<std::string>{"Einstellungen", "Gitterfarbe",
+                                                 "Diese Werte nicht anfassen, außer wren4 hat es gesagt.\n"
+                                                 "Im Notfall die Standardwerte setzen und beten :-)",
+                                                 "Standardwerte setzen", "Entprellung Motor an", "ABS LESEN",
+                                                 "TPS lesen", "Schließen"}));
+    Main().ComboBox1.SelectByUser(1);
+    SetupForm().show();
+    SetupForm().Close();
+    EXPECT_EQ(shown(), (std::vector<std::string>{"Setup", "Grid color",
+                                                 "Don't touch this values, except, that wren4 did say it.\n"
+                                                 "In Emergency case, press the default button and pray :-)",
+                                                 "Set default values", "Engine ON Debounce", "READ ABS", "Read TPS",
+                                                 "Close"}));
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "i18n/ResourceStrings.h"
+
 #include <filesystem>
 
 #include "adapter/AdapterLink.h"
@@ -70,7 +72,7 @@ TEST_F(SetupWindow, DefaultPortSelectsNothingAndCannotOpen) {
     InstallData();
     Start();
     EXPECT_EQ(SetupForm().ComboBox1.get_active_row_number(), -1);
-    EXPECT_EQ(SetupForm().Label18.get_text(), "Can't open COM Port!");
+    EXPECT_EQ(SetupForm().Label18.get_text(), i18n::Text("setup.cant_open"));
     EXPECT_FALSE(SetupForm().LabelReason.get_text().empty());
     EXPECT_FALSE(Port().Active());
 }
@@ -210,8 +212,8 @@ TEST_F(SetupWindow, QueryOffersTheTwoResetLengths) {
         loop->Post([&c, &ran] {
             ran = true;
             EXPECT_EQ(Query().Label1.get_text(), "Wie lange soll der ABS-Reset die Leitung halten?");
-            EXPECT_EQ(Query().Button1.get_label(), "Kurzer Reset\n8.0 sec");
-            EXPECT_EQ(Query().Button2.get_label(), "Langer Reset\n80.0 sec");
+            EXPECT_EQ(Query().Button1.get_label(), "Kurzer Reset\n8.0 Sek.");
+            EXPECT_EQ(Query().Button2.get_label(), "Langer Reset\n80.0 Sek.");
             if (c.button)
                 c.button->clicked();
             else
@@ -305,8 +307,8 @@ TEST_F(SetupWindow, UnplugWhileMonitoringShowsTheFailureAndAReplugReconnects) {
         const std::string device = port->Device();
         port->Unplug();
         RunFor(400);
-        EXPECT_EQ(SetupForm().Label18.get_text(), "Can't open COM Port!");
-        EXPECT_EQ(SetupForm().LabelReason.get_text(), "The device is not there (unplugged?).");
+        EXPECT_EQ(SetupForm().Label18.get_text(), i18n::Text("setup.cant_open"));
+        EXPECT_EQ(SetupForm().LabelReason.get_text(), i18n::Text("adapter.unplugged"));
         EXPECT_FALSE(Program().Connection().Monitoring());
         const auto writes = port->EventsOf(FakeSerialPort::Event::Kind::Write).size();
         RunFor(1000);  // nothing polls a vanished adapter

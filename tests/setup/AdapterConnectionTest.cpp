@@ -58,9 +58,9 @@ TEST_F(Connection, StatusNamesTheAdapterOrWhyNot) {
     port->FailOpen("/dev/ttyUSB1", platform::SerialFailure::PermissionDenied);
     EXPECT_FALSE(connection->Connect("/dev/ttyUSB1"));
     EXPECT_EQ(connection->Status().text, "Can't open COM Port!");
-    EXPECT_EQ(connection->Status().reason, "Permission denied: add your user to the dialout group and log in again.");
+    EXPECT_EQ(connection->Status().reason, i18n::Text("adapter.permission"));
     EXPECT_FALSE(connection->Connect(""));
-    EXPECT_EQ(connection->Status().reason, "Choose the adapter's port in the list.");
+    EXPECT_EQ(connection->Status().reason, i18n::Text("setup.choose_port"));
 }
 
 // A basic adapter on a Bluetooth port is told at once that it cannot clear
@@ -135,7 +135,7 @@ TEST_F(Connection, TheMonitorPausesForAConnectionAndStopsWhenTheAdapterGoes) {
     loop->AdvanceBy(400);
     EXPECT_FALSE(connection->Monitoring());
     EXPECT_TRUE(connection->Status().failed);
-    EXPECT_EQ(connection->Status().reason, "The device is not there (unplugged?).");
+    EXPECT_EQ(connection->Status().reason, i18n::Text("adapter.unplugged"));
     const int queries = Queries();
     loop->AdvanceBy(2000);
     EXPECT_EQ(Queries(), queries) << "nothing polls a vanished adapter";

@@ -32,6 +32,7 @@
 #include "i18n/Languages.h"
 #include "i18n/ResourceStrings.h"
 #include "record/unitHistory.h"
+#include "setup/unitSetup.h"
 #include "platform/app/Application.h"
 #include "platform/app/Desktop.h"
 #include "platform/app/VirtualLoop.h"
@@ -229,6 +230,7 @@ private:
         Throttle();
         Speedometer();
         History();
+        Setup();
     }
     std::string Name(const std::string& window) const { return window + suffix_ + ".png"; }
 
@@ -341,6 +343,21 @@ private:
         });
     }
 
+    // The setup window in expert mode, every caption shown, the adapter found.
+    void Setup() {
+        auto& p = *program_;
+        OpenModal(p.Main().BitBtn6, [&p]() -> platform::TForm& { return p.Setup(); }, [&] {
+            p.Setup().Expert_Mode.set_active(true);
+            // The port as a user's machine names it, not the tool's scratch folder.
+            p.Setup().ComboBox1.remove_all();
+            p.Setup().ComboBox1.append("/dev/ttyUSB0");
+            p.Setup().ComboBox1.set_active(0);
+            RunFor(1500);
+            camera_.Grab(p.Setup(), Name("setup"));
+            p.Setup().Expert_Mode.set_active(false);
+        });
+    }
+
     ScratchDir app_, dev_;
     Camera& camera_;
     std::string suffix_;
@@ -362,7 +379,7 @@ int main(int argc, char** argv) {
     if (args.empty() || args.size() > 2 || args[0].rfind("-", 0) == 0) {
         std::fprintf(stderr,
                      "usage: torvan-screenshots [--check] OUTDIR [APPDIR]\n"
-                     "Saves main.png, motronic.png, abs.png, tps.png, speedometer.png and history.png (English)\nand the "
+                     "Saves main.png, motronic.png, abs.png, tps.png, speedometer.png, history.png and setup.png (English)\nand the "
                      "same as NAME_<language>.png for every other language in OUTDIR; with --check, compares\n"
                      "what the windows draw with the pictures in OUTDIR pixel by pixel instead (exit 1 when\n"
                      "any differs). APPDIR is the program's run-time tree (default: the build tree's).\n");
