@@ -207,6 +207,8 @@ constexpr Entry kEntries[] = {
     {"record.saved", "Gespeichert: %1"},
     {"record.imported", "Die Werkstatt-Historie aus %1 ist jetzt in %2. Die alte Datei bleibt, wie sie war."},
     {"record.file", "Datei"},
+    {"record.no_entry_empty", "Kein Eintrag %1 (die Historie ist leer)."},
+    {"record.no_entry", "Kein Eintrag %1 in der Historie."},
     {"record.timing_chart", "Diagramm max. Punkte"},
     {"record.timing_pulse", "Timeout Impuls"},
     {"record.timing_group", "Timeout Gruppe"},

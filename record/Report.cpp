@@ -152,15 +152,20 @@ void Report::Layout() {
     blocks.push_back({Block::Type::Gap, "", nullptr, 12});
     for (const Entry& e : entries_) {
         text(Block::Type::Text, Joined(EntryLines(e)));
-        if (!e.samples.empty()) blocks.push_back({Block::Type::Trace, "", &e, kTraceHeight + 6});
+        if (!e.samples.empty()) {
+            blocks.back().keepWithNext = true;
+            blocks.push_back({Block::Type::Trace, "", &e, kTraceHeight + 6});
+        }
         blocks.push_back({Block::Type::Gap, "", nullptr, 8});
     }
 
     const double usable = height_ - 2 * kMargin;
     pages_.emplace_back();
     double used = 0;
-    for (auto& b : blocks) {
-        if (used + b.height > usable && !pages_.back().empty()) {
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const Block& b = blocks[i];
+        const double needed = b.height + (b.keepWithNext && i + 1 < blocks.size() ? blocks[i + 1].height : 0);
+        if (used + needed > usable && !pages_.back().empty()) {
             pages_.emplace_back();
             used = 0;
             if (b.type == Block::Type::Gap) continue;

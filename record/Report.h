@@ -28,6 +28,7 @@ private:
         std::string text;
         const Entry* entry = nullptr;
         double height = 0;
+        bool keepWithNext = false;  // an entry's heading stays on the page of its trace
     };
     void Layout();
     double TextHeight(const std::string& text, double size, bool bold) const;

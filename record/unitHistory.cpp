@@ -411,6 +411,8 @@ void THistoryForm::NameBike() {
     // Only sessions without a name, or with this one's, and only when asked.
     Gtk::CheckButton later(Text("record.name_later"));
     later.set_active(false);
+    dialog.set_border_width(8);
+    dialog.get_vbox()->set_spacing(4);
     dialog.get_vbox()->pack_start(question, Gtk::PACK_SHRINK, 4);
     dialog.get_vbox()->pack_start(name, Gtk::PACK_SHRINK, 4);
     dialog.get_vbox()->pack_start(later, Gtk::PACK_SHRINK, 4);

@@ -104,7 +104,7 @@ int PrintHistory(const std::string& recordsPath, std::ostream& out, std::ostream
 
 int WriteReport(const std::string& recordsPath, long long entryId, const std::string& file, std::ostream& err) {
     if (!platform::FileExists(recordsPath)) {
-        err << "torvan: no entry " << entryId << " (the history is empty)\n";
+        err << "torvan: " << record::Format(i18n::Text("record.no_entry_empty"), {std::to_string(entryId)}) << '\n';
         return 1;
     }
     try {
@@ -113,7 +113,7 @@ int WriteReport(const std::string& recordsPath, long long entryId, const std::st
         const auto entry = store.LoadEntry(entryId);
         const auto session = entry ? store.LoadSession(entry->sessionId) : std::nullopt;
         if (!session) {
-            err << "torvan: no entry " << entryId << " in the history\n";
+            err << "torvan: " << record::Format(i18n::Text("record.no_entry"), {std::to_string(entryId)}) << '\n';
             return 1;
         }
         record::WriteReportPdf(record::Report(*session, store.SessionEntries(session->id)), file);

@@ -19,8 +19,9 @@ using recordtest::Reading;
 using recordtest::Session;
 
 namespace {
-std::string PdfText(const std::string& pdf) {
-    const std::string command = std::string(PDFTOTEXT_PATH) + " -layout '" + pdf + "' -";
+std::string PdfText(const std::string& pdf, int page = 0) {
+    const std::string pages = page > 0 ? " -f " + std::to_string(page) + " -l " + std::to_string(page) : "";
+    const std::string command = std::string(PDFTOTEXT_PATH) + pages + " -layout '" + pdf + "' -";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
     std::string text;
     char buffer[4096];
@@ -87,4 +88,29 @@ TEST(Report, PagesAndErrors) {
     for (const auto& f : std::filesystem::directory_iterator(tmp.Dir()))
         EXPECT_TRUE(f.path().filename() == "r.pdf" || f.path().filename().string().rfind("records.sqlite", 0) == 0)
             << f.path();
+}
+
+// However the entries fall on the pages, an entry's heading is never left at
+// the foot of one page with its trace alone on the next.
+TEST(Report, AHeadingStaysWithItsTrace) {
+    i18n::ResetToGerman();
+    TempDir tmp;
+    const auto count = [](const std::string& text, const std::regex& what) {
+        return std::distance(std::sregex_iterator(text.begin(), text.end(), what), std::sregex_iterator());
+    };
+    const std::regex heading("Motronic gelesen"), digits("1 +2 +2 +3");
+    Entry reset;  // a few lines without a trace shift where the page ends
+    reset.kind = Kind::MotronicReset;
+    reset.holdMs = 5000;
+    for (int resets = 0; resets <= 8; ++resets) {
+        SCOPED_TRACE(resets);
+        std::vector<Entry> many(static_cast<std::size_t>(resets), reset);
+        many.insert(many.end(), 8, Reading({"1223"}));
+        const Report report(Session(), many);
+        WriteReportPdf(report, tmp.File("r.pdf"));
+        for (int page = 1; page <= report.PageCount(); ++page) {
+            const std::string text = PdfText(tmp.File("r.pdf"), page);
+            EXPECT_EQ(count(text, heading), count(text, digits)) << "page " << page << "\n" << text;
+        }
+    }
 }
