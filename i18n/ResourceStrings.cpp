@@ -243,14 +243,14 @@ constexpr Entry kEntries[] = {
     {"record.confirm_option", "Vor dem Löschen fragen"},
     {"record.keep", "Ergebnis behalten"},
     {"record.kept", "Ergebnis in der Historie behalten."},
-    {"desktop.no_pdf_viewer", "Kein Programm zum Anzeigen von PDF-Dateien gefunden. Bitte einen PDF-Betrachter (z. B. evince) und xdg-utils installieren."},
-    {"desktop.no_image_viewer", "Kein Programm zum Anzeigen von Bildern gefunden. Bitte einen Bildbetrachter (z. B. eog) und xdg-utils installieren."},
-    {"desktop.no_mail_program", "Kein E-Mail-Programm gefunden. Bitte ein E-Mail-Programm (z. B. thunderbird) und xdg-utils installieren, oder direkt an diese Adresse schreiben:"},
+    {"desktop.no_pdf_viewer", "Kein Programm zum Anzeigen von PDF-Dateien gefunden. Bitte einen PDF-Betrachter installieren (z. B. evince)."},
+    {"desktop.no_image_viewer", "Kein Programm zum Anzeigen von Bildern gefunden. Bitte einen Bildbetrachter installieren (z. B. eog)."},
+    {"desktop.no_mail_program", "Kein E-Mail-Programm gefunden. Bitte ein E-Mail-Programm installieren (z. B. thunderbird) oder direkt an diese Adresse schreiben:"},
     {"desktop.file_missing", "Diese Datei fehlt; bitte TORVAN neu installieren:"},
     {"desktop.file", "Datei:"},
     {"setup.busy", "Der Anschluss wird von einem anderen Programm benutzt."},
     {"setup.busy_by", "Der Anschluss wird von einem anderen Programm benutzt:"},
-    {"setup.busy_todo", "Oft ist es ModemManager: mit „sudo systemctl stop ModemManager“ anhalten oder die udev-Regel aus der README einrichten, dann den Anschluss erneut wählen."},
+    {"setup.busy_todo", "Oft ist es ModemManager: mit „sudo systemctl stop ModemManager“ anhalten oder die udev-Regel /usr/share/doc/torvan/99-torvan.rules einrichten (siehe README), dann den Anschluss erneut wählen."},
     {"setup.no_smart", "An diesem USB-Modem-Anschluss (ttyACM) antwortet kein Smart-Adapter; ein Basic-Adapter kann hier nicht arbeiten."},
 };
 

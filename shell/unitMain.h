@@ -81,4 +81,4 @@ private:
 };
 
 // Built-in support address; MAIN/SUPPORT_ADDRESS in the settings file overrides it.
-inline constexpr const char* kDefaultSupportAddress = "support@torvan.example";
+inline constexpr const char* kDefaultSupportAddress = TORVAN_SUPPORT_ADDRESS;  // set when building a package
