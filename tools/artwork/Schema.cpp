@@ -30,8 +30,9 @@ struct Wire {
 };
 
 constexpr std::array<Wire, 7> kLines = {{
-    {"CTS", "<b>Input #1</b>", "throttle-sensor switch, ignition detection (ABS/TPS)", Direction::In},
-    {"DSR", "<b>Input #2</b>", "ignition / engine state (engine unit), ABS fault pulses", Direction::In},
+    {"CTS", "<b>Input #1</b>", "engine unit: blink codes \xC2\xB7 ABS: ignition \xC2\xB7 TPS: ignition, throttle-sensor switch",
+     Direction::In},
+    {"DSR", "<b>Input #2</b>", "engine unit: ignition / engine state \xC2\xB7 ABS: fault pulses", Direction::In},
     {"DCD", "<b>Input #3</b>", "basic adapter: DCD", Direction::In},
     {"DTR", "<b>Output 1</b>  (DTR \xC2\xB7 smart: =11 / =10)",
      "engine control unit diagnosis line: hold to start read-out / reset", Direction::Out},
