@@ -11,6 +11,9 @@ public:
     // instruction (not modal); 0 closes the pop-up; anything else does nothing.
     virtual void ShowStep(int step) = 0;
     virtual void Blink(bool on) = 0;
+    // The time the rider has left for the step shown, counting down from
+    // `ms`; a new step takes it away.
+    virtual void CountDown(int /*ms*/) {}
 };
 
 }  // namespace adapter

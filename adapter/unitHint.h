@@ -4,6 +4,7 @@
 #include <string>
 
 #include "adapter/InstructionPopup.h"
+#include "platform/app/TTimer.h"
 #include "platform/widgets/Led.h"
 #include "platform/widgets/Picture.h"
 #include "platform/widgets/TForm.h"
@@ -26,7 +27,13 @@ public:
     void ShowStep(int step) override { SHOW_HINT(step); }
     // The lamp at the top left, shown and blinking while a level is confirmed.
     void Blink(bool on) override;
+    // The seconds left, at the bottom right, counting down from `ms`.
+    void CountDown(int ms) override;
+    Gtk::Label SecondsLeft;
 
 private:
     bool DrawShape1(GdkEventExpose* event);
+    void ShowSecondsLeft();
+    platform::TTimer countdown_{250};
+    platform::Millis deadline_ = 0;
 };

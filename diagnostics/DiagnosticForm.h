@@ -108,6 +108,7 @@ public:
     bool ConfirmClear(Procedure reset) override { return !links_.confirmClear || links_.confirmClear(reset); }
     // Hands the result on to be kept; after a completed reset, offers to read again.
     void Finished(const Result& result) override;
+    void CountDown(int ms) override { links_.popup.CountDown(ms); }
     void Begun(Procedure procedure) override {
         if (links_.begun) links_.begun(procedure);
     }

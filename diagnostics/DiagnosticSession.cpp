@@ -150,6 +150,7 @@ adapter::InputsReading DiagnosticSession::Read() {
 }
 
 Outcome DiagnosticSession::AwaitIgnition(int pin, bool awaitInactive) {
+    view_.CountDown(settings_.TimeoutIgnition);
     const adapter::PinWatch watch{[this] { return Read(); }, settings_.EngineOnDebounce, settings_.EngineOffDebounce,
                                   [this](bool on) { view_.ShowBlink(on); }, &cancel_};
     switch (adapter::WAIT_PIN_STATE(watch, pin, awaitInactive, settings_.TimeoutIgnition)) {

@@ -44,6 +44,8 @@ public:
     // engine, 0 closes it; and its lamp that blinks during a debounce.
     virtual void ShowHint(int step) = 0;
     virtual void ShowBlink(bool on) = 0;
+    // The time left for the step shown, counting down from `ms`.
+    virtual void CountDown(int /*ms*/) {}
     virtual void EnableActions(const Actions& actions) = 0;
     // A procedure began; Finished follows, however it ends.
     virtual void Begun(Procedure) {}

@@ -25,6 +25,7 @@ constexpr Entry kEntries[] = {
     {"unitmain.k_abs", "ABS"},
     {"unitmain.k_sprache", "Sprache"},
     {"common.close", "Schließen"},
+    {"unitmain.seconds_left", "noch %1 s"},
     {"setup.title", "Einstellungen"},
     {"setup.com_port", "Anschluss"},
     {"setup.connector", "Stecker"},

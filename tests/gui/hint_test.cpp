@@ -63,3 +63,46 @@ TEST_F(HintWindow, WaitBlinksTheLampDuringTheDebounceOnly) {
     EXPECT_FALSE(Hint().LED_BLINK.get_visible());
     EXPECT_FALSE(Hint().LED_BLINK.Blinking());
 }
+
+// The pop-up counts down the seconds the rider has left for the step shown,
+// on the program's clock; the next step takes the count away.
+TEST_F(HintWindow, ThePopUpCountsDownTheTimeLeft) {
+    InstallData();
+    Start();
+    Hint().SHOW_HINT(1);
+    Hint().CountDown(5000);
+    EXPECT_TRUE(Hint().SecondsLeft.get_visible());
+    EXPECT_EQ(Hint().SecondsLeft.get_text(), "noch 5 s");
+    RunFor(2100);
+    EXPECT_EQ(Hint().SecondsLeft.get_text(), "noch 3 s");
+    RunFor(4000);
+    EXPECT_EQ(Hint().SecondsLeft.get_text(), "noch 0 s");
+    Hint().SHOW_HINT(2);
+    EXPECT_FALSE(Hint().SecondsLeft.get_visible());
+    Hint().SHOW_HINT(0);
+}
+
+// A diagnostic window's ignition wait shows the time it allows, counting down.
+TEST_F(HintWindow, AnIgnitionWaitShowsItsTimeLeft) {
+    dev.Write("ttyUSB0", "");
+    bike.SetAdapter(simulator::AdapterType::Basic);
+    bike.SetConnector(simulator::Connector::Abs);
+    bike.SetIgnition(0, true);  // never switched off: the first wait runs its time
+    InstallData();
+    app.Write("config/TORVAN.ini", "[COM]\nPORT=ttyUSB0\n[MOTRONIC]\nIGNITION=8000\n");
+    Start();
+    Abs().Prepare(Program().DiagnosticSettings(), Program().ChartColours());
+    Abs().show();
+    RunFor(60);
+    std::string early, later;
+    platform::TTimer probe(1000);
+    probe.OnTimer = [&](platform::TTimer& t) {
+        (t.Tag++ == 0 ? early : later) = Hint().SecondsLeft.get_visible() ? Hint().SecondsLeft.get_text().raw() : "";
+        t.SetInterval(3000);
+        if (t.Tag == 2) t.SetEnabled(false);
+    };
+    probe.SetEnabled(true);
+    Abs().BitBtn1.clicked();
+    EXPECT_EQ(early, "noch 8 s");  // the wait began a moment after the press: 7.x s left
+    EXPECT_EQ(later, "noch 5 s");
+}
