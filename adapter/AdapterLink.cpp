@@ -164,6 +164,7 @@ std::string SerialErrorReason(const SerialError& e) {
         case SerialFailure::Busy: return i18n::Text("setup.busy");
         case SerialFailure::Missing:
         case SerialFailure::Unplugged: return i18n::Text("adapter.unplugged");
+        case SerialFailure::NotSerial: return i18n::Text("adapter.not_serial");
         case SerialFailure::Other: break;
     }
     return e.what();

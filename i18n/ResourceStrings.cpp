@@ -25,6 +25,7 @@ constexpr Entry kEntries[] = {
     {"unitmain.k_abs", "ABS"},
     {"unitmain.k_sprache", "Sprache"},
     {"common.close", "Schließen"},
+    {"adapter.not_serial", "Das gewählte Gerät ist kein serieller Anschluss für den Adapter (57600 Baud 8N1)."},
     {"unitmain.seconds_left", "noch %1 s"},
     {"setup.title", "Einstellungen"},
     {"setup.com_port", "Anschluss"},

@@ -68,7 +68,7 @@ void PosixSerialPort::Open(const std::string& device) {
         const int err = errno;
         throw SerialError(OpenFailure(err), "cannot open " + device + ": " + ErrnoText(err));
     }
-    if (!::isatty(fd.get())) throw SerialError(SerialFailure::Other, device + " is not a serial port");
+    if (!::isatty(fd.get())) throw SerialError(SerialFailure::NotSerial, device + " is not a serial port");
 
     // The advisory lock keeps out programs that honour it (other instances,
     // modem managers); TIOCEXCL makes the kernel refuse further opens.
@@ -105,7 +105,7 @@ void PosixSerialPort::Open(const std::string& device) {
     termios check{};
     if (::tcgetattr(fd.get(), &check) != 0 || ::cfgetospeed(&check) != B57600 || (check.c_cflag & CSIZE) != CS8 ||
         (check.c_cflag & (PARENB | CSTOPB | CRTSCTS)) != 0) {
-        throw SerialError(SerialFailure::Other, device + " does not take 57600 baud 8N1");
+        throw SerialError(SerialFailure::NotSerial, device + " does not take 57600 baud 8N1");
     }
     // Replies as soon as they arrive; drivers without the setting (a pty, a
     // Bluetooth port) refuse, and are used as they are.

@@ -6,7 +6,8 @@
 namespace platform {
 
 // Why a port operation failed; the windows turn it into the text they show.
-enum class SerialFailure { PermissionDenied, Busy, Missing, Unplugged, Other };
+// NotSerial: the device is no serial port, or not one that takes the adapter's line settings.
+enum class SerialFailure { PermissionDenied, Busy, Missing, Unplugged, NotSerial, Other };
 
 class SerialError : public std::runtime_error {
 public:

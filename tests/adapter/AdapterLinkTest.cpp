@@ -451,6 +451,8 @@ TEST(ReplyParsing, ReasonLines) {
               i18n::Text("adapter.unplugged"));
     EXPECT_EQ(adapter::SerialErrorReason(SerialError(SerialFailure::Unplugged, "/dev/ttyUSB0: EIO")),
               i18n::Text("adapter.unplugged"));
+    EXPECT_EQ(adapter::SerialErrorReason(SerialError(SerialFailure::NotSerial, "/dev/null is not a serial port")),
+              i18n::Text("adapter.not_serial"));
     EXPECT_EQ(adapter::SerialErrorReason(SerialError(SerialFailure::Other, "odd")), "odd");
 }
 

@@ -278,7 +278,7 @@ TEST_P(PosixOpenFailure, ReportsWhy) {
 INSTANTIATE_TEST_SUITE_P(Cases, PosixOpenFailure,
                          ::testing::Values(OpenFailureCase{"missing", "/dev/ttyUSB_torvan_none",
                                                            SerialFailure::Missing},
-                                           OpenFailureCase{"not_a_tty", "/dev/null", SerialFailure::Other},
+                                           OpenFailureCase{"not_a_tty", "/dev/null", SerialFailure::NotSerial},
                                            OpenFailureCase{"directory", "/tmp", SerialFailure::Other}),
                          [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
