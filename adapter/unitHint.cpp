@@ -25,7 +25,7 @@ TFormHint::TFormHint(const std::string& appDir) : platform::TForm("", 320, 240) 
     SecondsLeft.set_alignment(1.0, 1.0);
     platform::SetFont(SecondsLeft, "Verdana Bold 11");
     platform::SetTextColor(SecondsLeft, 128, 0, 0);
-    Place(SecondsLeft, 220, 196, 92, 36);
+    Place(SecondsLeft, 196, 192, 110, 36);
     SecondsLeft.hide();
     countdown_.OnTimer = [this](platform::TTimer&) { ShowSecondsLeft(); };
     for (int i = 0; i < 3; ++i) ImageList1.Add(appDir + "images/hint/hint_" + std::to_string(i) + ".png");

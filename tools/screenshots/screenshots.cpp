@@ -31,6 +31,7 @@
 #include "diagnostics/unitTPS.h"
 #include "i18n/Languages.h"
 #include "i18n/ResourceStrings.h"
+#include "adapter/unitHint.h"
 #include "record/unitHistory.h"
 #include "setup/unitSetup.h"
 #include "platform/app/Application.h"
@@ -231,6 +232,7 @@ private:
         Speedometer();
         History();
         Setup();
+        Hint();
     }
     std::string Name(const std::string& window) const { return window + suffix_ + ".png"; }
 
@@ -358,6 +360,17 @@ private:
         });
     }
 
+    // The instruction pop-up asking for the ignition, its seconds counting down.
+    void Hint() {
+        auto& hint = program_->Hint();
+        hint.SHOW_HINT(2);
+        hint.CountDown(5000);
+        RunFor(1200);
+        camera_.Grab(hint, Name("hint"));
+        hint.SHOW_HINT(0);
+        RunFor(100);
+    }
+
     ScratchDir app_, dev_;
     Camera& camera_;
     std::string suffix_;
@@ -379,8 +392,8 @@ int main(int argc, char** argv) {
     if (args.empty() || args.size() > 2 || args[0].rfind("-", 0) == 0) {
         std::fprintf(stderr,
                      "usage: torvan-screenshots [--check] OUTDIR [APPDIR]\n"
-                     "Saves main.png, motronic.png, abs.png, tps.png, speedometer.png, history.png and setup.png (English)\nand the "
-                     "same as NAME_<language>.png for every other language in OUTDIR; with --check, compares\n"
+                     "Saves main.png, motronic.png, abs.png, tps.png, speedometer.png, history.png, setup.png and\n"
+                     "hint.png (English) and the same as NAME_<language>.png for every other language in OUTDIR; with --check, compares\n"
                      "what the windows draw with the pictures in OUTDIR pixel by pixel instead (exit 1 when\n"
                      "any differs). APPDIR is the program's run-time tree (default: the build tree's).\n");
         return 2;
