@@ -304,9 +304,7 @@ SpeedometerFigures SpeedometerFromText(const std::string& text) {
     };
     f.stockTyre = size("STOCK");
     f.newTyre = size("NEW");
-    std::string deviation = v["DEVIATION_PERCENT"];
-    std::replace(deviation.begin(), deviation.end(), '.', ',');
-    f.deviation = platform::ParseCommaDecimal(deviation).value_or(0);
+    f.deviation = platform::ParsePointDecimal(v["DEVIATION_PERCENT"]).value_or(0);
     if (v.count("RPM")) {
         f.engineSpeed = ToInt(v["RPM"], 0);
         f.speed = ToInt(v["SPEED"], 0);

@@ -494,8 +494,8 @@ std::optional<speedometer::ResultFigures> TFormTacho::Figures() const {
     const std::string label = Label37.get_text().raw();
     std::string shown;
     for (const char c : label)
-        if (c != ' ' && c != '%') shown += c == '.' ? ',' : c;
-    const auto deviation = platform::ParseCommaDecimal(shown);
+        if (c != ' ' && c != '%') shown += c;
+    const auto deviation = platform::ParsePointDecimal(shown);
     if (!deviation) return std::nullopt;
     const auto size = [](const speedometer::SizeMaskEdit& w, const speedometer::SizeMaskEdit& a,
                          const speedometer::SizeMaskEdit& r) {

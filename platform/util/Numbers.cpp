@@ -25,9 +25,15 @@ std::optional<int> ParseInt(std::string_view text) {
 
 std::optional<double> ParseCommaDecimal(std::string_view text) {
     std::string t = Trim(text);
-    if (t.empty() || t.find('.') != std::string::npos) return std::nullopt;
+    if (t.find('.') != std::string::npos) return std::nullopt;
     for (char& c : t)
         if (c == ',') c = '.';
+    return ParsePointDecimal(t);
+}
+
+std::optional<double> ParsePointDecimal(std::string_view text) {
+    const std::string t = Trim(text);
+    if (t.empty()) return std::nullopt;
     std::string_view v = t;
     if (v.front() == '+') v.remove_prefix(1);
     double value = 0;

@@ -15,6 +15,8 @@ std::optional<int> ParseInt(std::string_view text);
 // A decimal number written with a comma as separator ("2,75", "3", "-0,5").
 // A point anywhere, or anything that is not a number, gives nullopt.
 std::optional<double> ParseCommaDecimal(std::string_view text);
+// The same written with a point, as the program writes numbers ("2.44", "-0.5").
+std::optional<double> ParsePointDecimal(std::string_view text);
 
 // Fixed-point text with `decimals` places and `separator` as decimal mark.
 std::string FormatFixed(double value, int decimals, char separator = '.');

@@ -37,6 +37,11 @@ TEST(Numbers, CommaDecimalsAndPointRejected) {
         {"2,750", 2.75}, {"", std::nullopt}, {"x", std::nullopt}, {"1,2,3", std::nullopt}, {"inf", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(ParseCommaDecimal(c.text), c.value) << '"' << c.text << '"';
+    // The program's own numbers, written with a point.
+    EXPECT_EQ(platform::ParsePointDecimal("+2.44"), 2.44);
+    EXPECT_EQ(platform::ParsePointDecimal("-0.50"), -0.5);
+    EXPECT_EQ(platform::ParsePointDecimal("2,44"), std::nullopt);
+    EXPECT_EQ(platform::ParsePointDecimal(""), std::nullopt);
 }
 
 TEST(Numbers, FixedFormatIgnoresTheUserLocale) {
