@@ -14,8 +14,9 @@ public:
     // The program's part of the start-up step, after the main window's own
     // settings and catalogues: the setup values and the adapter.
     virtual void StartUp() = 0;
-    // A language was applied: every other window takes its texts.
-    virtual void LanguageApplied() = 0;
+    // A language was applied: every other window takes its texts, and GTK's
+    // own dialogs speak it.
+    virtual void LanguageApplied(int language) = 0;
     // The tone volume (0..10) the settings keep.
     virtual void SetVolume(double volume) = 0;
     virtual double Volume() const = 0;

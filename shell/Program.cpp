@@ -6,6 +6,7 @@
 #include "diagnostics/unitMotronic.h"
 #include "diagnostics/unitTPS.h"
 #include "i18n/Languages.h"
+#include "i18n/LibraryLanguage.h"
 #include "i18n/ResourceStrings.h"
 #include "platform/app/Application.h"
 #include "platform/app/GtkDesktop.h"
@@ -243,7 +244,9 @@ void TProgram::StartUp() {
     connection_.Connect(match >= 0 ? ports[static_cast<std::size_t>(match)] : std::string());
 }
 
-void TProgram::LanguageApplied() {
+void TProgram::LanguageApplied(int language) {
+    // GTK's own dialogs (files, printing) follow the chosen language too.
+    i18n::UseLanguageForLibraries(language);
     if (tacho_) {
         tacho_->SetDefaultUnits();
         tacho_->ApplyCaptions();

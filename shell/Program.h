@@ -101,7 +101,7 @@ public:
     // MainHost
     void OpenModule(Module module) override;
     void StartUp() override;
-    void LanguageApplied() override;
+    void LanguageApplied(int language) override;
     void SetVolume(double volume) override;
     double Volume() const override { return volume_; }
     void ReleaseAdapter() override;

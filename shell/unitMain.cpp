@@ -282,7 +282,7 @@ void TForm1::SET_LANGUAGE(int index) {
 
     // 4, 8-11: every other window applies its own texts (units, help
     // buttons, tyre texts, the pop-up's caption).
-    host_.LanguageApplied();
+    host_.LanguageApplied(index);
 }
 
 void TForm1::Button1Click() { host_.OpenModule(shell::Module::Tacho); }

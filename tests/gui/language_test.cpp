@@ -196,3 +196,23 @@ TEST_F(Languages, GermanWindowsShowNoEnglishCaption) {
                                                  "Set default values", "Engine ON Debounce", "READ ABS", "Read TPS",
                                                  "Close"}));
 }
+
+// GTK's own dialogs (the file chooser, printing) and its stock buttons follow
+// the chosen language, from the start and on every change.
+TEST_F(Languages, GtkOwnDialogsSpeakTheChosenLanguage) {
+    InstallData();
+    InstallLanguagesAndDocs();
+    Start();
+    const auto cancel = [] {
+        Gtk::StockItem item;
+        EXPECT_TRUE(Gtk::Stock::lookup(Gtk::Stock::CANCEL, item));
+        return std::string(item.get_label());
+    };
+    EXPECT_EQ(cancel(), "_Abbrechen");
+    Main().ComboBox1.SelectByUser(2);
+    EXPECT_EQ(cancel(), "A_nnuler");
+    Main().ComboBox1.SelectByUser(1);
+    EXPECT_EQ(cancel(), "_Cancel");
+    Main().ComboBox1.SelectByUser(0);
+    EXPECT_EQ(cancel(), "_Abbrechen");
+}
