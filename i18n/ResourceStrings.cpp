@@ -24,6 +24,8 @@ constexpr Entry kEntries[] = {
     {"unitmain.k_motronic", "Motronic"},
     {"unitmain.k_abs", "ABS"},
     {"unitmain.k_sprache", "Sprache"},
+    {"unitmain.k_about", "Info"},
+    {"unitmain.k_mail", "E-Mail"},
     {"common.close", "Schließen"},
     {"adapter.not_serial", "Das gewählte Gerät ist kein serieller Anschluss für den Adapter (57600 Baud 8N1)."},
     {"unitmain.seconds_left", "noch %1 s"},

@@ -63,20 +63,20 @@ TForm1::TForm1(std::string appDir, shell::MainHost& host)
         Gtk::Button& button;
         const char* caption;
         platform::Glyph icon;
-        int left, width;
+        int left, top, width;
     };
-    for (const IconButton& b : {IconButton{BitBtn7, "About", platform::Glyph::About, 192, 72},
-                                IconButton{BitBtn6, "Setup", platform::Glyph::Setup, 272, 72},
-                                IconButton{BitBtn5, "eMail", platform::Glyph::Mail, 352, 72},
-                                IconButton{SpeedButton1, "Close", platform::Glyph::Close, 432, 82}}) {
+    // Two rows beside the model picture; the widths leave room for the
+    // longest translations.
+    for (const IconButton& b : {IconButton{BitBtn7, "About", platform::Glyph::About, 192, 6, 98},
+                                IconButton{BitBtn6, "Setup", platform::Glyph::Setup, 294, 6, 118},
+                                IconButton{BitBtn5, "eMail", platform::Glyph::Mail, 416, 6, 98},
+                                IconButton{HistoryButton, "Historie", platform::Glyph::History, 192, 44, 152},
+                                IconButton{SpeedButton1, "Close", platform::Glyph::Close, 416, 44, 98}}) {
         b.button.set_label(b.caption);
         platform::SetButtonIcon(b.button, b.icon);
-        Place(b.button, b.left, 6, b.width, 32);
+        Place(b.button, b.left, b.top, b.width, 32);
     }
     SpeedButton1.set_relief(Gtk::RELIEF_NONE);
-    HistoryButton.set_label("Historie");
-    platform::SetButtonIcon(HistoryButton, platform::Glyph::History);
-    Place(HistoryButton, 192, 44, 152, 32);
     HistoryButton.signal_clicked().connect(sigc::mem_fun(*this, &TForm1::HistoryButtonClick));
 
     struct ModuleButton {
@@ -261,7 +261,10 @@ void TForm1::SET_LANGUAGE(int index) {
     i18n::SetCurrentHelp(i18n::ChooseHelp(AppDir, code));
 
     // 5: this window.
-    SpeedButton1.set_label(Text("common.close"));
+    platform::SetIconButtonCaption(SpeedButton1, Text("common.close"));
+    platform::SetIconButtonCaption(BitBtn7, Text("unitmain.k_about"));
+    platform::SetIconButtonCaption(BitBtn6, Text("setup.title"));
+    platform::SetIconButtonCaption(BitBtn5, Text("unitmain.k_mail"));
     Label12.set_text(Text("unitmain.k_sprache"));
     Label6.set_text(Text("unitmain.k_tab1"));
     if (const shell::TModel* m = SelectedModel())
@@ -270,7 +273,7 @@ void TForm1::SET_LANGUAGE(int index) {
     SetModuleCaption(Button2, Text("unitmain.k_motronic"));
     SetModuleCaption(Button3, Text("unitmain.k_abs"));
     SetModuleCaption(Button4, Text("unitmain.k_tps"));
-    HistoryButton.set_label(Text("record.button"));
+    platform::SetIconButtonCaption(HistoryButton, Text("record.button"));
     queue_draw();
 
     // 6-7: the model list again, keeping the selection.

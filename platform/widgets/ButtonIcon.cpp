@@ -1,6 +1,9 @@
 #include "platform/widgets/ButtonIcon.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "platform/widgets/Controls.h"
 
 namespace platform {
 
@@ -126,6 +129,37 @@ void SetButtonIcon(Gtk::Button& button, Glyph glyph) {
     auto* icon = Gtk::manage(new GlyphIcon(glyph));
     button.set_image(*icon);
     icon->show();
+}
+
+}  // namespace platform
+
+namespace platform {
+
+namespace {
+Gtk::Label* FindLabel(Gtk::Widget& widget) {
+    if (auto* label = dynamic_cast<Gtk::Label*>(&widget)) return label;
+    if (auto* container = dynamic_cast<Gtk::Container*>(&widget))
+        for (Gtk::Widget* child : container->get_children())
+            if (Gtk::Label* found = FindLabel(*child)) return found;
+    return nullptr;
+}
+}  // namespace
+
+void SetIconButtonCaption(Gtk::Button& button, const std::string& caption) {
+    button.set_label(caption);
+    button.set_has_tooltip(false);
+    int width = 0, height = 0;
+    button.get_size_request(width, height);
+    Gtk::Label* label = button.get_child() ? FindLabel(*button.get_child()) : nullptr;
+    if (!label || width <= 0) return;
+    // The picture (16), its spacing (2) and the button's frame and padding.
+    constexpr int kChrome = 16 + 2 + 14;
+    label->set_size_request(std::max(1, width - kChrome), -1);
+    SetFittedText(*label, caption);
+    if (label->get_has_tooltip())
+        button.set_tooltip_text(caption);
+    else
+        label->set_size_request(-1, -1);  // it fits: picture and caption stay side by side
 }
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 #pragma once
 #include <gtkmm.h>
 
+#include <string>
+
 namespace platform {
 
 // The small pictures beside button captions.
@@ -21,5 +23,14 @@ private:
 
 // Puts `glyph` beside the button's caption.
 void SetButtonIcon(Gtk::Button& button, Glyph glyph);
+
+}  // namespace platform
+
+namespace platform {
+
+// Sets the caption of a button with a picture, fitted to the width the button
+// was placed with: smaller type first, then cut with "…" and the whole
+// caption as the button's tooltip.
+void SetIconButtonCaption(Gtk::Button& button, const std::string& caption);
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include "diagnostics/FaultTables.h"
 
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "adapter/unitHint.h"
@@ -13,6 +14,7 @@
 #include "i18n/HelpDocuments.h"
 #include "i18n/Languages.h"
 #include "i18n/ResourceStrings.h"
+#include "platform/widgets/ButtonIcon.h"
 #include "shell/unitMain.h"
 #include "speedometer/unitTacho.h"
 #include "speedometer/unitWegstrecke.h"
@@ -164,8 +166,8 @@ TEST_F(Languages, LongCaptionsFitTheirBoxes) {
     EXPECT_EQ(Tacho().Label5.get_ellipsize(), Pango::ELLIPSIZE_NONE);
 }
 
-// A German session shows no English caption on the setup, ABS and throttle
-// windows; English keeps the designed ones.
+// A German session shows no English caption on the main, setup, ABS and
+// throttle windows; English keeps the designed ones.
 TEST_F(Languages, GermanWindowsShowNoEnglishCaption) {
     InstallData();
     InstallLanguagesAndDocs();
@@ -177,7 +179,9 @@ TEST_F(Languages, GermanWindowsShowNoEnglishCaption) {
         return std::vector<std::string>{SetupForm().get_title(),        SetupForm().Label7.get_text(),
                                         SetupForm().Label17.get_text(), SetupForm().Button2.get_label(),
                                         SetupForm().EditorLabels[8].get_text(), Abs().BitBtn1.get_label(),
-                                        Tps().ECSwitch1.Caption(),       SetupForm().SpeedButton1.get_label()};
+                                        Tps().ECSwitch1.Caption(),       SetupForm().SpeedButton1.get_label(),
+                                        Main().BitBtn7.get_label(),      Main().BitBtn6.get_label(),
+                                        Main().BitBtn5.get_label()};
     };
     Main().ComboBox1.SelectByUser(0);
     SetupForm().show();  // the close button takes its caption as a window shows
@@ -186,7 +190,7 @@ TEST_F(Languages, GermanWindowsShowNoEnglishCaption) {
                                                  "Diese Werte nicht anfassen, außer wren4 hat es gesagt.\n"
                                                  "Im Notfall die Standardwerte setzen und beten :-)",
                                                  "Standardwerte setzen", "Entprellung Motor an", "ABS LESEN",
-                                                 "TPS lesen", "Schließen"}));
+                                                 "TPS lesen", "Schließen", "Info", "Einstellungen", "E-Mail"}));
     Main().ComboBox1.SelectByUser(1);
     SetupForm().show();
     SetupForm().Close();
@@ -194,7 +198,7 @@ TEST_F(Languages, GermanWindowsShowNoEnglishCaption) {
                                                  "Don't touch this values, except, that wren4 did say it.\n"
                                                  "In Emergency case, press the default button and pray :-)",
                                                  "Set default values", "Engine ON Debounce", "READ ABS", "Read TPS",
-                                                 "Close"}));
+                                                 "Close", "About", "Setup", "eMail"}));
 }
 
 // GTK's own dialogs (the file chooser, printing) and its stock buttons follow
@@ -215,4 +219,32 @@ TEST_F(Languages, GtkOwnDialogsSpeakTheChosenLanguage) {
     EXPECT_EQ(cancel(), "_Cancel");
     Main().ComboBox1.SelectByUser(0);
     EXPECT_EQ(cancel(), "_Abbrechen");
+}
+
+// A caption too long for its button is cut with "…" and shown whole as the
+// button's tooltip; a caption that fits again drops the tooltip.
+TEST_F(Languages, IconButtonCaptionsFitTheirButton) {
+    InstallData();
+    InstallLanguagesAndDocs();
+    Start();
+    Gtk::Button& about = Main().BitBtn7;
+    const auto label = [&about] {
+        std::vector<Gtk::Label*> found;
+        std::function<void(Gtk::Widget&)> walk = [&](Gtk::Widget& w) {
+            if (auto* l = dynamic_cast<Gtk::Label*>(&w)) found.push_back(l);
+            if (auto* c = dynamic_cast<Gtk::Container*>(&w))
+                for (Gtk::Widget* child : c->get_children()) walk(*child);
+        };
+        walk(about);
+        return found.size() == 1 ? found[0] : nullptr;
+    };
+    const std::string longCaption = "Informationen über dieses Programm";
+    platform::SetIconButtonCaption(about, longCaption);
+    ASSERT_NE(label(), nullptr);
+    EXPECT_EQ(label()->get_ellipsize(), Pango::ELLIPSIZE_END);
+    EXPECT_EQ(about.get_tooltip_text(), longCaption);
+    platform::SetIconButtonCaption(about, "Info");
+    EXPECT_EQ(label()->get_ellipsize(), Pango::ELLIPSIZE_NONE);
+    EXPECT_FALSE(about.get_has_tooltip());
+    EXPECT_EQ(about.get_label(), "Info");
 }

@@ -217,7 +217,7 @@ public:
         Photograph("");
         for (int language = 0; language < i18n::kLanguageCount; ++language) {
             if (language == kLanguageEnglish) continue;
-            program_->Main().SET_LANGUAGE(language);
+            program_->Main().ComboBox1.SelectByUser(language);  // as a user picks it: the chooser shows it too
             Photograph("_" + i18n::LanguageCode(language));
         }
     }
