@@ -24,6 +24,8 @@ constexpr Entry kEntries[] = {
     {"unitmain.k_motronic", "Motronic"},
     {"unitmain.k_abs", "ABS"},
     {"unitmain.k_sprache", "Sprache"},
+    {"unitmain.k_drive_shaft", "Kardan"},
+    {"unitmain.k_drive_chain", "Kette"},
     {"unitmain.k_about", "Info"},
     {"unitmain.k_mail", "E-Mail"},
     {"common.close", "Schließen"},

@@ -9,6 +9,7 @@
 #include "i18n/HelpPaths.h"
 #include "i18n/ResourceStrings.h"
 #include "platform/util/Numbers.h"
+#include "speedometer/Motorcycle.h"
 #include "record/ProcessIdentity.h"
 
 namespace record {
@@ -139,7 +140,10 @@ std::string SpeedometerLine(const SpeedometerFigures& f) {
     else
         line += ", " + Format(Text("record.speedo_rpm"), {rpm}) + " (" + f.units + ")";
     if (f.gear > 0) line += ", " + Format(Text("record.speedo_gear"), {std::to_string(f.gear)});
-    if (!f.finalDrive.empty()) line += ", " + Format(Text("record.speedo_drive"), {f.finalDrive});
+    if (!f.finalDrive.empty())
+        line += ", " + Format(Text("record.speedo_drive"),
+                              {speedometer::FinalDriveInWords(f.finalDrive, Text("unitmain.k_drive_shaft"),
+                                                              Text("unitmain.k_drive_chain"))});
     return line;
 }
 

@@ -30,6 +30,10 @@ struct TFinalDrive {
 
 // The final-drive list entry: name, " [", ratio with three decimals and a comma, "]".
 std::string FinalDriveEntryText(const TFinalDrive& drive);
+// A catalogue text ("Shaft 2,620 [2,620]") with its leading kind of drive,
+// which the catalogue writes in English, put in the words given: `shaft` for
+// "Shaft", `chain` for "Chain". Any other text stays as it is.
+std::string FinalDriveInWords(const std::string& catalogueText, const std::string& shaft, const std::string& chain);
 // The first entry whose text contains `finalDrive`, else 0 (also for an empty list).
 int PreselectFinalDrive(const std::vector<std::string>& entryTexts, const std::string& finalDrive);
 // Largest gear that exists among the six: 6 when gear 6 is present, else 5.

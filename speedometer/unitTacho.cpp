@@ -219,6 +219,7 @@ void TFormTacho::BuildSignalPanel(const std::string& appDir) {
     LEDNumber1.SetCaption(speedometer::SpeedDigits(0));
     LEDNumber2.SetCaption("km/h");
     for (platform::LedNumber* d : {&LEDNumber1, &LEDNumber2}) d->SetColour(1, 1, 0);
+    LEDNumber2.SetCaptionOnly(true);  // the unit: " mph" shows no unlit cell before it
 
     PutLabel(PanelFixed, Label54, "", 130, 282, 240, 16);
     PutWidget(PanelFixed, LEDNumber3, 130, 300, 140, 48);
@@ -365,10 +366,24 @@ std::string TFormTacho::DistanceUnitText() const {
 void TFormTacho::SetFinalDrives(std::vector<speedometer::TFinalDrive> drives) {
     std::vector<std::string> texts;
     for (const auto& d : drives) texts.push_back(speedometer::FinalDriveEntryText(d));
-    ComboBox1.remove_all();
-    for (const auto& t : texts) ComboBox1.append(t);
     finalDriveTexts_ = std::move(texts);
     finalDrives_ = std::move(drives);
+    ShowFinalDrives();
+}
+
+// The chooser shows the catalogue's entries with the kind of drive in the
+// user's language; matching and the record use the catalogue's own text.
+void TFormTacho::ShowFinalDrives() {
+    const int selected = ComboBox1.get_active_row_number();
+    const bool wasShowingModel = showingModel_;
+    showingModel_ = true;  // the same entry again: not a choice of the user's
+    ComboBox1.remove_all();
+    for (const auto& t : finalDriveTexts_)
+        ComboBox1.append(
+            speedometer::FinalDriveInWords(t, Text("unitmain.k_drive_shaft"), Text("unitmain.k_drive_chain")));
+    if (selected >= 0 && static_cast<std::size_t>(selected) < finalDriveTexts_.size()) ComboBox1.set_active(selected);
+    showingModel_ = wasShowingModel;
+    HighlightFinalDrive();
 }
 
 void TFormTacho::ApplyCaptions() {
@@ -420,6 +435,7 @@ void TFormTacho::ApplyCaptions() {
     LEDNumber4.SetCaption(Text("unitmain.k_upm"));
     BitBtn1.set_label(i18n::CurrentHelp(i18n::kHelpSpeedo).caption);
     BitBtn1.set_visible(i18n::HelpAvailable(i18n::kHelpSpeedo));
+    ShowFinalDrives();
     ShowTyreTexts();
     Image2.SetPicture(
         speedometer::DrawDial(Tacho_Bild, SpeedUnitText(), DistanceUnitText(), speedometer::NeedleAngle(needleSpeed_)));
@@ -521,7 +537,9 @@ std::optional<speedometer::ResultFigures> TFormTacho::Figures() const {
         f.onNewTyre = ECRadioGroup1.ItemIndex() == 1;
         const int gear = static_cast<int>(std::trunc(ECSpinBtns1.Value()));
         f.gear = gear >= 1 && gear <= 6 ? gear : 0;
-        if (ComboBox1.get_active_row_number() >= 0) f.finalDrive = ComboBox1.get_active_text();
+        if (const int j = ComboBox1.get_active_row_number();
+            j >= 0 && static_cast<std::size_t>(j) < finalDriveTexts_.size())
+            f.finalDrive = finalDriveTexts_[static_cast<std::size_t>(j)];  // the catalogue's words, any language
     }
     return f;
 }

@@ -186,6 +186,7 @@ private:
     void Connect();
     void ShowTyreTexts();
     void HighlightFinalDrive();
+    void ShowFinalDrives();
     void ResetNewTyre();
     void ClearResults();
     void FocusNewWidth();

@@ -175,6 +175,7 @@ void LedNumber::Paint(const Cairo::RefPtr<Cairo::Context>& cr, int width, int he
     const double gap = t * 0.2;
     for (int cell = 0; cell < cells; ++cell) {
         const std::uint32_t lit = cell < static_cast<int>(caption_.size()) ? Segments(caption_[cell]) : 0;
+        if (captionOnly_ && lit == 0) continue;  // a caption's blank is dark, not an unlit cell
         const double x0 = cell * cw + cw * 0.14, x1 = (cell + 1) * cw - cw * 0.14;
         const double y0 = height * 0.08, y1 = height * 0.92;
         const double l = x0 + t / 2, r = x1 - t / 2, top = y0 + t / 2, bottom = y1 - t / 2;

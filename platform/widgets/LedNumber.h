@@ -25,7 +25,8 @@ public:
     // The colour of the lit segments (0..1 each).
     void SetColour(double r, double g, double b);
     // A unit caption rather than a number field: only the caption's own
-    // cells are drawn, each 0.6 of the height wide, from the left.
+    // cells are drawn, each 0.6 of the height wide, from the left; a blank
+    // in it stays dark.
     void SetCaptionOnly(bool on);
     double ColourR() const { return lit_[0]; }
     double ColourG() const { return lit_[1]; }

@@ -41,6 +41,22 @@ speedometer::Colour Lit(const platform::LedNumber& d) {
             static_cast<std::uint8_t>(d.ColourB() * 255 + 0.5)};
 }
 
+// Whether the first of a 4-cell display's cells is black throughout (no
+// segment drawn, lit or dim), painted off screen at the widget's size.
+bool DarkLeftCell(const platform::LedNumber& d) {
+    const Gtk::Allocation a = d.get_allocation();
+    auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_RGB24, a.get_width(), a.get_height());
+    d.Paint(Cairo::Context::create(surface), a.get_width(), a.get_height());
+    surface->flush();
+    const int cell = std::min(a.get_width() / 4, a.get_height() * 6 / 10);
+    for (int y = 0; y < a.get_height(); ++y)
+        for (int x = 0; x < cell; ++x) {
+            const unsigned char* p = surface->get_data() + y * surface->get_stride() + x * 4;
+            if (p[0] || p[1] || p[2]) return false;
+        }
+    return true;
+}
+
 // Whether the dial picture is red at (x, y).
 bool RedAt(const Cairo::RefPtr<Cairo::ImageSurface>& s, int x, int y) {
     const unsigned char* p = s->get_data() + y * s->get_stride() + x * 4;
@@ -146,7 +162,7 @@ TEST_F(SpeedometerWindow, OpeningShowsTheModelAndTheDialAtRest) {
         EXPECT_EQ(Tacho().Edit2.get_text(), "63.98 cm");
         EXPECT_EQ(Tacho().Edit3.get_text(), "201.00 cm");
         // the model's own final drive is preselected and shown green and bold
-        EXPECT_EQ(Tacho().ComboBox1.get_active_text(), "Shaft 3,000 [3,000]");
+        EXPECT_EQ(Tacho().ComboBox1.get_active_text(), "Kardan 3,000 [3,000]");
         auto* cell = dynamic_cast<Gtk::CellRendererText*>(*Tacho().ComboBox1.get_cells().begin());
         ASSERT_NE(cell, nullptr);
         const Gdk::Color green = cell->property_foreground_gdk();
@@ -232,6 +248,7 @@ TEST_F(SpeedometerWindow, UnitSwitchRetunesARunningToneAndLeavesAStoppedOneOff) 
         EXPECT_EQ(Count("CreateStream"), streams + 1);
         EXPECT_NEAR(Hear().left, 128.7472, 1e-3);
         EXPECT_EQ(Tacho().LEDNumber2.Caption(), " mph");
+        EXPECT_TRUE(DarkLeftCell(Tacho().LEDNumber2));  // no unlit cell before the unit
         EXPECT_EQ(Tacho().Label51.get_text(), "mph");
         EXPECT_EQ(TripCounter().Label3.get_text(), "miles");
         EXPECT_EQ(Tacho().LEDNumber3.Caption(), " 8006");
@@ -559,7 +576,8 @@ TEST_F(SpeedometerWindow, KeptFiguresAreWhatTheWindowShows) {
             if (shown) {
                 EXPECT_EQ(std::to_string(*f->engineSpeed), rpm);
                 EXPECT_EQ(f->speed, static_cast<int>(Tacho().ECSlider2.get_value()));
-                EXPECT_EQ(f->finalDrive, Tacho().ComboBox1.get_active_text());
+                EXPECT_EQ(f->finalDrive, Tacho().FinalDriveTexts()[static_cast<std::size_t>(
+                                             Tacho().ComboBox1.get_active_row_number())]);
             } else {
                 EXPECT_EQ(f->speed, 0);
                 EXPECT_EQ(f->gear, 0);
@@ -585,6 +603,8 @@ TEST_F(SpeedometerWindow, KeepResultKeepsTheFiguresShown) {
         shownRpm = Tacho().LEDNumber3.Caption();
         shownGear = static_cast<int>(Tacho().ECSpinBtns1.Value());
         shownDrive = Tacho().ComboBox1.get_active_text();
+        // The chooser speaks German; the record keeps the catalogue's words.
+        EXPECT_EQ(shownDrive.rfind("Kardan ", 0), 0u) << shownDrive;
         Tacho().KeepButton.clicked();
         Tacho().MaskEdit3.SetText("000");
         EXPECT_FALSE(Tacho().KeepButton.get_sensitive());
@@ -603,6 +623,6 @@ TEST_F(SpeedometerWindow, KeepResultKeepsTheFiguresShown) {
     EXPECT_EQ(f.speed, 100);
     EXPECT_EQ(f.units, "km/h");
     EXPECT_EQ(f.gear, shownGear);
-    EXPECT_EQ(f.finalDrive, shownDrive);
+    EXPECT_EQ("Kardan" + f.finalDrive.substr(std::string("Shaft").size()), shownDrive);
     EXPECT_EQ(desktop->messages.back(), i18n::Text("record.kept"));
 }

@@ -178,6 +178,10 @@ TEST(SpeedometerLine, OnlyWhatWasShownWithItsUnit) {
              f.deviation = -2.44;
          },
          "130/80-17 → 140/80-17: - 2.44 %"},
+        {"a catalogue drive, in the reader's language",
+         [](SpeedometerFigures& f) { f.finalDrive = "Shaft 2,910 [2,910]"; },
+         "130/80-17 → 140/80-17: + 2.13 %, 4321 1/min bei 100 km/h mit neuem Reifen, 3. Gang, Endantrieb Kardan "
+         "2,910 [2,910]"},
         {"no final drive, no gear, mph, stock tyre",
          [](SpeedometerFigures& f) {
              f.finalDrive.clear();

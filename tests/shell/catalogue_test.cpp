@@ -98,6 +98,22 @@ TEST_F(Catalogue, FinalDrivesFormattedWithCommaAndPreselectedByContainment) {
     EXPECT_EQ(PreselectFinalDrive({}, "Long"), 0);
 }
 
+// The kind of drive leads the catalogue's text in English; only that word is
+// put in the user's language, only where it stands alone.
+TEST(FinalDriveWords, OnlyALeadingKindWordIsReplaced) {
+    const struct {
+        const char* text;
+        const char* shown;
+    } cases[] = {{"Shaft 2,620 [2,620]", "Kardan 2,620 [2,620]"},
+                 {"Chain 2,940 [2,940]", "Kette 2,940 [2,940]"},
+                 {"Shaft", "Kardan"},
+                 {"Shafty 2,6 [2,600]", "Shafty 2,6 [2,600]"},
+                 {"Long Shaft [2,750]", "Long Shaft [2,750]"},
+                 {"shaft 2,6 [2,600]", "shaft 2,6 [2,600]"},
+                 {"", ""}};
+    for (const auto& c : cases) EXPECT_EQ(FinalDriveInWords(c.text, "Kardan", "Kette"), c.shown) << c.text;
+}
+
 TEST_F(Catalogue, MissingOrBrokenFilesAreEmpty) {
     EXPECT_TRUE(LoadModels(tmp.File("config/none.ini")).empty());
     static const char garbage[] = "\x00\xff[[[\n=\n[1\nName";
