@@ -410,8 +410,6 @@ void TFormTacho::ApplyCaptions() {
         {&Label10, "unitmain.k_felgendurchmesser"},
         {&Label16, "unitmain.k_wunschreifen"},
         {&Label7, "unitmain.k_abweichung"},
-        {&Label47, "unitmain.k_kilometer"},
-        {&Label48, "unitmain.k_meilen"},
         {&Label22, "unitmain.k_endantrieb"},
         {&Label49, "unitmain.k_volume"},
         {&Label50, "unitmain.k_speed"},
@@ -421,16 +419,16 @@ void TFormTacho::ApplyCaptions() {
         {&Label51, kmh.get_active() ? "unitmain.k_kmh" : "unitmain.k_mph"},
     };
     for (const auto& [label, id] : captions) platform::SetFittedText(*label, Text(id));
-    Label38.set_text(Text("unitmain.k_abweichung") + " %");
     // A box caption longer than its box goes on to a second line (the box has
     // room for it); a short one stays one centred line.
-    for (Gtk::Label* caption : {&Label47, &Label48, &Label38}) {
-        int w = 0, h = 0;
-        caption->create_pango_layout(caption->get_text())->get_pixel_size(w, h);
-        const bool wrap = w > kBoxCaptionWidth;
-        caption->set_line_wrap(wrap);
-        caption->set_size_request(wrap ? kBoxCaptionWidth : -1, -1);
-    }
+    platform::SetCentredCaption(Label47, Text("unitmain.k_kilometer"), kBoxCaptionWidth);
+    platform::SetCentredCaption(Label48, Text("unitmain.k_meilen"), kBoxCaptionWidth);
+    platform::SetCentredCaption(Label38, Text("unitmain.k_abweichung") + " %", kBoxCaptionWidth);
+    // The three captions take the same height, so that the figures under them stay on one line.
+    int captionHeight = 0;
+    for (Gtk::Label* caption : {&Label47, &Label48, &Label38})
+        captionHeight = std::max(captionHeight, caption->size_request().height);
+    for (Gtk::Label* caption : {&Label47, &Label48, &Label38}) caption->set_size_request(-1, captionHeight);
     for (int g = 1; g <= 6; ++g) Label_Name_GANG[g].set_text(Text("unitmain.k_gang_" + std::to_string(g)));
     LEDNumber4.SetCaption(Text("unitmain.k_upm"));
     BitBtn1.set_label(i18n::CurrentHelp(i18n::kHelpSpeedo).caption);

@@ -1,5 +1,7 @@
 #include "platform/widgets/Controls.h"
 
+#include <algorithm>
+
 #include "platform/widgets/TForm.h"
 
 namespace platform {
@@ -65,6 +67,31 @@ void SetFittedText(Gtk::Label& label, const std::string& text) {
         label.set_has_tooltip(false);
     else
         label.set_tooltip_text(text);
+}
+
+void SetCentredCaption(Gtk::Label& label, const std::string& text, int width) {
+    const auto layout = label.create_pango_layout("");
+    const auto widthOf = [&layout](const std::string& t) {
+        layout->set_text(t);
+        int w = 0, h = 0;
+        layout->get_pixel_size(w, h);
+        return w;
+    };
+    std::string shown = text;
+    if (widthOf(text) > width) {
+        int best = -1;
+        for (std::size_t space = text.find(' '); space != std::string::npos; space = text.find(' ', space + 1)) {
+            const int wider = std::max(widthOf(text.substr(0, space)), widthOf(text.substr(space + 1)));
+            if (best < 0 || wider < best) {
+                best = wider;
+                shown = text.substr(0, space) + "\n" + text.substr(space + 1);
+            }
+        }
+    }
+    label.set_line_wrap(false);
+    label.set_size_request(-1, -1);  // measured afresh by the caller's layout
+    label.set_justify(Gtk::JUSTIFY_CENTER);
+    label.set_text(shown);
 }
 
 void SetButtonFont(Gtk::Button& button, const std::string& pangoDescription) {

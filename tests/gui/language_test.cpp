@@ -2,6 +2,7 @@
 
 #include "diagnostics/FaultTables.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -164,6 +165,37 @@ TEST_F(Languages, LongCaptionsFitTheirBoxes) {
     Main().SET_LANGUAGE(0);  // back in German the font is German's again, not the smallest one
     EXPECT_EQ(Tacho().Label5.get_style()->get_font().get_size(), germanSize);
     EXPECT_EQ(Tacho().Label5.get_ellipsize(), Pango::ELLIPSIZE_NONE);
+}
+
+// The captions over the speedometer's three result boxes stay inside their
+// boxes in every language: one line, or two lines broken at a space, each
+// centred like the one-line captions beside them.
+TEST_F(Languages, ResultBoxCaptionsAreCentredAndFit) {
+    InstallData();
+    InstallLanguagesAndDocs();
+    Start();
+    constexpr int kInsideTheBox = 134;
+    for (int language = 0; language < i18n::kLanguageCount; ++language) {
+        Main().ComboBox1.SelectByUser(language);
+        const std::pair<Gtk::Label*, std::string> captions[] = {
+            {&Tacho().Label47, i18n::Text("unitmain.k_kilometer")},
+            {&Tacho().Label48, i18n::Text("unitmain.k_meilen")},
+            {&Tacho().Label38, i18n::Text("unitmain.k_abweichung") + " %"}};
+        for (const auto& [label, text] : captions) {
+            SCOPED_TRACE(std::to_string(language) + ": " + text);
+            const std::string shown = label->get_text();
+            std::string joined = shown;
+            std::replace(joined.begin(), joined.end(), '\n', ' ');
+            EXPECT_EQ(joined, text);
+            EXPECT_LE(std::count(shown.begin(), shown.end(), '\n'), 1);
+            EXPECT_EQ(label->get_justify(), Gtk::JUSTIFY_CENTER);
+            EXPECT_FLOAT_EQ(label->property_xalign(), 0.5f);
+            EXPECT_LE(label->size_request().width, kInsideTheBox);
+        }
+        // The figures under the captions stay on one line.
+        EXPECT_EQ(Tacho().Label47.size_request().height, Tacho().Label38.size_request().height);
+        EXPECT_EQ(Tacho().Label48.size_request().height, Tacho().Label38.size_request().height);
+    }
 }
 
 // A German session shows no English caption on the main, setup, ABS and
