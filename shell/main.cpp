@@ -16,6 +16,7 @@
 #include "adapter/CrashRelease.h"
 #include "platform/app/Application.h"
 #include "platform/app/GLibLoop.h"
+#include "platform/app/SessionBus.h"
 #include "platform/app/GtkDesktop.h"
 #include "platform/audio/SdlAudioOutput.h"
 #include "platform/serial/PosixSerialPort.h"
@@ -115,6 +116,7 @@ int main(int argc, char** argv) {
     std::thread fonts([] {
         FcInit();
     });
+    platform::KeepSessionBusFromAutolaunching();
     Gtk::Main kit(argc, argv);
     platform::InstallStyle();
     Glib::add_exception_handler(sigc::ptr_fun(&OnHandlerException));
