@@ -1,5 +1,7 @@
 #include "i18n/HelpDocuments.h"
 
+#include <utility>
+
 #include "i18n/OpenDocument.h"
 #include "platform/util/AppDir.h"
 
@@ -7,7 +9,12 @@ namespace i18n {
 
 namespace {
 std::array<HelpChoice, kHelpTopicCount> current;
-}
+std::string connectorPicture;
+}  // namespace
+
+void SetCurrentConnectorPicture(std::string path) { connectorPicture = std::move(path); }
+
+const std::string& CurrentConnectorPicture() { return connectorPicture; }
 
 void SetCurrentHelp(const std::array<HelpChoice, kHelpTopicCount>& choices) { current = choices; }
 

@@ -17,6 +17,11 @@ std::array<HelpChoice, kHelpTopicCount> ChooseHelp(const std::string& appDir, co
     return out;
 }
 
+std::string ConnectorPicture(const std::string& appDir, const std::string& code) {
+    const std::string wanted = appDir + "docs/Schema_" + code + ".png";
+    return platform::FileExists(wanted) ? wanted : appDir + "docs/Schema_en_EN.png";
+}
+
 std::array<std::string, 2> TranslationFiles(const std::string& appDir, const std::string& code) {
     return {appDir + "languages/TORVAN." + FallbackCode(code) + ".po", appDir + "languages/TORVAN." + code + ".po"};
 }

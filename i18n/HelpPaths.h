@@ -19,6 +19,10 @@ struct HelpChoice {
 // that language has none (even if the English one is missing too).
 std::array<HelpChoice, kHelpTopicCount> ChooseHelp(const std::string& appDir, const std::string& code);
 
+// The connector picture in the language `code`, or the English one when that
+// language has none.
+std::string ConnectorPicture(const std::string& appDir, const std::string& code);
+
 // The translation files of a language, in the order they are applied: the
 // fallback code's file first, then the language code's.
 std::array<std::string, 2> TranslationFiles(const std::string& appDir, const std::string& code);

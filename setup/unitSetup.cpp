@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "i18n/HelpDocuments.h"
 #include "i18n/OpenDocument.h"
 #include "i18n/ResourceStrings.h"
 #include "platform/app/Application.h"
@@ -253,7 +254,8 @@ void TFormSetup::Button2Click() {
 }
 
 void TFormSetup::BitBtn3Click() {
-    i18n::OpenOrSay(appDir_ + "docs/Schema.png", i18n::Viewer::Image);
+    const std::string& picture = i18n::CurrentConnectorPicture();
+    i18n::OpenOrSay(picture.empty() ? i18n::ConnectorPicture(appDir_, "en_EN") : picture, i18n::Viewer::Image);
 }
 
 void TFormSetup::FitCaption(Gtk::CheckButton& box) {

@@ -259,6 +259,7 @@ void TForm1::SET_LANGUAGE(int index) {
 
     // 3: help documents of the language, else the English ones.
     i18n::SetCurrentHelp(i18n::ChooseHelp(AppDir, code));
+    i18n::SetCurrentConnectorPicture(i18n::ConnectorPicture(AppDir, code));
 
     // 5: this window.
     platform::SetIconButtonCaption(SpeedButton1, Text("common.close"));

@@ -79,7 +79,7 @@ void GuiFixture::InstallLanguagesAndDocs() {
     fs::copy(data + "/languages", app.File("languages"), fs::copy_options::recursive);
     fs::create_directories(app.File("docs"));
     for (const auto& entry : fs::directory_iterator(built + "/docs"))
-        if (entry.path().extension() == ".pdf")
+        if (entry.path().extension() == ".pdf" || entry.path().filename().string().rfind("Schema_", 0) == 0)
             fs::copy_file(entry.path(), app.File("docs/" + entry.path().filename().string()));
 }
 

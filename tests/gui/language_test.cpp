@@ -91,10 +91,17 @@ TEST_F(Languages, EachLanguageOpensItsOwnHelpDocuments) {
         EXPECT_EQ(Tacho().BitBtn1.get_label(), caption);
         EXPECT_EQ(Tps().BitBtn3.get_label(), caption);
         EXPECT_TRUE(Tacho().BitBtn1.get_visible());
+        // The connector picture speaks the language too.
+        EXPECT_EQ(i18n::CurrentConnectorPicture(), app.File(std::string("docs/Schema_") + c.suffix + ".png"));
+        EXPECT_TRUE(std::filesystem::exists(i18n::CurrentConnectorPicture()));
     }
     Motronic().BitBtn3.clicked();
     ASSERT_EQ(desktop->opened.size(), 1u);
     EXPECT_EQ(desktop->opened[0], i18n::CurrentHelp(i18n::kHelpMotronic).path);
+    Main().SET_LANGUAGE(7);
+    SetupForm().BitBtn3.clicked();
+    ASSERT_EQ(desktop->opened.size(), 2u);
+    EXPECT_EQ(desktop->opened[1], app.File("docs/Schema_pl_PL.png"));
 }
 
 TEST_F(Languages, MissingFilesKeepTheTextsAndHideTheHelpButtons) {

@@ -1,5 +1,8 @@
-// docs/Schema.png: the adapter's connector as a labelled wiring diagram,
-// PC on the left, adapter in the middle, the motorcycle-side lines on the right.
+// docs/Schema_<language>.png: the adapter's connector as a labelled wiring
+// diagram, PC on the left, adapter in the middle, the motorcycle-side lines on
+// the right; one picture per language, its words from the translation files.
+#include <glib.h>
+
 #include <array>
 #include <string>
 #include <string_view>
@@ -7,6 +10,10 @@
 #include "Canvas.h"
 #include "Painters.h"
 #include "Text.h"
+#include "i18n/HelpPaths.h"
+#include "i18n/Languages.h"
+#include "i18n/PoReader.h"
+#include "i18n/ResourceStrings.h"
 
 namespace artwork {
 namespace {
@@ -24,22 +31,30 @@ enum class Direction { In, Out, Ground };
 
 struct Wire {
     std::string_view signal;  // serial line on the basic adapter
-    std::string_view title;   // Pango markup
-    std::string_view detail;  // Pango markup
+    const char* title;        // resource key of the line's name
+    std::string_view suffix;  // after the name: the line and the smart adapter's commands
+    const char* detail;       // resource key of what the line carries
     Direction dir;
 };
 
 constexpr std::array<Wire, 7> kLines = {{
-    {"CTS", "<b>Input #1</b>", "engine unit: blink codes \xC2\xB7 ABS: ignition \xC2\xB7 TPS: ignition, throttle-sensor switch",
-     Direction::In},
-    {"DSR", "<b>Input #2</b>", "engine unit: ignition / engine state \xC2\xB7 ABS: fault pulses", Direction::In},
-    {"DCD", "<b>Input #3</b>", "basic adapter: DCD", Direction::In},
-    {"DTR", "<b>Output 1</b>  (DTR \xC2\xB7 smart: =11 / =10)",
-     "engine control unit diagnosis line: hold to start read-out / reset", Direction::Out},
-    {"TX", "<b>ABS reset pulse</b>", "basic: break on the TX line \xC2\xB7 smart: output 1, =11 / =10", Direction::Out},
-    {"RTS", "<b>Output 3</b>  (RTS \xC2\xB7 smart: =31 / =30)", "throttle sensor check", Direction::Out},
-    {"GND", "<b>Ground</b>", "common signal ground", Direction::Ground},
+    {"CTS", "schema.input_1", "", "schema.input_1_use", Direction::In},
+    {"DSR", "schema.input_2", "", "schema.input_2_use", Direction::In},
+    {"DCD", "schema.input_3", "", "schema.input_3_use", Direction::In},
+    {"DTR", "schema.output_1", "  (DTR \xC2\xB7 smart: =11 / =10)", "schema.output_1_use", Direction::Out},
+    {"TX", "schema.abs_pulse", "", "schema.abs_pulse_use", Direction::Out},
+    {"RTS", "schema.output_3", "  (RTS \xC2\xB7 smart: =31 / =30)", "schema.output_3_use", Direction::Out},
+    {"GND", "schema.ground", "", "schema.ground_use", Direction::Ground},
 }};
+
+// A translated text made safe for Pango markup.
+std::string Plain(const char* key) {
+    const std::string& text = i18n::Text(key);
+    gchar* escaped = g_markup_escape_text(text.c_str(), static_cast<gssize>(text.size()));
+    std::string out = escaped;
+    g_free(escaped);
+    return out;
+}
 
 constexpr double kConnectorX = 238;  // left edge of the connector strip
 constexpr double kWireEnd = 290;
@@ -75,9 +90,8 @@ void Box(cairo_t* cr, double x, double y, double w, double h, Rgb fill) {
 }
 
 void Heading(cairo_t* cr) {
-    DrawText(cr, "TORVAN adapter connector", {20, 14}, {.pixelSize = 20, .bold = true, .colour = kInk});
-    DrawText(cr, "Serial adapter between the PC and the motorcycle's diagnosis lines", {20, 40},
-             {.pixelSize = 12, .colour = kMuted});
+    DrawText(cr, Plain("schema.title"), {20, 14}, {.pixelSize = 20, .bold = true, .colour = kInk, .fitWidth = 600});
+    DrawText(cr, Plain("schema.subtitle"), {20, 40}, {.pixelSize = 12, .colour = kMuted, .fitWidth = 600});
     Line(cr, {20, 59.5}, {620, 59.5});
     Stroke(cr, Hex(0xC8CDD3), 1);
 }
@@ -98,7 +112,8 @@ void Pc(cairo_t* cr) {
     small.pixelSize = 11;
     small.bold = false;
     small.colour = kMuted;
-    DrawText(cr, "USB serial\n57600 baud 8N1", {60, y + 66}, small);
+    small.fitWidth = 86;
+    DrawText(cr, Plain("schema.pc_link"), {60, y + 66}, small);
     // USB cable to the adapter.
     Line(cr, {106, y + 52.5}, {130, y + 52.5});
     Stroke(cr, kInk, 3);
@@ -108,9 +123,10 @@ void Pc(cairo_t* cr) {
 void Adapter(cairo_t* cr) {
     const double top = 68, bottom = RowY(kLines.size() - 1) + 26;
     Box(cr, 130, top, kConnectorX - 130, bottom - top, Hex(0xEEF0F2));
-    DrawText(cr, "Serial adapter", {184, top + 6},
-             {.pixelSize = 13, .bold = true, .colour = kInk, .align = Align::Centre});
-    DrawText(cr, "basic adapter lines", {184, top + 22}, {.pixelSize = 9.5, .colour = kMuted, .align = Align::Centre});
+    DrawText(cr, Plain("schema.adapter"), {184, top + 6},
+             {.pixelSize = 13, .bold = true, .colour = kInk, .align = Align::Centre, .fitWidth = 100});
+    DrawText(cr, Plain("schema.basic_lines"), {184, top + 22},
+             {.pixelSize = 9.5, .colour = kMuted, .align = Align::Centre, .fitWidth = 100});
     // Connector strip with one contact per line.
     RoundedRect(cr, kConnectorX, top + 4, 16, bottom - top - 8, 4);
     FillLinear(cr, {kConnectorX, 0}, Hex(0x5A6068), {kConnectorX + 16, 0}, Hex(0x2A2E34));
@@ -143,42 +159,50 @@ void Wires(cairo_t* cr) {
             Line(cr, {x, y}, {x, y + 6});
             Stroke(cr, c, 1.6);
         }
-        const double h = DrawText(cr, l.title, {kTextX, RowY(i)}, {.pixelSize = 12.5, .colour = c});
-        DrawText(cr, l.detail, {kTextX, RowY(i) + h}, {.pixelSize = 10.5, .colour = kMuted, .wrapWidth = 636 - kTextX});
+        const std::string title = "<b>" + Plain(l.title) + "</b>" + std::string(l.suffix);
+        const double h = DrawText(cr, title, {kTextX, RowY(i)}, {.pixelSize = 12.5, .colour = c, .fitWidth = 636 - kTextX});
+        DrawText(cr, Plain(l.detail), {kTextX, RowY(i) + h}, {.pixelSize = 10.5, .colour = kMuted, .wrapWidth = 636 - kTextX});
     }
 }
 
 void GroupHeadings(cairo_t* cr) {
-    const TextStyle style{.pixelSize = 10.5, .bold = true, .colour = kInk};
-    DrawText(cr, "INPUTS  (motorcycle \xE2\x86\x92 PC)", {kTextX, RowY(0) - 17}, style);
-    DrawText(cr, "OUTPUTS  (PC \xE2\x86\x92 motorcycle)", {kTextX, RowY(3) - 17}, style);
+    const TextStyle style{.pixelSize = 10.5, .bold = true, .colour = kInk, .fitWidth = 636 - kTextX};
+    DrawText(cr, Plain("schema.inputs"), {kTextX, RowY(0) - 17}, style);
+    DrawText(cr, Plain("schema.outputs"), {kTextX, RowY(3) - 17}, style);
 }
 
 // A note on the smart adapter, in the free space below the PC.
 void SmartNote(cairo_t* cr) {
     DrawText(cr,
-             "<b>Smart adapter</b>\ntext commands:\n<b>=11</b> / <b>=10</b>  output 1\n"
-             "<b>=31</b> / <b>=30</b>  output 3",
-             {14, 300}, {.pixelSize = 10.5, .colour = kMuted, .wrapWidth = 116});
+             "<b>" + Plain("schema.smart") + "</b>\n" + Plain("schema.smart_commands") + "\n<b>=11</b> / <b>=10</b>  " +
+                 Plain("schema.output_1") + "\n<b>=31</b> / <b>=30</b>  " + Plain("schema.output_3"),
+             {14, 300}, {.pixelSize = 10.5, .colour = kMuted, .fitWidth = 116});
 }
 
 }  // namespace
 
-void WriteSchema(const std::filesystem::path& outDir) {
+void WriteSchemas(const std::filesystem::path& outDir, const std::filesystem::path& dataDir) {
     const auto dir = outDir / "docs";
     EnsureDirectory(dir);
-    Canvas canvas(kWidth, kHeight);
-    cairo_t* cr = canvas.Cr();
-    cairo_rectangle(cr, 0, 0, kWidth, kHeight);
-    SetColour(cr, Hex(0xFFFFFF));
-    cairo_fill(cr);
-    Heading(cr);
-    Pc(cr);
-    Adapter(cr);
-    GroupHeadings(cr);
-    Wires(cr);
-    SmartNote(cr);
-    canvas.Save(dir / "Schema.png");
+    for (int language = 0; language < i18n::kLanguageCount; ++language) {
+        const std::string code = i18n::LanguageCode(language);
+        i18n::ResetToGerman();
+        for (const std::string& file : i18n::TranslationFiles(dataDir.string() + "/", code))
+            if (std::filesystem::exists(file)) i18n::ApplyPoFile(file);
+        Canvas canvas(kWidth, kHeight);
+        cairo_t* cr = canvas.Cr();
+        cairo_rectangle(cr, 0, 0, kWidth, kHeight);
+        SetColour(cr, Hex(0xFFFFFF));
+        cairo_fill(cr);
+        Heading(cr);
+        Pc(cr);
+        Adapter(cr);
+        GroupHeadings(cr);
+        Wires(cr);
+        SmartNote(cr);
+        canvas.Save(dir / ("Schema_" + code + ".png"));
+    }
+    i18n::ResetToGerman();
 }
 
 }  // namespace artwork

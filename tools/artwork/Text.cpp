@@ -36,6 +36,15 @@ double DrawText(cairo_t* cr, std::string_view markup, Point at, const TextStyle&
 
     int w = 0, h = 0;
     pango_layout_get_pixel_size(layout, &w, &h);
+    // A longer translation gets smaller type, down to what still reads on screen.
+    for (double size = style.pixelSize; style.wrapWidth <= 0 && style.fitWidth > 0 && w > style.fitWidth && size > 7;) {
+        size -= 0.5;
+        PangoFontDescription* smaller = pango_font_description_copy(pango_layout_get_font_description(layout));
+        pango_font_description_set_absolute_size(smaller, size * PANGO_SCALE);
+        pango_layout_set_font_description(layout, smaller);
+        pango_font_description_free(smaller);
+        pango_layout_get_pixel_size(layout, &w, &h);
+    }
     double x = at.x;
     if (style.wrapWidth <= 0) {
         if (style.align == Align::Centre) x -= w / 2.0;

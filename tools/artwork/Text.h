@@ -16,6 +16,7 @@ struct TextStyle {
     Rgb colour = Hex(0x202020);
     Align align = Align::Left;
     double wrapWidth = -1;  // pixels; negative = no wrapping
+    double fitWidth = -1;   // without wrapping: smaller type until the widest line is this wide; negative = as given
     const char* family = "DejaVu Sans";
 };
 
