@@ -63,13 +63,17 @@ void InstallExitRelease() { std::atexit(OnExit); }
 
 void ClearCrashRelease() { targetFd = -1; }
 
-void UpdateCrashRelease(const TLazSerial& port) {
+void UpdateCrashRelease(const AdapterPort& port) {
     const int fd = port.Active() ? port.NativeHandle() : -1;
     struct stat info {};
     targetFd = -1;  // never a half-updated target
     if (fd < 0 || ::fstat(fd, &info) != 0) return;
-    const bool unknown = DetectionUnderWay();
-    targetKinds = (port.AdapterKind == 1 || unknown ? kReleaseSmart : 0) | (port.AdapterKind == 0 || unknown ? kReleaseBasic : 0);
+    ReleaseSteps steps = port.Kind().Release();
+    if (DetectionUnderWay()) {  // not known yet: either adapter's steps
+        steps.allOffCommand = true;
+        steps.dropLines = true;
+    }
+    targetKinds = (steps.allOffCommand ? kReleaseSmart : 0) | (steps.dropLines ? kReleaseBasic : 0);
     targetDevice = info.st_rdev;
     targetInode = info.st_ino;
     targetFd = fd;

@@ -1,5 +1,5 @@
 #pragma once
-#include "adapter/AdapterLink.h"
+#include "adapter/AdapterPort.h"
 
 namespace adapter {
 
@@ -17,10 +17,10 @@ namespace adapter {
 void InstallCrashRelease();
 void InstallExitRelease();
 
-// Points the release at `port`'s descriptor while it is open, with its kind
-// (both kinds during a detection), and away from it when it is closed. Called
+// Points the release at `port`'s descriptor while it is open, with its
+// adapter's release steps (both adapters' during a detection), and away from it when it is closed. Called
 // by the adapter link whenever the port or the kind changes.
-void UpdateCrashRelease(const TLazSerial& port);
+void UpdateCrashRelease(const AdapterPort& port);
 // Points the release at nothing (before the port is closed).
 void ClearCrashRelease();
 

@@ -2,7 +2,7 @@
 
 namespace adapter {
 
-// True while DETECT_ADAPTER waits for an answer: the adapter's kind is not
+// True while DetectAdapter waits for an answer: the adapter's kind is not
 // known then, so a release must suit either kind.
 bool DetectionUnderWay();
 

@@ -15,7 +15,7 @@ namespace {
 
 // The confirming reading after a debounce: at most one exchange per look
 // interval however fast "no answer" comes; a silent adapter gets its second.
-std::optional<WaitResult> Confirm(const PinWatch& watch, const std::function<bool(const InputsReading&)>& atLevel) {
+std::optional<WaitResult> Confirm(const InputWatch& watch, const std::function<bool(const InputsReading&)>& atLevel) {
     auto& app = *platform::Application;
     const platform::Millis from = app.NowMs();
     for (platform::Millis attempt = from;; attempt += kLookMs) {
@@ -33,12 +33,12 @@ std::optional<WaitResult> Confirm(const PinWatch& watch, const std::function<boo
 
 }  // namespace
 
-WaitResult WAIT_PIN_STATE(const PinWatch& watch, int Pin, bool AwaitInactive, int TimeoutMs) {
+WaitResult WaitForInput(const InputWatch& watch, Input input, bool awaitInactive, int timeoutMs) {
     auto& app = *platform::Application;
-    if (TimeoutMs <= 0) return WaitResult::TimedOut;
-    const auto atLevel = [&](const InputsReading& r) { return !r.inputs.Pin(Pin) == AwaitInactive; };
+    if (timeoutMs <= 0) return WaitResult::TimedOut;
+    const auto atLevel = [&](const InputsReading& r) { return !r.inputs.Active(input) == awaitInactive; };
     const platform::Millis start = app.NowMs();
-    const platform::Millis end = start + TimeoutMs;
+    const platform::Millis end = start + timeoutMs;
     platform::Millis lastReading = start;
     platform::Millis look = start + kLookMs;
 
@@ -56,7 +56,7 @@ WaitResult WAIT_PIN_STATE(const PinWatch& watch, int Pin, bool AwaitInactive, in
                 // disagrees (a glitch, a key turned back) goes back to waiting;
                 // the time-out still counts from the start.
                 if (watch.ShowBlink) watch.ShowBlink(true);
-                const int debounce = AwaitInactive ? watch.EngineOffDebounce : watch.EngineOnDebounce;
+                const int debounce = awaitInactive ? watch.EngineOffDebounce : watch.EngineOnDebounce;
                 std::optional<WaitResult> result;
                 if (debounce > 0 && !app.WaitTill(now + debounce, watch.Cancel))
                     result = WaitResult::Cancelled;

@@ -1,14 +1,14 @@
 #pragma once
 #include <functional>
 
-#include "adapter/AdapterLink.h"
+#include "adapter/AdapterPort.h"
 #include "platform/app/Cancellation.h"
 
 namespace adapter {
 
 // How an engine-state wait ended.
 enum class WaitResult {
-    Reached,    // the pin showed the awaited level and still did after the debounce
+    Reached,    // the input showed the awaited level and still did after the debounce
     TimedOut,   // the time-out passed without that
     Silent,     // one second without a reading from the adapter
     Lost,       // the port failed
@@ -20,7 +20,7 @@ inline constexpr int kSilenceMs = 1000;
 
 // What the wait needs: a look at the inputs, the two debounce settings (ms),
 // the pop-up's blinking lamp and the caller's cancellation.
-struct PinWatch {
+struct InputWatch {
     std::function<InputsReading()> Read;
     int EngineOnDebounce = 1000;
     int EngineOffDebounce = 1000;
@@ -28,10 +28,10 @@ struct PinWatch {
     const platform::Cancellation* Cancel = nullptr;
 };
 
-// Waits until input `Pin` reads inactive (AwaitInactive) or active, for at
-// most TimeoutMs, timed on the application's clock. The pin is looked at
+// Waits until `input` reads inactive (awaitInactive) or active, for at
+// most timeoutMs, timed on the application's clock. The pin is looked at
 // 100 ms after the start and every 100 ms after that, while less than
-// TimeoutMs have passed; a look that takes longer (a slow adapter) merges the
+// timeoutMs have passed; a look that takes longer (a slow adapter) merges the
 // looks it overran. A look at the awaited level is confirmed by one more
 // reading after the debounce time (Engine OFF debounce when awaiting
 // inactive, Engine ON otherwise; 0 or less confirms at once). A confirming
@@ -45,6 +45,6 @@ struct PinWatch {
 // without one ends the wait as Silent. The wait dispatches events while it
 // sleeps, so windows stay live, and ends within one look of the program
 // ending or `watch.Cancel` being set.
-WaitResult WAIT_PIN_STATE(const PinWatch& watch, int Pin, bool AwaitInactive, int TimeoutMs);
+WaitResult WaitForInput(const InputWatch& watch, Input input, bool awaitInactive, int timeoutMs);
 
 }  // namespace adapter

@@ -4,16 +4,16 @@
 
 namespace adapter {
 
-void RELEASE_OUTPUTS(TLazSerial& port) {
+void ReleaseOutputs(AdapterPort& port) {
     if (port.Active()) {
         try {
-            // During a detection the kind is not known yet: release both ways
-            // (the identify command has just gone to the adapter anyway).
-            const bool unknown = DetectionUnderWay();
-            if (port.AdapterKind == 1 || unknown) port.WriteData(kCmdAllOff);
-            if (port.AdapterKind == 0 || unknown) {
-                port.SetRTS(false);
-                port.SetDTR(false);
+            // During a detection the adapter is not known yet: release both
+            // ways (the identify command has just gone to the adapter anyway).
+            if (DetectionUnderWay()) {
+                SmartAdapter().AllOff(port.Line());
+                BasicAdapter().AllOff(port.Line());
+            } else {
+                port.Kind().AllOff(port.Line());
             }
         } catch (const platform::SerialError& e) {
             port.NoteError(e);  // unplugged: the outputs went with the adapter

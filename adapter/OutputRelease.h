@@ -1,11 +1,11 @@
 #pragma once
-#include "adapter/AdapterLink.h"
+#include "adapter/AdapterPort.h"
 
 namespace adapter {
 
 // Switches every adapter output off and closes the port: "=X" CR on a smart
 // adapter; RTS and DTR off on a basic one, and the close ends any break.
 // Never throws: an adapter that is already gone has nothing left to release.
-void RELEASE_OUTPUTS(TLazSerial& port);
+void ReleaseOutputs(AdapterPort& port);
 
 }  // namespace adapter

@@ -9,13 +9,13 @@ namespace diagnostics {
 
 using i18n::Text;
 
-AbsSession::AbsSession(adapter::TLazSerial& port, platform::TApplication& app, const SequenceSettings& settings,
+AbsSession::AbsSession(adapter::AdapterPort& port, platform::TApplication& app, const SequenceSettings& settings,
                        SessionView& view)
     : DiagnosticSession(port, app, settings, view),
       resetThread_([&app](std::function<void()> call) { app.Loop().Post(std::move(call)); }) {
     // On the worker's thread: the break starts and holds until the stop.
     resetThread_.OnExecute = [this](Worker& worker) {
-        auto& line = port_.Port();
+        auto& line = port_.Line();
         try {
             line.SetBreak(true);
             worker.NotifyStarted();
@@ -50,9 +50,9 @@ void AbsSession::Read() {
     view_.AddMemoLine(Text("unitmain.abs_me_1") + "...");
 
     view_.ShowHint(1);
-    if (const Outcome o = AwaitIgnition(1, false); o != Outcome::Completed) return Fail(r, o);
+    if (const Outcome o = AwaitIgnition(adapter::Input::One, false); o != Outcome::Completed) return Fail(r, o);
     view_.ShowHint(2);
-    if (const Outcome o = AwaitIgnition(1, true); o != Outcome::Completed) return Fail(r, o);
+    if (const Outcome o = AwaitIgnition(adapter::Input::One, true); o != Outcome::Completed) return Fail(r, o);
     view_.ShowHint(0);
     view_.ClearMemo();
     view_.AddMemoLine(Text("unitmain.abs_me_1"));
@@ -103,7 +103,7 @@ void AbsSession::Reset() {
     if (!CurrentActions().reset) return;
     Foreground foreground(*this);
     // A port that cannot hold the line is named before anything is asked.
-    if (port_.AdapterKind == 0) {
+    if (port_.Kind().ResetsAbsWithBreak()) {
         if (const auto limit = adapter::FakedBreak(port_.Device)) {
             Result r = Begin(Procedure::AbsReset);
             view_.ClearMemo();
@@ -123,7 +123,7 @@ void AbsSession::Reset() {
     view_.AddMemoLine(Text("unitmain.mot_me_6"));
 
     view_.ShowHint(1);
-    if (const Outcome o = AwaitIgnition(1, false); o != Outcome::Completed) return Fail(r, o);
+    if (const Outcome o = AwaitIgnition(adapter::Input::One, false); o != Outcome::Completed) return Fail(r, o);
     view_.ShowHint(0);
     view_.ShowHint(2);
     if (const Outcome o = StartResetLine(); o != Outcome::Completed) {
@@ -133,7 +133,7 @@ void AbsSession::Reset() {
         for (const auto& line : adapter::BreakWarningLines(adapter::BreakLimit{})) view_.AddMemoLine(line);
         return Finish(r, o);
     }
-    if (Outcome o = AwaitIgnition(1, true); o != Outcome::Completed) {
+    if (Outcome o = AwaitIgnition(adapter::Input::One, true); o != Outcome::Completed) {
         // The reset line is not left driven after a failed reset.
         if (o != Outcome::Cancelled && o != Outcome::AdapterLost && ReleaseResetLine(true) != Outcome::Completed)
             o = Outcome::AdapterLost;
@@ -151,10 +151,10 @@ void AbsSession::Reset() {
 }
 
 Outcome AbsSession::StartResetLine() {
-    resetKind_ = port_.AdapterKind;
-    if (resetKind_ == 1) {
+    resetByBreak_ = port_.Kind().ResetsAbsWithBreak();
+    if (!resetByBreak_) {
         lineHeld_ = true;
-        return SwitchOutput(1, true);
+        return SwitchOutput(adapter::Output::One, true);
     }
     breakRefused_ = workerLost_ = false;
     resetThread_.Start();  // not running: the reset button acts only then
@@ -174,7 +174,7 @@ Outcome AbsSession::StartResetLine() {
 Outcome AbsSession::ReleaseResetLine(bool reopen) {
     if (!lineHeld_) return Outcome::Completed;
     lineHeld_ = false;
-    if (resetKind_ == 1) return SwitchOutput(1, false);
+    if (!resetByBreak_) return SwitchOutput(adapter::Output::One, false);
     resetThread_.Terminate();
     resetThread_.Finish(kWorkerMeet);
     view_.LineDriven(false);
@@ -184,8 +184,8 @@ Outcome AbsSession::ReleaseResetLine(bool reopen) {
     return Drive([this] {
         port_.SetActive(false);
         port_.SetActive(true);
-        port_.SetRTS(false);
-        port_.SetDTR(false);
+        port_.Line().SetRTS(false);
+        port_.Line().SetDTR(false);
     });
 }
 

@@ -17,7 +17,7 @@ namespace diagnostics {
 // after the ignition came on. Lamps 0..2 show inputs 1..3, lit when active.
 class AbsSession : public DiagnosticSession {
 public:
-    AbsSession(adapter::TLazSerial& port, platform::TApplication& app, const SequenceSettings& settings,
+    AbsSession(adapter::AdapterPort& port, platform::TApplication& app, const SequenceSettings& settings,
                SessionView& view);
     ~AbsSession() override;
 
@@ -57,7 +57,7 @@ private:
     AbsPulseDecoder idle_;
     Worker resetThread_;
     bool lineHeld_ = false;
-    int resetKind_ = 0;  // the adapter kind the hold started with
+    bool resetByBreak_ = true;  // how the running hold drives the reset line
     // Written by the worker before it signals the user-interface thread.
     bool breakRefused_ = false;
     bool workerLost_ = false;

@@ -39,7 +39,7 @@ private:
 // setup window, modal) and, for the ABS reset, to ask for the hold (the
 // query window, modal: the hold in ms, or -1 for no choice).
 struct DiagnosticLinks {
-    adapter::TLazSerial& port;
+    adapter::AdapterPort& port;
     adapter::InstructionPopup& popup;
     std::function<void()> chooseAnotherPort;
     std::function<int(int shortMs, int longMs)> askResetHold;

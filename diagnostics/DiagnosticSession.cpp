@@ -63,7 +63,7 @@ std::vector<std::string> FailureLines(Outcome outcome) {
     return {};
 }
 
-DiagnosticSession::DiagnosticSession(adapter::TLazSerial& port, platform::TApplication& app,
+DiagnosticSession::DiagnosticSession(adapter::AdapterPort& port, platform::TApplication& app,
                                      const SequenceSettings& settings, SessionView& view)
     : port_(port), app_(app), settings_(settings), view_(view), sampler_([this](int periods) { OnTick(periods); }) {}
 
@@ -91,8 +91,9 @@ bool DiagnosticSession::Startup(bool reopen) {
     try {
         if (reopen) port_.SetActive(false);
         port_.SetActive(true);
-        port_.SetRTS(false);
-        port_.SetDTR(false);
+        // The driver raises DTR and RTS as it opens: down again, whichever adapter hangs there.
+        port_.Line().SetRTS(false);
+        port_.Line().SetDTR(false);
     } catch (const platform::SerialError& e) {
         port_.NoteError(e);
         opened = false;
@@ -149,11 +150,11 @@ adapter::InputsReading DiagnosticSession::Read() {
     return adapter::ReadInputs(port_);
 }
 
-Outcome DiagnosticSession::AwaitIgnition(int pin, bool awaitInactive) {
+Outcome DiagnosticSession::AwaitIgnition(adapter::Input input, bool awaitInactive) {
     view_.CountDown(settings_.TimeoutIgnition);
-    const adapter::PinWatch watch{[this] { return Read(); }, settings_.EngineOnDebounce, settings_.EngineOffDebounce,
+    const adapter::InputWatch watch{[this] { return Read(); }, settings_.EngineOnDebounce, settings_.EngineOffDebounce,
                                   [this](bool on) { view_.ShowBlink(on); }, &cancel_};
-    switch (adapter::WAIT_PIN_STATE(watch, pin, awaitInactive, settings_.TimeoutIgnition)) {
+    switch (adapter::WaitForInput(watch, input, awaitInactive, settings_.TimeoutIgnition)) {
         case adapter::WaitResult::Reached: return Outcome::Completed;
         case adapter::WaitResult::TimedOut:
             return awaitInactive ? Outcome::IgnitionOnTimeout : Outcome::IgnitionOffTimeout;
@@ -178,7 +179,7 @@ Outcome DiagnosticSession::Hold(int ms) {
             break;
         }
         // Nothing reads the line during a hold: look whether the adapter is still there.
-        if (Drive([this] { port_.Port().CheckConnected(); }) != Outcome::Completed || !port_.Active()) {
+        if (Drive([this] { port_.Line().CheckConnected(); }) != Outcome::Completed || !port_.Active()) {
             outcome = Outcome::AdapterLost;
             break;
         }
@@ -187,16 +188,8 @@ Outcome DiagnosticSession::Hold(int ms) {
     return outcome;
 }
 
-Outcome DiagnosticSession::SwitchOutput(int output, bool on) {
-    const Outcome o = Drive([&] {
-        if (port_.AdapterKind == 1) {
-            port_.WriteData(adapter::OutputCommand(output, on));
-        } else if (output == 1) {
-            port_.SetDTR(on);
-        } else {
-            port_.SetRTS(on);
-        }
-    });
+Outcome DiagnosticSession::SwitchOutput(adapter::Output output, bool on) {
+    const Outcome o = Drive([&] { port_.Kind().Switch(port_.Line(), output, on); });
     if (o == Outcome::Completed) view_.LineDriven(on);
     return o;
 }
@@ -228,8 +221,7 @@ void DiagnosticSession::OnTick(int periods) {
     }
     const platform::Millis now = app_.NowMs();
     if (r.status == adapter::ReadStatus::Reading) {
-        currentInputs_ = static_cast<unsigned char>((r.inputs.pin1 ? 1 : 0) | (r.inputs.pin2 ? 2 : 0) |
-                                                    (r.inputs.pin3 ? 4 : 0));
+        currentInputs_ = static_cast<unsigned char>(r.inputs.Mask());
         lastReading_ = now;
     } else if (now - lastReading_ >= adapter::kSilenceMs) {
         view_.ClearMemo();
@@ -246,7 +238,7 @@ void DiagnosticSession::LoseAdapter() {
     const bool reading = sampler_.Running();
     if (reading) sampler_.Stop();
     ReleaseOwnOutputs();
-    adapter::RELEASE_OUTPUTS(port_);  // whatever else is on, and the port closed
+    adapter::ReleaseOutputs(port_);  // whatever else is on, and the port closed
     view_.ShowHint(0);
     view_.HideProgress();
     DarkenLamps();

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "adapter/AdapterLink.h"
+#include "adapter/AdapterPort.h"
 #include "diagnostics/Outcome.h"
 #include "diagnostics/Sampler.h"
 #include "diagnostics/SequenceSettings.h"
@@ -33,7 +33,7 @@ namespace diagnostics {
 // ends a wait or a reading as AdapterSilent. Neither ever shows a result.
 class DiagnosticSession {
 public:
-    DiagnosticSession(adapter::TLazSerial& port, platform::TApplication& app, const SequenceSettings& settings,
+    DiagnosticSession(adapter::AdapterPort& port, platform::TApplication& app, const SequenceSettings& settings,
                       SessionView& view);
     virtual ~DiagnosticSession() = default;
     DiagnosticSession(const DiagnosticSession&) = delete;
@@ -82,18 +82,18 @@ protected:
     // released first, and a cancelled procedure touches nothing.
     void Fail(Result& result, Outcome outcome);
 
-    // WAIT_PIN_STATE on `pin` with the session's time-out, debounces and
+    // WaitForInput on `input` with the session's time-out, debounces and
     // cancellation. Completed when the level was reached; otherwise
     // IgnitionOffTimeout (awaiting active) or IgnitionOnTimeout (awaiting
     // inactive), AdapterSilent, AdapterLost or Cancelled.
-    Outcome AwaitIgnition(int pin, bool awaitInactive);
+    Outcome AwaitIgnition(adapter::Input input, bool awaitInactive);
     // Dispatches events for `ms` on the clock with the progress bar shown
     // (maximum ms / 100, moving one step per 100 ms), looking at the port
     // every 100 ms. Completed, AdapterLost or Cancelled.
     Outcome Hold(int ms);
     // Output 1 (DTR) or 3 (RTS) of a basic adapter, "=" + n + state on a
     // smart one. Completed or AdapterLost.
-    Outcome SwitchOutput(int output, bool on);
+    Outcome SwitchOutput(adapter::Output output, bool on);
     // A port call that must reach the adapter: Completed or AdapterLost.
     template <class F>
     Outcome Drive(F&& call);
@@ -128,7 +128,7 @@ protected:
     virtual int LampCount() const { return 3; }
     void DarkenLamps();
 
-    adapter::TLazSerial& port_;
+    adapter::AdapterPort& port_;
     platform::TApplication& app_;
     const SequenceSettings& settings_;
     SessionView& view_;

@@ -24,10 +24,10 @@ void MotronicSession::Read() {
     view_.AddMemoLine(Text("unitmain.mot_me_4") + "...");
 
     view_.ShowHint(1);
-    if (const Outcome o = AwaitIgnition(2, false); o != Outcome::Completed) return Fail(r, o);
+    if (const Outcome o = AwaitIgnition(adapter::Input::Two, false); o != Outcome::Completed) return Fail(r, o);
     view_.ShowHint(0);
     view_.ShowHint(3);
-    if (const Outcome o = AwaitIgnition(2, true); o != Outcome::Completed) return Fail(r, o);
+    if (const Outcome o = AwaitIgnition(adapter::Input::Two, true); o != Outcome::Completed) return Fail(r, o);
     view_.ShowHint(0);
     view_.ClearMemo();
     view_.AddMemoLine(Text("unitmain.mot_me_5"));
@@ -55,15 +55,15 @@ void MotronicSession::Reset() {
     view_.AddMemoLine(Text("unitmain.mot_me_6"));
 
     view_.ShowHint(1);
-    if (const Outcome o = AwaitIgnition(2, false); o != Outcome::Completed) return Fail(r, o);
+    if (const Outcome o = AwaitIgnition(adapter::Input::Two, false); o != Outcome::Completed) return Fail(r, o);
     view_.ShowHint(0);
     output1On_ = true;
-    if (const Outcome o = SwitchOutput(1, true); o != Outcome::Completed) return Fail(r, o);
+    if (const Outcome o = SwitchOutput(adapter::Output::One, true); o != Outcome::Completed) return Fail(r, o);
     view_.ShowHint(2);
-    if (Outcome o = AwaitIgnition(2, true); o != Outcome::Completed) {
+    if (Outcome o = AwaitIgnition(adapter::Input::Two, true); o != Outcome::Completed) {
         // The line is not left driven after a failed reset.
         if (o != Outcome::Cancelled && o != Outcome::AdapterLost) {
-            if (SwitchOutput(1, false) == Outcome::Completed)
+            if (SwitchOutput(adapter::Output::One, false) == Outcome::Completed)
                 output1On_ = false;
             else
                 o = Outcome::AdapterLost;
@@ -81,10 +81,10 @@ Outcome MotronicSession::HoldLine(int ms) {
     lineDriven_ = true;
     view_.SetLamp(2, true);
     output1On_ = true;
-    Outcome o = SwitchOutput(1, true);
+    Outcome o = SwitchOutput(adapter::Output::One, true);
     if (o == Outcome::Completed) o = Hold(ms);
     if (o == Outcome::Completed) {
-        o = SwitchOutput(1, false);
+        o = SwitchOutput(adapter::Output::One, false);
         if (o == Outcome::Completed) output1On_ = false;
     }
     view_.SetLamp(2, false);
@@ -139,7 +139,7 @@ void MotronicSession::FinishReading(Verdict verdict) {
 }
 
 void MotronicSession::ReleaseOwnOutputs() {
-    if (output1On_) SwitchOutput(1, false);  // a failure: the line went with the adapter
+    if (output1On_) SwitchOutput(adapter::Output::One, false);  // a failure: the line went with the adapter
     output1On_ = false;
 }
 

@@ -19,12 +19,12 @@ void TpsSession::SwitchOn() {
     view_.ClearMemo();
 
     view_.ShowHint(1);
-    if (const Outcome o = AwaitIgnition(1, false); o != Outcome::Completed) return FailStart(r, o);
+    if (const Outcome o = AwaitIgnition(adapter::Input::One, false); o != Outcome::Completed) return FailStart(r, o);
     output3On_ = true;
-    if (const Outcome o = SwitchOutput(3, true); o != Outcome::Completed) return FailStart(r, o);
+    if (const Outcome o = SwitchOutput(adapter::Output::Three, true); o != Outcome::Completed) return FailStart(r, o);
     view_.ShowHint(0);
     view_.ShowHint(3);
-    if (const Outcome o = AwaitIgnition(1, true); o != Outcome::Completed) return FailStart(r, o);
+    if (const Outcome o = AwaitIgnition(adapter::Input::One, true); o != Outcome::Completed) return FailStart(r, o);
     view_.ShowHint(0);
     view_.ClearMemo();
     view_.AddMemoLine(Text("unitmain.k_tps_read"));
@@ -53,7 +53,7 @@ void TpsSession::SwitchOff() {
     }
     if (!quietOff_) view_.AddMemoLine(Text("unitmain.k_tps_finish"));
     quietOff_ = false;
-    const Outcome off = port_.Active() ? SwitchOutput(3, false) : Outcome::Completed;
+    const Outcome off = port_.Active() ? SwitchOutput(adapter::Output::Three, false) : Outcome::Completed;
     output3On_ = false;
     if (off == Outcome::AdapterLost) {
         LoseAdapter();  // ends the trace too
@@ -83,10 +83,11 @@ void TpsSession::OnReading(int periods, const adapter::InputsReading& reading) {
 }
 
 void TpsSession::ReleaseOwnOutputs() {
-    // RTS is output 3 on the basic adapter; the smart one is told as well.
+    // RTS is output 3 on the basic adapter: down whichever adapter hangs
+    // there, and the adapter is told as well.
     Drive([this] {
-        port_.SetRTS(false);
-        if (port_.AdapterKind == 1) port_.WriteData(adapter::OutputCommand(3, false));
+        port_.Line().SetRTS(false);
+        port_.Kind().Switch(port_.Line(), adapter::Output::Three, false);
     });
     output3On_ = false;
 }

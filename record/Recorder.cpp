@@ -4,6 +4,7 @@
 #include <ctime>
 #include <tuple>
 
+#include "adapter/Adapter.h"
 #include "i18n/ResourceStrings.h"
 #include "record/ProcessIdentity.h"
 
@@ -29,10 +30,12 @@ Entry FromResult(const diagnostics::Result& r, const std::string& at) {
     e.samples.reserve(r.samples.size());
     for (std::size_t i = 0; i < r.samples.size(); ++i) {
         const unsigned mask = i < r.inputs.size() ? r.inputs[i] : 0;
-        if (mask & diagnostics::Result::kNoReading)
+        if (mask & diagnostics::Result::kNoReading) {
             e.samples.push_back({false, false, false, false, true});
-        else
-            e.samples.push_back({(mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, r.samples[i] > 7, false});
+            continue;
+        }
+        const auto in = adapter::Inputs::FromMask(mask);
+        e.samples.push_back({in.pin1, in.pin2, in.pin3, r.samples[i] > 7, false});
     }
     return e;
 }

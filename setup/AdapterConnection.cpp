@@ -7,7 +7,7 @@
 
 namespace setup {
 
-AdapterConnection::AdapterConnection(adapter::TLazSerial& port, platform::TApplication& app) : port_(port), app_(app) {
+AdapterConnection::AdapterConnection(adapter::AdapterPort& port, platform::TApplication& app) : port_(port), app_(app) {
     monitor_.OnTimer = [this](platform::TTimer&) { MonitorTick(); };
 }
 
@@ -56,15 +56,15 @@ bool AdapterConnection::TryConnect(const std::string& portText) {
     status_.failed = false;
     Changed();
     try {
-        adapter::SET_PORT_ACTIVE(port_, false);
+        adapter::SetPortActive(port_, false);
         port_.Device = PortDevice(portText);
-        const std::string name = adapter::DETECT_ADAPTER(port_);
-        if (!adapter::SET_PORT_ACTIVE(port_, true)) {
+        const std::string name = adapter::DetectAdapter(port_);
+        if (!adapter::SetPortActive(port_, true)) {
             const auto error = port_.TakeError();
             ShowFailure(error ? Reason(*error) : std::string());
             return false;
         }
-        if (port_.AdapterKind == 0) {
+        if (!port_.Kind().AnswersCommands()) {
             // No smart adapter answered. On a USB modem port no basic adapter
             // can work either; and a program that has the port open without
             // locking it (a forgotten "cat") takes the answers: name it
@@ -75,14 +75,14 @@ bool AdapterConnection::TryConnect(const std::string& portText) {
             else if (const std::string holder = PortHolder(port_.Device); !holder.empty())
                 refusal = BusyPortText(holder);
             if (!refusal.empty()) {
-                adapter::SET_PORT_ACTIVE(port_, false);
+                adapter::SetPortActive(port_, false);
                 ShowFailure(refusal);
                 return false;
             }
         }
         // A basic adapter on a port that cannot hold a break cannot clear the
         // ABS memory: say so now, not when the reset is chosen.
-        const auto limit = port_.AdapterKind == 0 ? adapter::FakedBreak(port_.Device) : std::nullopt;
+        const auto limit = port_.Kind().ResetsAbsWithBreak() ? adapter::FakedBreak(port_.Device) : std::nullopt;
         std::string detail;
         if (limit)
             for (const auto& line : adapter::BreakWarningLines(*limit)) detail += (detail.empty() ? "" : "\n") + line;
@@ -97,11 +97,11 @@ bool AdapterConnection::TryConnect(const std::string& portText) {
 void AdapterConnection::SetExpert(bool on) {
     expert_ = on;
     if (on) {
-        adapter::SET_PORT_ACTIVE(port_, true);
+        adapter::SetPortActive(port_, true);
         // Inside a connection the monitor starts when the connection is done.
         if (!connecting_) StartMonitor();
     } else {
-        adapter::SET_PORT_ACTIVE(port_, false);
+        adapter::SetPortActive(port_, false);
     }
 }
 
@@ -110,9 +110,8 @@ void AdapterConnection::StartMonitor() { monitor_.SetEnabled(true); }
 void AdapterConnection::MonitorTick() {
     monitor_.SetEnabled(false);
     port_.TakeError();  // only a failure of this read counts here
-    bool p1 = false, p2 = false, p3 = false;
-    if (adapter::READ_PINS(port_, p1, p2, p3)) {
-        status_.lamps = {p1, p2, p3};
+    if (const adapter::InputsReading r = adapter::ReadInputs(port_); r.status == adapter::ReadStatus::Reading) {
+        status_.lamps = {r.inputs.pin1, r.inputs.pin2, r.inputs.pin3};
         Changed();
     }
     if (const auto error = port_.TakeError()) {

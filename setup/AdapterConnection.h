@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "adapter/AdapterLink.h"
+#include "adapter/AdapterPort.h"
 #include "platform/app/Application.h"
 #include "platform/app/TTimer.h"
 
@@ -27,7 +27,7 @@ struct AdapterStatus {
 // OnChange.
 class AdapterConnection {
 public:
-    AdapterConnection(adapter::TLazSerial& port, platform::TApplication& app);
+    AdapterConnection(adapter::AdapterPort& port, platform::TApplication& app);
     AdapterConnection(const AdapterConnection&) = delete;
     AdapterConnection& operator=(const AdapterConnection&) = delete;
 
@@ -68,7 +68,7 @@ private:
     std::string Reason(const platform::SerialError& e) const;
     void Changed();
 
-    adapter::TLazSerial& port_;
+    adapter::AdapterPort& port_;
     platform::TApplication& app_;
     platform::TTimer monitor_{200};
     AdapterStatus status_;

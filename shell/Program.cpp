@@ -57,7 +57,7 @@ TProgram::TProgram(ProgramParts parts)
 
 TProgram::~TProgram() {
     // Whatever way the program ends, no output stays driven.
-    adapter::RELEASE_OUTPUTS(port_);
+    adapter::ReleaseOutputs(port_);
 }
 
 void TProgram::Show() { main_->show(); }
@@ -261,7 +261,7 @@ void TProgram::LanguageApplied(int language) {
 record::SessionInfo TProgram::RecordContext() const {
     record::SessionInfo s;
     s.version = TORVAN_VERSION;
-    if (port_.Active()) s.adapterKind = port_.AdapterKind == 1 ? "smart" : "basic";
+    if (port_.Active()) s.adapterKind = std::string(port_.Kind().Key());
     if (!connection_.Status().failed) s.adapterName = connection_.Status().text;
     s.port = port_.Device;
     s.language = i18n::FallbackCode(i18n::LanguageCode(main_->ComboBox1.ItemIndex()));
@@ -299,7 +299,7 @@ void TProgram::SetVolume(double volume) {
     if (tacho_) tacho_->SetVolume(volume);
 }
 
-void TProgram::ReleaseAdapter() { adapter::RELEASE_OUTPUTS(port_); }
+void TProgram::ReleaseAdapter() { adapter::ReleaseOutputs(port_); }
 
 template <class Window>
 void TProgram::OpenDiagnostic(Window& window) {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "adapter/AdapterLink.h"
+#include "adapter/AdapterPort.h"
 #include "diagnostics/SequenceSettings.h"
 #include "platform/app/TTimer.h"
 #include "platform/audio/AudioOutput.h"
@@ -81,7 +81,7 @@ public:
     // Whether a window has been made (a run that never opens it never does).
     bool Made(Module module) const;
 
-    adapter::TLazSerial& Port() { return port_; }
+    adapter::AdapterPort& Port() { return port_; }
     setup::AdapterConnection& Connection() { return connection_; }
     // Keeps every result; its store is opened at the first one.
     record::Recorder& Recorder() { return recorder_; }
@@ -115,7 +115,7 @@ private:
     void OpenTacho();
 
     ProgramParts parts_;
-    adapter::TLazSerial port_;
+    adapter::AdapterPort port_;
     setup::AdapterConnection connection_;
     setup::SetupValues values_;
     double volume_ = 5;

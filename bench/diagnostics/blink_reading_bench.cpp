@@ -28,7 +28,7 @@
 #include <thread>
 #include <vector>
 
-#include "adapter/AdapterLink.h"
+#include "adapter/AdapterPort.h"
 #include "diagnostics/MotronicSession.h"
 #include "platform/app/Application.h"
 #include "platform/app/GLibLoop.h"
@@ -121,7 +121,7 @@ struct Figures {
     std::vector<std::string> memo;
 };
 
-Figures OneReading(const Simulator& sim, adapter::TLazSerial& port) {
+Figures OneReading(const Simulator& sim, adapter::AdapterPort& port) {
     auto& app = *platform::Application;
     diagnostics::SequenceSettings settings;
     NotesView view;
@@ -187,10 +187,10 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     {
         platform::TApplication app(std::make_unique<platform::GLibLoop>(), std::make_unique<NoDesktop>());
-        adapter::TLazSerial port(std::make_unique<platform::PosixSerialPort>());
+        adapter::AdapterPort port(std::make_unique<platform::PosixSerialPort>());
         port.Device = (dir / "ttyUSB0").string();
         try {
-            if (adapter::DETECT_ADAPTER(port) != "TORVAN Smart") {
+            if (adapter::DetectAdapter(port) != "TORVAN Smart") {
                 std::fprintf(stderr, "the simulated smart adapter did not answer\n");
                 return 1;
             }

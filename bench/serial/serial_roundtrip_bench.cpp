@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "adapter/AdapterLink.h"
+#include "adapter/AdapterPort.h"
 #include "platform/app/Application.h"
 #include "platform/app/GLibLoop.h"
 #include "platform/app/TTimer.h"
@@ -64,14 +64,14 @@ int main() {
     {
         simulator::PtySimulator sim;
         sim.SetReplyDelay(0);
-        adapter::TLazSerial port(std::make_unique<platform::PosixSerialPort>());
+        adapter::AdapterPort port(std::make_unique<platform::PosixSerialPort>());
         port.Device = sim.SlavePath();
-        const std::string name = adapter::DETECT_ADAPTER(port);
-        if (port.AdapterKind != 1) {
+        const std::string name = adapter::DetectAdapter(port);
+        if (!port.Kind().AnswersCommands()) {
             std::fprintf(stderr, "the simulator was not detected (got \"%s\")\n", name.c_str());
             return 1;
         }
-        auto& line = port.Port();
+        auto& line = port.Line();
 
         // The exchange itself: send, then poll the port without sleeping
         // until the reply line is in.
@@ -88,7 +88,7 @@ int main() {
                    if (adapter::ReadInputs(port).status != adapter::ReadStatus::Reading) ++unanswered;
                }));
         std::printf("  no reading %d, exchanges that found bytes waiting before them %d\n", unanswered, behind);
-        adapter::SET_PORT_ACTIVE(port, false);
+        adapter::SetPortActive(port, false);
     }
 
     {

@@ -1,6 +1,6 @@
 // The adapter operations on the virtual clock, against FakeSerialPort with
 // either the virtual motorcycle or a scripted far end behind it.
-#include "adapter/AdapterLink.h"
+#include "adapter/AdapterPort.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +18,19 @@
 
 namespace {
 
-using adapter::TLazSerial;
+using adapter::AdapterPort;
 using platform::FakeSerialPort;
 using platform::Millis;
 using platform::SerialError;
 using platform::SerialFailure;
 using Kind = FakeSerialPort::Event::Kind;
+using adapter::Input;
+
+// Whether one look shows `input` active: only a reading that shows it does.
+bool ReadsActive(AdapterPort& port, Input input) {
+    const auto r = adapter::ReadInputs(port);
+    return r.status == adapter::ReadStatus::Reading && r.inputs.Active(input);
+}
 
 // A far end that answers every write with the next scripted reply.
 struct ScriptPeer : platform::FakeSerialPeer {
@@ -42,10 +49,10 @@ struct ScriptPeer : platform::FakeSerialPeer {
 class AdapterTest : public ::testing::Test {
 protected:
     // Builds the port object over a fake with `peer` behind it.
-    TLazSerial& Connect(platform::FakeSerialPeer& peer, const std::string& device = "/dev/ttyUSB0") {
+    AdapterPort& Connect(platform::FakeSerialPeer& peer, const std::string& device = "/dev/ttyUSB0") {
         auto port = std::make_unique<FakeSerialPort>(app.Loop(), peer);
         fake = port.get();
-        lazSerial = std::make_unique<TLazSerial>(std::move(port));
+        lazSerial = std::make_unique<AdapterPort>(std::move(port));
         lazSerial->Device = device;
         return *lazSerial;
     }
@@ -54,7 +61,7 @@ protected:
     VirtualApp virtualApp;
     platform::TApplication& app = *virtualApp.app;
     FakeSerialPort* fake = nullptr;
-    std::unique_ptr<TLazSerial> lazSerial;
+    std::unique_ptr<AdapterPort> lazSerial;
 };
 
 // --- identification ---
@@ -64,7 +71,7 @@ struct IdentifyCase {
     Millis latency;  // -1: no answer at all
     std::string reply;
     std::string adapterName;
-    int kind;
+    bool smart;  // a smart adapter answered
 };
 // Failure messages name the case instead of dumping its bytes.
 void PrintTo(const IdentifyCase& c, std::ostream* os) { *os << c.name; }
@@ -76,38 +83,38 @@ TEST_P(Identify, NameAndKindFromTheOneLook) {
     ScriptPeer peer;
     if (c.latency >= 0) peer.replies.push_back({c.latency, c.reply});
     auto& port = Connect(peer);
-    port.AdapterKind = 1 - c.kind;  // must be overwritten
+    port.Use(c.smart ? adapter::BasicAdapter() : adapter::SmartAdapter());  // must be overwritten
     const Millis start = Now();
-    EXPECT_EQ(adapter::DETECT_ADAPTER(port), c.adapterName);
-    EXPECT_EQ(port.AdapterKind, c.kind);
+    EXPECT_EQ(adapter::DetectAdapter(port), c.adapterName);
+    EXPECT_EQ(&port.Kind(), c.smart ? &adapter::SmartAdapter() : &adapter::BasicAdapter());
     EXPECT_EQ(Now() - start, 100);  // one fixed wait
     EXPECT_TRUE(port.Active());
     EXPECT_EQ(fake->Written(), "=0\r");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Identify,
-                         ::testing::Values(IdentifyCase{"one_space", 5, "TVN TORVAN\r\n", "TORVAN", 1},
-                                           IdentifyCase{"two_spaces", 5, "TVN TORVAN Smart\r\n", "TORVAN Smart", 1},
-                                           IdentifyCase{"space_after_space", 5, "TVN  Smart\r\n", " Smart", 1},
-                                           IdentifyCase{"no_space", 5, "TORVAN\r\n", "TORVAN", 1},
-                                           IdentifyCase{"empty_line", 5, "\r\n", "", 1},
+                         ::testing::Values(IdentifyCase{"one_space", 5, "TVN TORVAN\r\n", "TORVAN", true},
+                                           IdentifyCase{"two_spaces", 5, "TVN TORVAN Smart\r\n", "TORVAN Smart", true},
+                                           IdentifyCase{"space_after_space", 5, "TVN  Smart\r\n", " Smart", true},
+                                           IdentifyCase{"no_space", 5, "TORVAN\r\n", "TORVAN", true},
+                                           IdentifyCase{"empty_line", 5, "\r\n", "", true},
                                            // Something arrived but no whole line: an empty reply, still smart.
-                                           IdentifyCase{"half_line", 5, "TVN TOR", "", 1},
-                                           IdentifyCase{"answer_at_the_look", 100, "TVN Edge\r\n", "Edge", 1},
-                                           IdentifyCase{"answer_just_late", 101, "TVN Late\r\n", "TORVAN Basic", 0},
-                                           IdentifyCase{"answer_much_later", 400, "TVN Late\r\n", "TORVAN Basic", 0},
-                                           IdentifyCase{"silent", -1, "", "TORVAN Basic", 0}),
+                                           IdentifyCase{"half_line", 5, "TVN TOR", "", true},
+                                           IdentifyCase{"answer_at_the_look", 100, "TVN Edge\r\n", "Edge", true},
+                                           IdentifyCase{"answer_just_late", 101, "TVN Late\r\n", "TORVAN Basic", false},
+                                           IdentifyCase{"answer_much_later", 400, "TVN Late\r\n", "TORVAN Basic", false},
+                                           IdentifyCase{"silent", -1, "", "TORVAN Basic", false}),
                          [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(AdapterTest, DetectReopensAndDropsADrivenOutput) {
     simulator::Bike bike({.adapter = simulator::AdapterType::Basic});
     auto& port = Connect(bike, "/dev/ttyUSB2");
-    ASSERT_TRUE(adapter::SET_PORT_ACTIVE(port, true));
-    port.SetDTR(true);
+    ASSERT_TRUE(adapter::SetPortActive(port, true));
+    port.Line().SetDTR(true);
     ASSERT_TRUE(bike.Output(Now(), 1));
     fake->Log.clear();
 
-    EXPECT_EQ(adapter::DETECT_ADAPTER(port), "TORVAN Basic");
+    EXPECT_EQ(adapter::DetectAdapter(port), "TORVAN Basic");
     ASSERT_GE(fake->Log.size(), 3u);
     EXPECT_EQ(fake->Log[0].kind, Kind::Close);
     EXPECT_EQ(fake->Log[1], (FakeSerialPort::Event{0, Kind::DTR, "", false}));
@@ -119,14 +126,14 @@ TEST_F(AdapterTest, DetectPassesOpenFailureOnAndKeepsTheKind) {
     ScriptPeer peer;
     auto& port = Connect(peer, "/dev/ttyUSB7");
     fake->FailOpen("/dev/ttyUSB7", SerialFailure::Busy);
-    port.AdapterKind = 1;
+    port.Use(adapter::SmartAdapter());
     try {
-        adapter::DETECT_ADAPTER(port);
+        adapter::DetectAdapter(port);
         FAIL() << "no error";
     } catch (const SerialError& e) {
         EXPECT_EQ(adapter::SerialErrorReason(e), i18n::Text("setup.busy"));
     }
-    EXPECT_EQ(port.AdapterKind, 1);
+    EXPECT_EQ(&port.Kind(), &adapter::SmartAdapter());
     EXPECT_FALSE(port.Active());
     EXPECT_EQ(fake->Written(), "");
 }
@@ -144,32 +151,25 @@ void PrintTo(const PinsCase& c, std::ostream* os) { *os << c.name; }
 class SmartPins : public AdapterTest, public ::testing::WithParamInterface<PinsCase> {};
 
 // Characters 3 to 5 are inputs 1 to 3; only a reply that has all three, each
-// "0" or "1", is a reading. Anything else reads as no answer: READ_PINS keeps
-// its outputs, READ_PIN reads inactive.
+// "0" or "1", is a reading. Anything else reads as no answer, and no input
+// reads active.
 TEST_P(SmartPins, OnlyThreeBinaryDigitsAtThreeToFiveAreAReading) {
     const auto& c = GetParam();
     ScriptPeer peer;
     for (int i = 0; i < 5; ++i) peer.replies.push_back({3, c.reply + "\r\n"});
     auto& port = Connect(peer);
     port.SetActive(true);
-    port.AdapterKind = 1;
+    port.Use(adapter::SmartAdapter());
     const auto r = adapter::ReadInputs(port);
     EXPECT_EQ(r.status, c.reading ? adapter::ReadStatus::Reading : adapter::ReadStatus::NoReading);
     const adapter::Inputs expected = c.reading.value_or(adapter::Inputs{});
     if (c.reading) {
         EXPECT_EQ(r.inputs, expected);
     }
-    EXPECT_EQ(adapter::READ_PIN(port, 1), expected.pin1);
-    EXPECT_EQ(adapter::READ_PIN(port, 2), expected.pin2);
-    EXPECT_EQ(adapter::READ_PIN(port, 3), expected.pin3);
-    bool p1 = true, p2 = true, p3 = true;
-    EXPECT_EQ(adapter::READ_PINS(port, p1, p2, p3), c.reading.has_value());
-    if (c.reading) {
-        EXPECT_EQ((adapter::Inputs{p1, p2, p3}), expected);
-    } else {
-        EXPECT_TRUE(p1 && p2 && p3) << "outputs must stay untouched";
-    }
-    EXPECT_EQ(fake->Written(), "=5\r=5\r=5\r=5\r=5\r");
+    EXPECT_EQ(ReadsActive(port, Input::One), expected.pin1);
+    EXPECT_EQ(ReadsActive(port, Input::Two), expected.pin2);
+    EXPECT_EQ(ReadsActive(port, Input::Three), expected.pin3);
+    EXPECT_EQ(fake->Written(), "=5\r=5\r=5\r=5\r");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SmartPins,
@@ -190,16 +190,14 @@ TEST_F(AdapterTest, SilentSmartAdapterReadsInactiveAfterTenLooks) {
     ScriptPeer peer;
     auto& port = Connect(peer);
     port.SetActive(true);
-    port.AdapterKind = 1;
+    port.Use(adapter::SmartAdapter());
     Millis start = Now();
-    EXPECT_FALSE(adapter::READ_PIN(port, 2));
+    EXPECT_FALSE(ReadsActive(port, Input::Two));
     EXPECT_EQ(Now() - start, 100);
 
-    bool p1 = true, p2 = true, p3 = true;
     start = Now();
-    EXPECT_FALSE(adapter::READ_PINS(port, p1, p2, p3));
+    EXPECT_EQ(adapter::ReadInputs(port).status, adapter::ReadStatus::NoReading);
     EXPECT_EQ(Now() - start, 100);
-    EXPECT_TRUE(p1 && p2 && p3) << "outputs must stay untouched";
 }
 
 // The answer is taken the moment its line is whole, up to 100 ms after the
@@ -211,16 +209,16 @@ TEST_F(AdapterTest, AnswerTakenWhenItArrivesWithinTheReplyWait) {
         peer.replies.push_back({latency, "=5111\r\n"});
         auto& port = Connect(peer);
         port.SetActive(true);
-        port.AdapterKind = 1;
+        port.Use(adapter::SmartAdapter());
         const Millis start = Now();
-        EXPECT_TRUE(adapter::READ_PIN(port, 3));
+        EXPECT_TRUE(ReadsActive(port, Input::Three));
         EXPECT_EQ(Now() - start, latency);
     }
     ScriptPeer peer;
     peer.replies.push_back({101, "=5111\r\n"});
     auto& port = Connect(peer);
     port.SetActive(true);
-    port.AdapterKind = 1;
+    port.Use(adapter::SmartAdapter());
     EXPECT_EQ(adapter::ReadInputs(port).status, adapter::ReadStatus::NoReading);
 }
 
@@ -231,7 +229,7 @@ TEST_F(AdapterTest, WhatWaitsBeforeAQueryIsDropped) {
         ScriptPeer peer;
         auto& port = Connect(peer);
         port.SetActive(true);
-        port.AdapterKind = 1;
+        port.Use(adapter::SmartAdapter());
         for (int i = 0; i < 3; ++i) {
             fake->Inject(Now(), stray);
             peer.replies.push_back({2, "=5000\r\n"});
@@ -245,10 +243,9 @@ TEST_F(AdapterTest, WhatWaitsBeforeAQueryIsDropped) {
 TEST_F(AdapterTest, ClosedSmartPortReadsInactiveWithoutError) {
     ScriptPeer peer;
     auto& port = Connect(peer);
-    port.AdapterKind = 1;
-    EXPECT_FALSE(adapter::READ_PIN(port, 1));
-    bool p1 = true, p2 = true, p3 = true;
-    EXPECT_FALSE(adapter::READ_PINS(port, p1, p2, p3));
+    port.Use(adapter::SmartAdapter());
+    EXPECT_FALSE(ReadsActive(port, Input::One));
+    EXPECT_EQ(adapter::ReadInputs(port).status, adapter::ReadStatus::NoReading);
     EXPECT_FALSE(port.TakeError());
     EXPECT_TRUE(fake->Log.empty());
 }
@@ -256,20 +253,20 @@ TEST_F(AdapterTest, ClosedSmartPortReadsInactiveWithoutError) {
 // An unplugged adapter of either kind is a lost port, not a reading: noted,
 // and the port closed.
 TEST_F(AdapterTest, UnpluggedAdapterIsLostAndNoted) {
-    for (const int kind : {0, 1}) {
-        SCOPED_TRACE(kind);
+    for (const adapter::Adapter* kind : {&adapter::BasicAdapter(), &adapter::SmartAdapter()}) {
+        SCOPED_TRACE(kind->Key());
         ScriptPeer peer;
         peer.status = {true, true, true};
         auto& port = Connect(peer);
         port.SetActive(true);
-        port.AdapterKind = kind;
+        port.Use(*kind);
         fake->Unplug();
         EXPECT_EQ(adapter::ReadInputs(port).status, adapter::ReadStatus::Lost);
         const auto error = port.TakeError();
         ASSERT_TRUE(error);
         EXPECT_EQ(error->reason, SerialFailure::Unplugged);
         EXPECT_FALSE(port.Active());
-        EXPECT_FALSE(adapter::READ_PIN(port, 1));
+        EXPECT_FALSE(ReadsActive(port, Input::One));
         EXPECT_FALSE(port.TakeError()) << "a closed port is not a new failure";
     }
 }
@@ -290,20 +287,13 @@ TEST_P(BasicPins, CtsDsrDcdAreOneTwoThree) {
     peer.status = GetParam().lines;
     auto& port = Connect(peer);
     port.SetActive(true);
-    EXPECT_EQ(adapter::READ_PIN(port, 1), peer.status.cts);
-    EXPECT_EQ(adapter::READ_PIN(port, 2), peer.status.dsr);
-    EXPECT_EQ(adapter::READ_PIN(port, 3), peer.status.dcd);
-    bool p1 = !peer.status.cts, p2 = !peer.status.dsr, p3 = !peer.status.dcd;
-    EXPECT_TRUE(adapter::READ_PINS(port, p1, p2, p3));
-    EXPECT_EQ(p1, peer.status.cts);
-    EXPECT_EQ(p2, peer.status.dsr);
-    EXPECT_EQ(p3, peer.status.dcd);
+    const auto r = adapter::ReadInputs(port);
+    EXPECT_EQ(r.status, adapter::ReadStatus::Reading);
+    EXPECT_EQ(r.inputs, (adapter::Inputs{peer.status.cts, peer.status.dsr, peer.status.dcd}));
     EXPECT_EQ(fake->Written(), "") << "the basic adapter is never sent anything";
-    EXPECT_FALSE(adapter::READ_PIN(port, 0));
-    EXPECT_FALSE(adapter::READ_PIN(port, 4));
 
     port.SetActive(false);
-    EXPECT_FALSE(adapter::READ_PIN(port, 1) || adapter::READ_PIN(port, 2) || adapter::READ_PIN(port, 3));
+    EXPECT_EQ(adapter::ReadInputs(port).inputs, adapter::Inputs{}) << "a closed port reads all inactive";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BasicPins,
@@ -317,9 +307,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, BasicPins,
 TEST_F(AdapterTest, ActiveAgainOnAnOpenSmartPortResendsAllOff) {
     ScriptPeer peer;
     auto& port = Connect(peer);
-    port.AdapterKind = 1;
-    EXPECT_TRUE(adapter::SET_PORT_ACTIVE(port, true));
-    EXPECT_TRUE(adapter::SET_PORT_ACTIVE(port, true));
+    port.Use(adapter::SmartAdapter());
+    EXPECT_TRUE(adapter::SetPortActive(port, true));
+    EXPECT_TRUE(adapter::SetPortActive(port, true));
     EXPECT_EQ(fake->OpenCount(), 1);
     EXPECT_EQ(fake->Written(), "=X\r=X\r");
     EXPECT_TRUE(fake->EventsOf(Kind::Close).empty());
@@ -328,10 +318,10 @@ TEST_F(AdapterTest, ActiveAgainOnAnOpenSmartPortResendsAllOff) {
 TEST_F(AdapterTest, ActiveAgainOnAnOpenBasicPortLowersRtsThenDtr) {
     ScriptPeer peer;
     auto& port = Connect(peer);
-    EXPECT_TRUE(adapter::SET_PORT_ACTIVE(port, true));
-    port.SetDTR(true);
+    EXPECT_TRUE(adapter::SetPortActive(port, true));
+    port.Line().SetDTR(true);
     fake->Log.clear();
-    EXPECT_TRUE(adapter::SET_PORT_ACTIVE(port, true));
+    EXPECT_TRUE(adapter::SetPortActive(port, true));
     const std::vector<FakeSerialPort::Event> expected = {{0, Kind::RTS, "", false}, {0, Kind::DTR, "", false}};
     EXPECT_EQ(fake->Log, expected);
     EXPECT_EQ(fake->OpenCount(), 1);
@@ -340,13 +330,13 @@ TEST_F(AdapterTest, ActiveAgainOnAnOpenBasicPortLowersRtsThenDtr) {
 TEST_F(AdapterTest, InactiveClosesAndOpenFailureIsFalse) {
     ScriptPeer peer;
     auto& port = Connect(peer, "/dev/ttyUSB5");
-    ASSERT_TRUE(adapter::SET_PORT_ACTIVE(port, true));
-    EXPECT_TRUE(adapter::SET_PORT_ACTIVE(port, false));
+    ASSERT_TRUE(adapter::SetPortActive(port, true));
+    EXPECT_TRUE(adapter::SetPortActive(port, false));
     EXPECT_FALSE(port.Active());
-    EXPECT_TRUE(adapter::SET_PORT_ACTIVE(port, false));
+    EXPECT_TRUE(adapter::SetPortActive(port, false));
 
     fake->FailOpen("/dev/ttyUSB5", SerialFailure::PermissionDenied);
-    EXPECT_FALSE(adapter::SET_PORT_ACTIVE(port, true));
+    EXPECT_FALSE(adapter::SetPortActive(port, true));
     EXPECT_FALSE(port.Active());
     const auto error = port.TakeError();
     ASSERT_TRUE(error);
@@ -354,7 +344,7 @@ TEST_F(AdapterTest, InactiveClosesAndOpenFailureIsFalse) {
               i18n::Text("adapter.permission"));
 }
 
-TEST(LazSerial, SetActiveOpensTheDeviceOnlyWhenClosed) {
+TEST(AdapterPortSwitch, SetActiveOpensTheDeviceOnlyWhenClosed) {
     struct Counting : platform::SerialPort {
         int opens = 0, closes = 0;
         bool open = false;
@@ -376,7 +366,7 @@ TEST(LazSerial, SetActiveOpensTheDeviceOnlyWhenClosed) {
     };
     auto owned = std::make_unique<Counting>();
     auto& counting = *owned;
-    TLazSerial port(std::move(owned));
+    AdapterPort port(std::move(owned));
     EXPECT_EQ(port.Device, "COM1");
     port.SetActive(false);
     port.SetActive(true);
@@ -393,32 +383,31 @@ TEST(LazSerial, SetActiveOpensTheDeviceOnlyWhenClosed) {
 TEST_F(AdapterTest, SmartBikeEndToEnd) {
     simulator::Bike bike;  // smart adapter, engine unit socket, ignition off
     auto& port = Connect(bike);
-    EXPECT_EQ(adapter::DETECT_ADAPTER(port), "TORVAN Smart");
-    ASSERT_EQ(port.AdapterKind, 1);
-    EXPECT_TRUE(adapter::SET_PORT_ACTIVE(port, true));
-    EXPECT_TRUE(adapter::READ_PIN(port, 2)) << "ignition off reads active";
+    EXPECT_EQ(adapter::DetectAdapter(port), "TORVAN Smart");
+    ASSERT_EQ(&port.Kind(), &adapter::SmartAdapter());
+    EXPECT_TRUE(adapter::SetPortActive(port, true));
+    EXPECT_TRUE(ReadsActive(port, Input::Two)) << "ignition off reads active";
     bike.SetIgnition(Now() + 50, true);
     app.Sleep(50);
-    EXPECT_FALSE(adapter::READ_PIN(port, 2));
-    port.WriteData(adapter::OutputCommand(1, true));
+    EXPECT_FALSE(ReadsActive(port, Input::Two));
+    port.Kind().Switch(port.Line(), adapter::Output::One, true);
+    EXPECT_EQ(fake->Written().substr(fake->Written().size() - 3), "=11");
     EXPECT_TRUE(bike.Output(Now(), 1));
-    EXPECT_FALSE(adapter::READ_PIN(port, 1)) << "output 1 pulls the diagnosis line";
-    EXPECT_TRUE(adapter::SET_PORT_ACTIVE(port, true));
+    EXPECT_FALSE(ReadsActive(port, Input::One)) << "output 1 pulls the diagnosis line";
+    EXPECT_TRUE(adapter::SetPortActive(port, true));
     EXPECT_FALSE(bike.Output(Now(), 1)) << "=X switches it off";
 }
 
 TEST_F(AdapterTest, BasicBikeEndToEnd) {
     simulator::Bike bike({.adapter = simulator::AdapterType::Basic, .connector = simulator::Connector::Abs});
     auto& port = Connect(bike);
-    EXPECT_EQ(adapter::DETECT_ADAPTER(port), "TORVAN Basic");
-    EXPECT_TRUE(adapter::SET_PORT_ACTIVE(port, true));
+    EXPECT_EQ(adapter::DetectAdapter(port), "TORVAN Basic");
+    EXPECT_TRUE(adapter::SetPortActive(port, true));
     EXPECT_FALSE(bike.Output(Now(), 1));
     EXPECT_FALSE(bike.Output(Now(), 3));
-    bool p1 = false, p2 = true, p3 = true;
-    EXPECT_TRUE(adapter::READ_PINS(port, p1, p2, p3));
-    EXPECT_TRUE(p1) << "ABS socket: ignition sense on #1, off = active";
-    EXPECT_FALSE(p2);
-    EXPECT_FALSE(p3);
+    const auto r = adapter::ReadInputs(port);
+    EXPECT_EQ(r.status, adapter::ReadStatus::Reading);
+    EXPECT_EQ(r.inputs, (adapter::Inputs{true, false, false})) << "ABS socket: ignition sense on #1, off = active";
 }
 
 // --- pure helpers ---
@@ -430,11 +419,16 @@ TEST(ReplyParsing, AdapterName) {
     EXPECT_EQ(adapter::AdapterNameFromReply("TORVAN\tSmart"), "TORVAN\tSmart");
 }
 
-TEST(ReplyParsing, PinOutsideOneToThreeIsInactive) {
-    const adapter::Inputs all{true, true, true};
-    EXPECT_FALSE(all.Pin(0));
-    EXPECT_FALSE(all.Pin(4));
-    EXPECT_FALSE(all.Pin(-1));
+// The trace and the record keep the inputs as a 3-bit mask, input 1 lowest.
+TEST(ReplyParsing, InputsAndTheirMask) {
+    for (unsigned mask = 0; mask < 8; ++mask) {
+        const adapter::Inputs in = adapter::Inputs::FromMask(mask);
+        EXPECT_EQ(in.Mask(), mask);
+        EXPECT_EQ(in.Active(Input::One), (mask & 1u) != 0);
+        EXPECT_EQ(in.Active(Input::Two), (mask & 2u) != 0);
+        EXPECT_EQ(in.Active(Input::Three), (mask & 4u) != 0);
+    }
+    EXPECT_EQ(adapter::Inputs::FromMask(0xF8), adapter::Inputs{}) << "higher bits are not inputs";
 }
 
 TEST(ReplyParsing, OutputCommands) {

@@ -2,7 +2,7 @@
 // termios port, talking to the smart adapter simulator over a pseudo-terminal.
 #include <gtest/gtest.h>
 
-#include "adapter/AdapterLink.h"
+#include "adapter/AdapterPort.h"
 #include "platform/app/Application.h"
 #include "platform/app/GLibLoop.h"
 #include "platform/serial/PosixSerialPort.h"
@@ -10,7 +10,7 @@
 
 namespace {
 
-using adapter::TLazSerial;
+using adapter::AdapterPort;
 using namespace std::chrono_literals;
 
 
@@ -19,27 +19,27 @@ protected:
     void SetUp() override { port.Device = sim.SlavePath(); }
     // Waits (real time) until a line is complete in the port.
     void AwaitLine() {
-        for (int i = 0; i < 200 && !port.Port().DataWaiting(); ++i) app.Sleep(2);
+        for (int i = 0; i < 200 && !port.Line().DataWaiting(); ++i) app.Sleep(2);
         app.Sleep(5);
     }
 
     platform::TApplication app{std::make_unique<platform::GLibLoop>(), std::make_unique<platform::NoDesktop>()};
     simulator::PtySimulator sim;
-    TLazSerial port{std::make_unique<platform::PosixSerialPort>()};
+    AdapterPort port{std::make_unique<platform::PosixSerialPort>()};
 };
 
 TEST_F(AdapterOverPty, DetectThenReadPins) {
-    EXPECT_EQ(adapter::DETECT_ADAPTER(port), "TORVAN Smart");
-    EXPECT_EQ(port.AdapterKind, 1);
-    EXPECT_TRUE(adapter::SET_PORT_ACTIVE(port, true));
+    EXPECT_EQ(adapter::DetectAdapter(port), "TORVAN Smart");
+    EXPECT_EQ(port.Kind().Key(), "smart");
+    EXPECT_TRUE(adapter::SetPortActive(port, true));
     // Engine unit socket, ignition off: diagnosis line idle (active), ignition sense active.
-    bool p1 = false, p2 = false, p3 = true;
-    EXPECT_TRUE(adapter::READ_PINS(port, p1, p2, p3));
-    EXPECT_TRUE(p1);
-    EXPECT_TRUE(p2);
-    EXPECT_FALSE(p3);
+    auto r = adapter::ReadInputs(port);
+    EXPECT_EQ(r.status, adapter::ReadStatus::Reading);
+    EXPECT_EQ(r.inputs, (adapter::Inputs{true, true, false}));
     sim.WithBike([](simulator::Bike& bike, platform::Millis now) { bike.SetIgnition(now, true); });
-    EXPECT_FALSE(adapter::READ_PIN(port, 2));
+    r = adapter::ReadInputs(port);
+    EXPECT_EQ(r.status, adapter::ReadStatus::Reading);
+    EXPECT_FALSE(r.inputs.Active(adapter::Input::Two));
 
     ASSERT_TRUE(sim.WaitForCommands(4, 1s));
     const auto cmds = sim.ReceivedCommands();
@@ -53,19 +53,19 @@ TEST_F(AdapterOverPty, DetectThenReadPins) {
 
 TEST_F(AdapterOverPty, LateIdentifyCountsAsBasicAndItsLineWaits) {
     sim.SetReplyDelay(200);
-    EXPECT_EQ(adapter::DETECT_ADAPTER(port), "TORVAN Basic");
-    EXPECT_EQ(port.AdapterKind, 0);
+    EXPECT_EQ(adapter::DetectAdapter(port), "TORVAN Basic");
+    EXPECT_EQ(port.Kind().Key(), "basic");
     // Taken for a basic adapter: the pins are the modem lines, which a pty lacks.
-    EXPECT_FALSE(adapter::READ_PIN(port, 2));
+    EXPECT_FALSE(adapter::ReadInputs(port).inputs.Active(adapter::Input::Two));
     // The answer still comes, and waits for whoever reads next.
-    for (int i = 0; i < 200 && !port.Port().DataWaiting(); ++i) app.Sleep(5);
-    EXPECT_EQ(port.Port().ReadLine(), "TVN TORVAN Smart");
+    for (int i = 0; i < 200 && !port.Line().DataWaiting(); ++i) app.Sleep(5);
+    EXPECT_EQ(port.Line().ReadLine(), "TVN TORVAN Smart");
 }
 
 // A stray line (or the start of one) waiting before a query is dropped: the
 // answer is the simulator's own, ignition off on the engine unit socket.
 TEST_F(AdapterOverPty, StrayLinesBeforeAQueryAreDropped) {
-    EXPECT_EQ(adapter::DETECT_ADAPTER(port), "TORVAN Smart");
+    EXPECT_EQ(adapter::DetectAdapter(port), "TORVAN Smart");
     for (const std::string stray : {"=5001\r\n", "=5001\r\n=5001\r\n", "=50"}) {
         sim.Inject(stray);
         AwaitLine();
@@ -78,7 +78,7 @@ TEST_F(AdapterOverPty, StrayLinesBeforeAQueryAreDropped) {
 // Replies as slow as a USB serial chip's latency timer (16 ms by default) or
 // slower still are taken as they arrive, each the answer to its own query.
 TEST_F(AdapterOverPty, SlowRepliesAreEachTheirQuerysAnswer) {
-    EXPECT_EQ(adapter::DETECT_ADAPTER(port), "TORVAN Smart");
+    EXPECT_EQ(adapter::DetectAdapter(port), "TORVAN Smart");
     for (const platform::Millis delay : {16, 30, 80}) {
         SCOPED_TRACE(delay);
         sim.SetReplyDelay(delay);
@@ -94,7 +94,7 @@ TEST_F(AdapterOverPty, SlowRepliesAreEachTheirQuerysAnswer) {
 // An unplugged adapter is a lost port, whatever its kind: the smart one's
 // query fails, the basic one's modem lines answer EIO.
 TEST_F(AdapterOverPty, UnplugDuringUseIsLost) {
-    EXPECT_EQ(adapter::DETECT_ADAPTER(port), "TORVAN Smart");
+    EXPECT_EQ(adapter::DetectAdapter(port), "TORVAN Smart");
     sim.HangUp();
     EXPECT_EQ(adapter::ReadInputs(port).status, adapter::ReadStatus::Lost);
     const auto error = port.TakeError();
@@ -102,7 +102,7 @@ TEST_F(AdapterOverPty, UnplugDuringUseIsLost) {
     EXPECT_EQ(error->reason, platform::SerialFailure::Unplugged);
     EXPECT_FALSE(port.Active());
     try {
-        adapter::DETECT_ADAPTER(port);
+        adapter::DetectAdapter(port);
         FAIL() << "reopened a hung-up pty";
     } catch (const platform::SerialError& e) {
         EXPECT_FALSE(adapter::SerialErrorReason(e).empty());
@@ -113,9 +113,9 @@ TEST(AdapterOverPtyBasic, UnplugOfABasicAdapterIsLost) {
     platform::TApplication app{std::make_unique<platform::GLibLoop>(), std::make_unique<platform::NoDesktop>()};
     simulator::PtySimulator sim;
     sim.SetReplyDelay(500);  // answers too late: taken for a basic adapter
-    TLazSerial port{std::make_unique<platform::PosixSerialPort>()};
+    AdapterPort port{std::make_unique<platform::PosixSerialPort>()};
     port.Device = sim.SlavePath();
-    EXPECT_EQ(adapter::DETECT_ADAPTER(port), "TORVAN Basic");
+    EXPECT_EQ(adapter::DetectAdapter(port), "TORVAN Basic");
     EXPECT_EQ(adapter::ReadInputs(port).status, adapter::ReadStatus::Reading) << "a pty's missing modem lines read inactive";
     sim.HangUp();
     EXPECT_EQ(adapter::ReadInputs(port).status, adapter::ReadStatus::Lost);
@@ -129,13 +129,13 @@ TEST_F(AdapterOverPty, IdentifyReplyNames) {
     } cases[] = {{"TVN Smart", "Smart"}, {"TVN  Smart Two", " Smart Two"}, {"TORVAN-X", "TORVAN-X"}};
     for (const auto& c : cases) {
         sim.SetIdentifyText(c.reply);
-        EXPECT_EQ(adapter::DETECT_ADAPTER(port), c.name) << c.reply;
-        EXPECT_EQ(port.AdapterKind, 1);
+        EXPECT_EQ(adapter::DetectAdapter(port), c.name) << c.reply;
+        EXPECT_EQ(port.Kind().Key(), "smart");
     }
 }
 
 TEST_F(AdapterOverPty, RepeatedActivationSendsAllOffAgain) {
-    EXPECT_EQ(adapter::DETECT_ADAPTER(port), "TORVAN Smart");
+    EXPECT_EQ(adapter::DetectAdapter(port), "TORVAN Smart");
     using K = simulator::SmartCommand::Kind;
     auto allOffs = [&] {
         std::size_t n = 0;
@@ -143,8 +143,8 @@ TEST_F(AdapterOverPty, RepeatedActivationSendsAllOffAgain) {
         return n;
     };
     const std::size_t before = allOffs();
-    EXPECT_TRUE(adapter::SET_PORT_ACTIVE(port, true));  // already open: outputs off again, no reopen
-    EXPECT_TRUE(adapter::SET_PORT_ACTIVE(port, true));
+    EXPECT_TRUE(adapter::SetPortActive(port, true));  // already open: outputs off again, no reopen
+    EXPECT_TRUE(adapter::SetPortActive(port, true));
     for (int i = 0; i < 200 && allOffs() < before + 2; ++i) app.Sleep(2);
     EXPECT_EQ(allOffs(), before + 2);
 }

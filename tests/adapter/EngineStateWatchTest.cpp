@@ -19,9 +19,9 @@ using platform::TTimer;
 class EngineStateWatch : public ::testing::Test {
 protected:
     using Result = adapter::WaitResult;
-    Result Wait(int pin, bool awaitInactive, int timeoutMs) {
+    Result Wait(adapter::Input input, bool awaitInactive, int timeoutMs) {
         start = loop->NowMs();
-        adapter::PinWatch watch{[this] {
+        adapter::InputWatch watch{[this] {
                                     const Millis t = loop->NowMs() - start;
                                     reads.push_back(t);
                                     loop->Sleep(readCost);
@@ -34,7 +34,7 @@ protected:
                                 offDebounce,
                                 [this](bool on) { blinkLog.push_back(on); },
                                 &cancel};
-        const Result r = adapter::WAIT_PIN_STATE(watch, pin, awaitInactive, timeoutMs);
+        const Result r = adapter::WaitForInput(watch, input, awaitInactive, timeoutMs);
         elapsed = loop->NowMs() - start;
         return r;
     }
@@ -53,7 +53,7 @@ protected:
 };
 
 TEST_F(EngineStateWatch, TimeoutLooksOncePerTickAndGivesUpAtTheLimit) {
-    EXPECT_EQ(Wait(2, false, 5000), Result::TimedOut);  // the pin never becomes active
+    EXPECT_EQ(Wait(adapter::Input::Two, false, 5000), Result::TimedOut);  // the pin never becomes active
     ASSERT_EQ(reads.size(), 49u);
     EXPECT_EQ(reads.front(), 100);
     EXPECT_EQ(reads.back(), 4900);
@@ -74,7 +74,7 @@ TEST_F(EngineStateWatch, SlowLooksKeepTheTimeOnTheClock) {
         SCOPED_TRACE(c.cost);
         reads.clear();
         readCost = c.cost;
-        EXPECT_EQ(Wait(2, false, 5000), Result::TimedOut);
+        EXPECT_EQ(Wait(adapter::Input::Two, false, 5000), Result::TimedOut);
         EXPECT_EQ(std::vector<Millis>(reads.begin(), reads.begin() + 3), c.firstLooks);
         EXPECT_LT(reads.back(), 5000);
         EXPECT_GE(elapsed, 5000);
@@ -84,7 +84,7 @@ TEST_F(EngineStateWatch, SlowLooksKeepTheTimeOnTheClock) {
     reads.clear();
     readCost = 30;
     active = [](Millis t) { return t >= 400; };
-    EXPECT_EQ(Wait(2, false, 5000), Result::Reached);
+    EXPECT_EQ(Wait(adapter::Input::Two, false, 5000), Result::Reached);
     EXPECT_EQ(reads, (std::vector<Millis>{100, 200, 300, 400, 430 + 1000}));
 }
 
@@ -93,7 +93,7 @@ TEST_F(EngineStateWatch, SlowLooksKeepTheTimeOnTheClock) {
 TEST_F(EngineStateWatch, NoReadingIsNeverTheLevelAndASilentSecondEndsTheWait) {
     readCost = 100;  // a query that gets no answer waits its 100 ms
     status = [](Millis) { return adapter::ReadStatus::NoReading; };
-    EXPECT_EQ(Wait(2, true, 5000), Result::Silent);
+    EXPECT_EQ(Wait(adapter::Input::Two, true, 5000), Result::Silent);
     EXPECT_GE(elapsed, 1000);
     EXPECT_LE(elapsed, 1200);
     EXPECT_TRUE(blinkLog.empty());
@@ -102,34 +102,34 @@ TEST_F(EngineStateWatch, NoReadingIsNeverTheLevelAndASilentSecondEndsTheWait) {
     readCost = 0;
     status = [](Millis t) { return t % 500 == 0 ? adapter::ReadStatus::Reading : adapter::ReadStatus::NoReading; };
     active = [](Millis t) { return t >= 2000; };
-    EXPECT_EQ(Wait(2, false, 5000), Result::Reached);
+    EXPECT_EQ(Wait(adapter::Input::Two, false, 5000), Result::Reached);
 
     // The confirming reading may be late by up to a second, not longer.
     status = [](Millis t) { return t < 1000 || t >= 1600 ? adapter::ReadStatus::Reading : adapter::ReadStatus::NoReading; };
     active = [](Millis) { return true; };
     onDebounce = 900;
     reads.clear();
-    EXPECT_EQ(Wait(2, false, 5000), Result::Reached);
+    EXPECT_EQ(Wait(adapter::Input::Two, false, 5000), Result::Reached);
     EXPECT_EQ(reads.back(), 1600);
     status = [](Millis t) { return t < 1000 ? adapter::ReadStatus::Reading : adapter::ReadStatus::NoReading; };
-    EXPECT_EQ(Wait(2, false, 5000), Result::Silent);
+    EXPECT_EQ(Wait(adapter::Input::Two, false, 5000), Result::Silent);
     ExpectIdleAfterwards();
 }
 
 TEST_F(EngineStateWatch, LostPortEndsTheWaitAtOnce) {
     status = [](Millis t) { return t >= 300 ? adapter::ReadStatus::Lost : adapter::ReadStatus::Reading; };
-    EXPECT_EQ(Wait(1, false, 5000), Result::Lost);
+    EXPECT_EQ(Wait(adapter::Input::One, false, 5000), Result::Lost);
     EXPECT_EQ(elapsed, 300);
     active = [](Millis) { return true; };
     status = [](Millis t) { return t >= 500 ? adapter::ReadStatus::Lost : adapter::ReadStatus::Reading; };
-    EXPECT_EQ(Wait(1, false, 5000), Result::Lost) << "lost at the confirming look";
+    EXPECT_EQ(Wait(adapter::Input::One, false, 5000), Result::Lost) << "lost at the confirming look";
     EXPECT_EQ(elapsed, 1100);
     ExpectIdleAfterwards();
 }
 
 TEST_F(EngineStateWatch, AlreadyAtLevelDecidesOneDebounceAfterTheFirstTick) {
     active = [](Millis) { return true; };
-    EXPECT_EQ(Wait(1, false, 5000), Result::Reached);
+    EXPECT_EQ(Wait(adapter::Input::One, false, 5000), Result::Reached);
     EXPECT_EQ(reads, (std::vector<Millis>{100, 1100}));
     EXPECT_EQ(elapsed, 1100);
     EXPECT_EQ(blinkLog, (std::vector<bool>{true, false}));
@@ -138,7 +138,7 @@ TEST_F(EngineStateWatch, AlreadyAtLevelDecidesOneDebounceAfterTheFirstTick) {
 
 TEST_F(EngineStateWatch, LevelReachedOnlyAtTheTimeoutTickIsNotSeen) {
     active = [](Millis t) { return t >= 5000; };
-    EXPECT_EQ(Wait(2, false, 5000), Result::TimedOut);
+    EXPECT_EQ(Wait(adapter::Input::Two, false, 5000), Result::TimedOut);
     EXPECT_EQ(reads.size(), 49u);
     ExpectIdleAfterwards();
 }
@@ -147,11 +147,11 @@ TEST_F(EngineStateWatch, DebounceValuesAreUsedTheRightWayRound) {
     onDebounce = 300;
     offDebounce = 700;
     active = [](Millis) { return false; };  // inactive = ignition on
-    EXPECT_EQ(Wait(2, true, 5000), Result::Reached);
+    EXPECT_EQ(Wait(adapter::Input::Two, true, 5000), Result::Reached);
     EXPECT_EQ(elapsed, 100 + 700);
     reads.clear();
     active = [](Millis) { return true; };
-    EXPECT_EQ(Wait(2, false, 5000), Result::Reached);
+    EXPECT_EQ(Wait(adapter::Input::Two, false, 5000), Result::Reached);
     EXPECT_EQ(elapsed, 100 + 300);
     ExpectIdleAfterwards();
 }
@@ -184,7 +184,7 @@ TEST_F(EngineStateWatch, AConfirmationThatDisagreesGoesBackToWaiting) {
         reads.clear();
         blinkLog.clear();
         active = c.active;
-        EXPECT_EQ(Wait(2, false, 5000), c.result);
+        EXPECT_EQ(Wait(adapter::Input::Two, false, 5000), c.result);
         EXPECT_EQ(elapsed, c.elapsed);
         EXPECT_EQ(static_cast<std::size_t>(std::count(blinkLog.begin(), blinkLog.end(), true)), c.blinks);
         ExpectIdleAfterwards();
@@ -193,7 +193,7 @@ TEST_F(EngineStateWatch, AConfirmationThatDisagreesGoesBackToWaiting) {
 
 TEST_F(EngineStateWatch, TimeoutOfZeroOrLessReturnsAtOnce) {
     for (int timeout : {0, -100}) {
-        EXPECT_EQ(Wait(2, false, timeout), Result::TimedOut);
+        EXPECT_EQ(Wait(adapter::Input::Two, false, timeout), Result::TimedOut);
         EXPECT_TRUE(reads.empty());
         EXPECT_EQ(elapsed, 0);
         ExpectIdleAfterwards();
@@ -203,12 +203,12 @@ TEST_F(EngineStateWatch, TimeoutOfZeroOrLessReturnsAtOnce) {
 TEST_F(EngineStateWatch, ZeroDebounceReadsAgainAtOnce) {
     onDebounce = 0;
     active = [](Millis) { return true; };
-    EXPECT_EQ(Wait(2, false, 5000), Result::Reached);
+    EXPECT_EQ(Wait(adapter::Input::Two, false, 5000), Result::Reached);
     EXPECT_EQ(reads, (std::vector<Millis>{100, 100}));
     offDebounce = -100;
     reads.clear();
     active = [](Millis) { return false; };
-    EXPECT_EQ(Wait(2, true, 5000), Result::Reached);
+    EXPECT_EQ(Wait(adapter::Input::Two, true, 5000), Result::Reached);
     EXPECT_EQ(reads.size(), 2u);
     ExpectIdleAfterwards();
 }
@@ -235,7 +235,7 @@ TEST_P(EngineStateWatchStop, EndsTheWaitWithinOneTick) {
             cancel.Cancel();
     };
     stopper.SetEnabled(true);
-    EXPECT_EQ(Wait(2, false, 600000), Result::Cancelled);
+    EXPECT_EQ(Wait(adapter::Input::Two, false, 600000), Result::Cancelled);
     EXPECT_LE(elapsed, 250 + 100);
     ExpectIdleAfterwards();
 }

@@ -9,7 +9,7 @@
 
 #include <unistd.h>
 
-#include "adapter/AdapterLink.h"
+#include "adapter/AdapterPort.h"
 #include "adapter/CrashRelease.h"
 #include "platform/app/Application.h"
 #include "platform/app/GLibLoop.h"
@@ -21,12 +21,12 @@ namespace {
 int main(int argc, char** argv) {
     if (argc < 3) return 2;
     platform::TApplication app{std::make_unique<platform::GLibLoop>(), std::make_unique<platform::NoDesktop>()};
-    adapter::TLazSerial port{std::make_unique<platform::PosixSerialPort>()};
+    adapter::AdapterPort port{std::make_unique<platform::PosixSerialPort>()};
     port.Device = argv[1];
     adapter::InstallCrashRelease();
     adapter::InstallExitRelease();
     try {
-        if (adapter::DETECT_ADAPTER(port) != "TORVAN Smart") return 10;
+        if (adapter::DetectAdapter(port) != "TORVAN Smart") return 10;
     } catch (const platform::SerialError&) {
         return 11;
     }

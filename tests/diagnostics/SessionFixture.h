@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "adapter/AdapterLink.h"
+#include "adapter/AdapterPort.h"
 #include "diagnostics/SessionView.h"
 #include "i18n/ResourceStrings.h"
 #include "platform/app/TTimer.h"
@@ -187,7 +187,7 @@ protected:
         i18n::ResetToGerman();
         auto fake = std::make_unique<platform::FakeSerialPort>(*loop, peer);
         port = fake.get();
-        link = std::make_unique<adapter::TLazSerial>(std::move(fake));
+        link = std::make_unique<adapter::AdapterPort>(std::move(fake));
         link->Device = "/dev/ttyUSB0";
     }
 
@@ -195,8 +195,8 @@ protected:
     void Connect(simulator::AdapterType adapter, simulator::Connector socket) {
         bike.SetAdapter(adapter);
         bike.SetConnector(socket);
-        adapter::DETECT_ADAPTER(*link);
-        ASSERT_EQ(link->AdapterKind, adapter == simulator::AdapterType::Smart ? 1 : 0);
+        adapter::DetectAdapter(*link);
+        ASSERT_EQ(link->Kind().Key(), adapter == simulator::AdapterType::Smart ? "smart" : "basic");
         session = std::make_unique<S>(*link, *virtualApp.app, settings, view);
         ASSERT_TRUE(session->Startup(false));
     }
@@ -263,7 +263,7 @@ protected:
     simulator::Bike bike;
     BenchPeer peer{bike};
     platform::FakeSerialPort* port = nullptr;
-    std::unique_ptr<adapter::TLazSerial> link;
+    std::unique_ptr<adapter::AdapterPort> link;
     diagnostics::SequenceSettings settings;
     RecordingView view{*loop};
     std::unique_ptr<S> session;

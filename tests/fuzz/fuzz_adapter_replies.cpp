@@ -11,7 +11,7 @@
 
 #include <glib.h>
 
-#include "adapter/AdapterLink.h"
+#include "adapter/AdapterPort.h"
 #include "platform/serial/LineReader.h"
 #include "platform/util/SafeText.h"
 #include "simulator/SmartProtocol.h"

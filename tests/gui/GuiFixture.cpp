@@ -55,7 +55,7 @@ TFormTPS& GuiFixture::Tps() { return Program().Tps(); }
 TFormSetup& GuiFixture::SetupForm() { return Program().Setup(); }
 TFormAbout& GuiFixture::About() { return Program().About(); }
 TFormAbfrage& GuiFixture::Query() { return Program().Query(); }
-adapter::TLazSerial& GuiFixture::Port() { return Program().Port(); }
+adapter::AdapterPort& GuiFixture::Port() { return Program().Port(); }
 
 void GuiFixture::InstallData(const std::string* models) {
     const std::string data = TORVAN_TEST_DATA;

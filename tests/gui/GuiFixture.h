@@ -67,7 +67,7 @@ protected:
     static TFormSetup& SetupForm();
     static TFormAbout& About();
     static TFormAbfrage& Query();
-    static adapter::TLazSerial& Port();
+    static adapter::AdapterPort& Port();
 
     TempDir app;
     TempDir dev;                               // where the setup window looks for serial devices

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/util/UserFolders.h"
-#include "adapter/AdapterLink.h"
+#include "adapter/AdapterPort.h"
 #include "diagnostics/unitABS.h"
 #include "diagnostics/unitMotronic.h"
 #include "diagnostics/unitTPS.h"
@@ -78,7 +78,7 @@ protected:
             shell::ProgramParts{app.Dir(), dev.Dir(), [] { return std::make_unique<platform::PosixSerialPort>(); },
                                 [] { return std::make_unique<platform::FakeAudioOutput>(); }});
         program->Show();
-        Run(2s, [this] { return program->Port().AdapterKind == 1 && program->Port().Active(); });
+        Run(2s, [this] { return program->Port().Kind().AnswersCommands() && program->Port().Active(); });
     }
     ~PtyWindows() override {
         program->CloseAll();

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "adapter/AdapterLink.h"
+#include "adapter/AdapterPort.h"
 #include "adapter/unitHint.h"
 #include "diagnostics/unitABS.h"
 #include "diagnostics/unitMotronic.h"
@@ -42,7 +42,7 @@ protected:
         InstallLanguagesAndDocs();
         app.Write("config/TORVAN.ini", "[COM]\nPORT=" + device + "\n" + extraSettings);
         Start();
-        ASSERT_EQ(Port().AdapterKind, adapter == AdapterType::Smart ? 1 : 0);
+        ASSERT_EQ(Port().Kind().Key(), adapter == AdapterType::Smart ? "smart" : "basic");
     }
     // Shows a window with the program's settings, as the program opens it
     // (but not modally), and runs its start-up tick.

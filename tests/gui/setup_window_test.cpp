@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "adapter/AdapterLink.h"
+#include "adapter/AdapterPort.h"
 #include "setup/unitAbfrage.h"
 #include "setup/unitSetup.h"
 #include "shell/SettingsFile.h"
@@ -59,7 +59,7 @@ TEST_F(SetupWindow, StoredPortMatchesByContainmentAndDetectsTheAdapter) {
     EXPECT_EQ(Port().Device, dev.Dir() + "ttyUSB10");
     EXPECT_EQ(SetupForm().Label18.get_text(), "TORVAN Smart");
     EXPECT_TRUE(SetupForm().Label18.get_visible());
-    EXPECT_EQ(Port().AdapterKind, 1);
+    EXPECT_EQ(Port().Kind().Key(), "smart");
     // opened, identified, then all outputs off
     const auto writes = port->EventsOf(FakeSerialPort::Event::Kind::Write);
     ASSERT_GE(writes.size(), 2u);
@@ -84,7 +84,7 @@ TEST_F(SetupWindow, BasicAdapterWhenNothingAnswers) {
     app.Write("config/TORVAN.ini", "[COM]\nPORT=ttyUSB0\n");
     Start();
     EXPECT_EQ(SetupForm().Label18.get_text(), "TORVAN Basic");
-    EXPECT_EQ(Port().AdapterKind, 0);
+    EXPECT_EQ(Port().Kind().Key(), "basic");
     // outputs off on activation: RTS, then DTR
     std::vector<FakeSerialPort::Event::Kind> lowered;
     for (const auto& e : port->Log)
@@ -229,7 +229,7 @@ TEST_F(SetupWindow, ClosingTheProgramReleasesTheOutputs) {
     InstallData();
     app.Write("config/TORVAN.ini", "[COM]\nPORT=ttyUSB0\n");
     Start();
-    Port().WriteData("=11");  // output 1 driven
+    Port().Line().Write("=11");  // output 1 driven
     Main().SpeedButton1.clicked();
     const auto writes = port->EventsOf(FakeSerialPort::Event::Kind::Write);
     ASSERT_FALSE(writes.empty());
@@ -279,11 +279,11 @@ TEST_P(SetupDetectionRace, SmartAdapterIsFoundWhateverTheMonitorDoes) {
     ShowSetup([&] {
         RunFor(400);  // a few monitor ticks after the detection
         EXPECT_EQ(SetupForm().Label18.get_text(), "TORVAN Smart");
-        EXPECT_EQ(Port().AdapterKind, 1);
+        EXPECT_EQ(Port().Kind().Key(), "smart");
         // picking the port again in expert mode detects again, also with the monitor running
         SetupForm().ComboBox1Change();
         EXPECT_EQ(SetupForm().Label18.get_text(), "TORVAN Smart");
-        EXPECT_EQ(Port().AdapterKind, 1);
+        EXPECT_EQ(Port().Kind().Key(), "smart");
         EXPECT_TRUE(Program().Connection().Monitoring());
         checked = true;
     });
@@ -317,7 +317,7 @@ TEST_F(SetupWindow, UnplugWhileMonitoringShowsTheFailureAndAReplugReconnects) {
         port->ClearOpenFailure(device);  // plugged in again
         SetupForm().ComboBox1CloseUp();   // the same entry picked again
         EXPECT_EQ(SetupForm().Label18.get_text(), "TORVAN Smart");
-        EXPECT_EQ(Port().AdapterKind, 1);
+        EXPECT_EQ(Port().Kind().Key(), "smart");
         EXPECT_TRUE(Program().Connection().Monitoring());
         checked = true;
     });

@@ -25,7 +25,7 @@ protected:
         auto fake = std::make_unique<FakeSerialPort>(*loop, bike);
         fake->FailOpen("", platform::SerialFailure::Missing);
         port = fake.get();
-        link = std::make_unique<adapter::TLazSerial>(std::move(fake));
+        link = std::make_unique<adapter::AdapterPort>(std::move(fake));
         connection = std::make_unique<setup::AdapterConnection>(*link, *virtualApp.app);
         connection->OnChange = [this] { ++changes; };
     }
@@ -39,7 +39,7 @@ protected:
     platform::VirtualLoop* loop = virtualApp.loop;
     simulator::Bike bike;
     FakeSerialPort* port = nullptr;
-    std::unique_ptr<adapter::TLazSerial> link;
+    std::unique_ptr<adapter::AdapterPort> link;
     std::unique_ptr<setup::AdapterConnection> connection;
     int changes = 0;
 };
@@ -129,7 +129,7 @@ TEST_F(Connection, TheMonitorPausesForAConnectionAndStopsWhenTheAdapterGoes) {
     ASSERT_TRUE(connection->Connect("/dev/ttyUSB0"));
     connection->StartMonitor();
     ASSERT_TRUE(connection->Connect("/dev/ttyUSB0"));
-    EXPECT_EQ(link->AdapterKind, 1);
+    EXPECT_EQ(link->Kind().Key(), "smart");
     EXPECT_TRUE(connection->Monitoring());
     port->Unplug();
     loop->AdvanceBy(400);
