@@ -1,7 +1,5 @@
 #include "diagnostics/AbsPulseDecoder.h"
 
-#include "diagnostics/BlinkCodeDecoder.h"
-#include "i18n/ResourceStrings.h"
 
 namespace diagnostics {
 
@@ -9,7 +7,7 @@ void AbsPulseDecoder::Clear() {
     ReadState = kIdle;
     TickCount = 0;
     PulseCount = 0;
-    ErrorLines.clear();
+    Stop = DecoderStop::None;
     LimitReached = false;
 }
 
@@ -26,8 +24,7 @@ bool AbsPulseDecoder::Step(bool lineActive) {
         case kWaitFirstPulse:
             if (TickCount > TimeoutSignal) {
                 LimitReached = true;
-                // An empty fault memory sends nothing at all.
-                ErrorLines.push_back(i18n::Text("unitmain.mot_12"));
+                Stop = DecoderStop::EmptyMemory;  // an empty fault memory sends nothing at all
                 Finish();
             } else if (lineActive) {
                 ++PulseCount;
@@ -38,7 +35,7 @@ bool AbsPulseDecoder::Step(bool lineActive) {
         case kInPulse:
             if (TickCount > TimeoutPulseABS) {
                 LimitReached = true;
-                ErrorLines.emplace_back(kTimeout);
+                Stop = DecoderStop::PulseTimeout;
                 Finish();
             } else if (!lineActive) {
                 TickCount = 0;
@@ -58,13 +55,6 @@ bool AbsPulseDecoder::Step(bool lineActive) {
         default: break;
     }
     return Finished();
-}
-
-std::vector<std::string> AbsPulseDecoder::ResultLines(std::span<const std::string> absTexts) const {
-    if (!ErrorLines.empty()) return ErrorLines;
-    if (PulseCount >= 1 && PulseCount <= 8 && static_cast<std::size_t>(PulseCount) < absTexts.size())
-        return {absTexts[static_cast<std::size_t>(PulseCount)]};
-    return {i18n::Text("unitmain.mot_14")};
 }
 
 }  // namespace diagnostics

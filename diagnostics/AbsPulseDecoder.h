@@ -1,7 +1,5 @@
 #pragma once
-#include <span>
-#include <string>
-#include <vector>
+#include "diagnostics/BlinkCodeDecoder.h"
 
 namespace diagnostics {
 
@@ -29,11 +27,11 @@ public:
     int PulseCount = 0;
     int TimeoutPulseABS = 25;
     int TimeoutSignal = 200;
-    std::vector<std::string> ErrorLines;
+    DecoderStop Stop = DecoderStop::None;
     // Whether the last Step() ran into its state's limit rather than following the line.
     bool LimitReached = false;
 
-    // Forgets the last reading (no pulses, no error lines, idle); keeps the limits.
+    // Forgets the last reading (no pulses, no stop, idle); keeps the limits.
     void Clear();
     // Clear(), then waits for the first pulse with the tick count at zero.
     void Start();
@@ -41,11 +39,6 @@ public:
     bool Step(bool lineActive);
     bool Finished() const { return ReadState == kFinished; }
     bool Reading() const { return ReadState >= kWaitFirstPulse && ReadState <= kInPause; }
-
-    // The lines to show for a finished reading: the error lines when there are
-    // any, else the text for PulseCount from `absTexts` (element i is the text
-    // of i pulses, i = 1..8), else the unknown-fault text alone, without a count.
-    std::vector<std::string> ResultLines(std::span<const std::string> absTexts) const;
 
 private:
     void Finish() { ReadState = kFinished; }

@@ -2,6 +2,7 @@
 
 #include "diagnostics/BlinkCodeDecoder.h"
 #include "diagnostics/FaultTables.h"
+#include "diagnostics/ReadingLines.h"
 #include "diagnostics/SignalTrace.h"
 #include "i18n/ResourceStrings.h"
 
@@ -87,15 +88,14 @@ void AbsSession::FinishReading(Verdict verdict) {
         return EndReading(outcome);
     }
     const AbsPulseDecoder& decoder = line_->Decoder();
-    Outcome outcome = Outcome::Completed;
-    for (const auto& line : decoder.ErrorLines)
-        if (line == kTimeout) outcome = Outcome::PulseTimeout;
+    // An empty memory is a reading too: "Kein Fehler".
+    const Outcome outcome = decoder.Stop == DecoderStop::PulseTimeout ? Outcome::PulseTimeout : Outcome::Completed;
     Reading().pulses = decoder.PulseCount;
     // The count over the pulses that made it.
     if (outcome == Outcome::Completed && line_->AnyPulse())
         view_.MarkDigit(line_->FirstPulse(), line_->LastPulse(), std::to_string(decoder.PulseCount));
     const auto texts = AbsTextsCurrent();
-    for (const auto& line : decoder.ResultLines(texts)) view_.AddMemoLine(ShownLine(line));
+    for (const auto& line : AbsReadingLines(decoder, texts)) view_.AddMemoLine(line);
     EndReading(outcome);
 }
 

@@ -10,7 +10,7 @@ void BlinkCodeDecoder::Clear() {
     Codes = {};
     DigitIndex = 0;
     CodeIndex = 0;
-    ErrorLines.clear();
+    Stop = DecoderStop::None;
     LimitReached = false;
 }
 
@@ -27,7 +27,7 @@ bool BlinkCodeDecoder::Step(bool lineActive) {
         case kWaitFirstPulse:
             if (TickCount > TimeoutSignal) {
                 LimitReached = true;
-                ErrorLines.emplace_back(kTimeoutNoSignal);
+                Stop = DecoderStop::NoSignal;
                 Finish();
             } else if (lineActive) {
                 CodeIndex = 0;
@@ -40,7 +40,7 @@ bool BlinkCodeDecoder::Step(bool lineActive) {
         case kInPulse:
             if (TickCount > TimeoutPulse) {
                 LimitReached = true;
-                ErrorLines.emplace_back(kTimeout);
+                Stop = DecoderStop::PulseTimeout;
                 Finish();
             } else if (!lineActive) {
                 TickCount = 0;
@@ -86,13 +86,6 @@ void BlinkCodeDecoder::EndOfDigit() {
         Finish();
     else
         ReadState = kWaitNextCode;
-}
-
-std::vector<std::string> BlinkCodeDecoder::ResultLines(std::span<const TCodeText> table) const {
-    if (!ErrorLines.empty()) return ErrorLines;
-    std::vector<std::string> lines{GET_ERROR(Codes[0].Code, table)};
-    if (!Codes[1].Code.empty()) lines.push_back(GET_ERROR(Codes[1].Code, table));
-    return lines;
 }
 
 std::string GET_ERROR(const std::string& code, std::span<const TCodeText> table) {

@@ -8,8 +8,16 @@
 
 namespace diagnostics {
 
-// The error lines a reading can end with. They are fixed texts, never translated.
-inline constexpr const char* kTimeoutNoSignal = "Timeout, kein Signal";
+// How a decoder stopped other than by reading what the line sent; a reading
+// stops at the first of these.
+enum class DecoderStop {
+    None,          // read to its end: codes, or the ABS unit's pulses
+    NoSignal,      // engine unit: no pulse within TimeoutSignal
+    PulseTimeout,  // a pulse longer than its limit
+    EmptyMemory,   // ABS unit: no pulse within TimeoutSignal, which is how it says "no fault"
+};
+
+// The line shown for a pulse that ran out; a fixed text, never translated.
 inline constexpr const char* kTimeout = "Timeout";
 
 // One blink code as it is read: the pulses counted per digit, and the digits
@@ -47,12 +55,12 @@ public:
     int TimeoutSignal = 200;
     int TimeoutPulse = 12;
     int TimeoutGroup = 40;
-    std::vector<std::string> ErrorLines;
+    DecoderStop Stop = DecoderStop::None;
     // Whether the last Step() ran into its state's limit (a length ran out)
     // rather than following the line.
     bool LimitReached = false;
 
-    // Forgets the last reading: both codes empty, no error lines, indices 0,
+    // Forgets the last reading: both codes empty, no stop, indices 0,
     // idle. The limits are kept. This is what the read button does first.
     void Clear();
     // Clear(), then waits for the first pulse with the tick count at zero; called
@@ -65,11 +73,6 @@ public:
     bool Finished() const { return ReadState == kFinished; }
     // True while a reading waits for or counts pulses (states 1 to 4).
     bool Reading() const { return ReadState >= kWaitFirstPulse && ReadState <= kInPause; }
-
-    // The lines to show for a finished reading: the error lines when there are
-    // any (and no code), otherwise the text of the first code and, when a
-    // second code was read, its text on a second line.
-    std::vector<std::string> ResultLines(std::span<const TCodeText> table) const;
 
 private:
     void Finish() { ReadState = kFinished; }

@@ -5,6 +5,7 @@
 #include "adapter/EngineStateWatch.h"
 #include "adapter/OutputRelease.h"
 #include "diagnostics/BlinkCodeDecoder.h"
+#include "diagnostics/ReadingLines.h"
 #include "diagnostics/SignalTrace.h"
 #include "i18n/ResourceStrings.h"
 
@@ -42,18 +43,14 @@ const char* ToString(Procedure procedure) {
     return "?";
 }
 
-std::string ShownLine(const std::string& line) {
-    return line == kTimeoutNoSignal ? i18n::Text("unitmain.no_signal") : line;
-}
-
 std::vector<std::string> FailureLines(Outcome outcome) {
     switch (outcome) {
         case Outcome::IgnitionOffTimeout: return {i18n::Text("unitmain.mot_me_8")};
         case Outcome::IgnitionOnTimeout: return {i18n::Text("unitmain.mot_me_9")};
-        case Outcome::NoSignal: return {ShownLine(kTimeoutNoSignal)};
+        case Outcome::NoSignal: return {StopLine(DecoderStop::NoSignal)};
         case Outcome::SignalUnclear: return {i18n::Text("unitmain.signal_unclear")};
         case Outcome::ReadingInterrupted: return {i18n::Text("unitmain.reading_interrupted")};
-        case Outcome::PulseTimeout: return {kTimeout};
+        case Outcome::PulseTimeout: return {StopLine(DecoderStop::PulseTimeout)};
         case Outcome::AdapterSilent: return {i18n::Text("unitmain.adapter_silent")};
         case Outcome::AdapterLost: return {i18n::Text("unitmain.adapter_lost")};
         case Outcome::BreakNotSupported: return {i18n::Text("unitmain.break_1")};

@@ -147,9 +147,6 @@ private:
 
 // The memo lines of a failed procedure's outcome in the current language.
 std::vector<std::string> FailureLines(Outcome outcome);
-// A decoder's result line as the memo shows it: its fixed German "no signal"
-// text in the user's language.
-std::string ShownLine(const std::string& line);
 
 template <class F>
 Outcome DiagnosticSession::Drive(F&& call) {

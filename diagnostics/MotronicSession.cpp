@@ -1,6 +1,7 @@
 #include "diagnostics/MotronicSession.h"
 
 #include "diagnostics/FaultTables.h"
+#include "diagnostics/ReadingLines.h"
 #include "diagnostics/SignalTrace.h"
 #include "i18n/ResourceStrings.h"
 
@@ -126,15 +127,13 @@ void MotronicSession::FinishReading(Verdict verdict) {
         return EndReading(outcome);
     }
     const BlinkCodeDecoder& decoder = line_->Decoder();
-    Outcome outcome = Outcome::Completed;
-    for (const auto& line : decoder.ErrorLines) {
-        if (line == kTimeoutNoSignal) outcome = Outcome::NoSignal;
-        if (line == kTimeout) outcome = Outcome::PulseTimeout;
-    }
+    const Outcome outcome = decoder.Stop == DecoderStop::NoSignal       ? Outcome::NoSignal
+                            : decoder.Stop == DecoderStop::PulseTimeout ? Outcome::PulseTimeout
+                                                                        : Outcome::Completed;
     for (const auto& code : decoder.Codes)
         if (outcome == Outcome::Completed && !code.Code.empty()) Reading().codes.push_back(code.Code);
     const auto table = MotronicCodeTableTexts();
-    for (const auto& line : decoder.ResultLines(table)) view_.AddMemoLine(ShownLine(line));
+    for (const auto& line : EngineReadingLines(decoder, table)) view_.AddMemoLine(line);
     EndReading(outcome);
 }
 

@@ -49,7 +49,7 @@ std::vector<DigitMark> DigitMarks(const Entry& entry) {
     // Marks only where the samples read as the entry says they did.
     if (diagnostics::DecodeTrace(decoder, line) != diagnostics::Verdict::Finished) return {};
     if (completed && CodesOf(decoder.Decoder()) != entry.codes) return {};
-    if (decoderEnd && decoder.Decoder().ErrorLines.empty()) return {};
+    if (decoderEnd && decoder.Decoder().Stop == diagnostics::DecoderStop::None) return {};
     return decoder.Digits();
 }
 

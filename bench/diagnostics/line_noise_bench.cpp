@@ -98,13 +98,13 @@ int main(int argc, char** argv) {
                 std::vector<std::string> read;
                 for (const auto& c : e.Decoder().Codes)
                     if (!c.Code.empty()) read.push_back(c.Code);
-                engine.Add(ve, !e.Decoder().ErrorLines.empty(), read == codes);
+                engine.Add(ve, e.Decoder().Stop != diagnostics::DecoderStop::None, read == codes);
 
                 const int pulses = i % 10;
                 diagnostics::AbsPulseLine a(settings);
                 const Verdict va = diagnostics::DecodeTrace(a, Readings(mangle(AbsLine(pulses, 10 + jitter(rng), 10 + jitter(rng)))));
                 const bool noFault = pulses == 0;
-                abs.Add(va, !noFault && !a.Decoder().ErrorLines.empty(), a.Decoder().PulseCount == pulses);
+                abs.Add(va, !noFault && a.Decoder().Stop != diagnostics::DecoderStop::None, a.Decoder().PulseCount == pulses);
             }
             std::printf("flips %.1f %%, gaps starting %.0f %% of periods (%d readings each):\n", flipRate * 100,
                         gapRate * 100, n);

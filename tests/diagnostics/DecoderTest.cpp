@@ -12,6 +12,7 @@
 
 #include "diagnostics/AbsPulseDecoder.h"
 #include "diagnostics/BlinkCodeDecoder.h"
+#include "diagnostics/ReadingLines.h"
 #include "diagnostics/FaultTables.h"
 #include "i18n/ResourceStrings.h"
 
@@ -136,7 +137,7 @@ TEST(BlinkCodeDecoder, ReadingsEndWhereTheyShouldWithTheRightLines) {
         decoder.Start();
         ExpectEndAtMark(Feed(decoder, c.line));
         EXPECT_TRUE(decoder.Finished());
-        EXPECT_EQ(decoder.ResultLines(table), c.memo);
+        EXPECT_EQ(diagnostics::EngineReadingLines(decoder, table), c.memo);
     }
 }
 
@@ -146,18 +147,18 @@ TEST(BlinkCodeDecoder, ANewReadingStartsFromNothing) {
     BlinkCodeDecoder decoder;
     decoder.Start();
     ASSERT_GT(Feed(decoder, Code("1223") + Quiet(100)).reported, 0);
-    ASSERT_TRUE(decoder.ErrorLines.empty());
+    ASSERT_EQ(decoder.Stop, diagnostics::DecoderStop::None);
 
     // No signal: the wait counts from the start of this reading, not the last.
     decoder.Start();
     EXPECT_EQ(decoder.TickCount, 0);
     ExpectEndAtMark(Feed(decoder, Quiet(201) + "|"));
-    EXPECT_EQ(decoder.ResultLines(table), std::vector<std::string>{"Timeout, kein Signal"});
+    EXPECT_EQ(diagnostics::EngineReadingLines(decoder, table), std::vector<std::string>{"Timeout, kein Signal"});
 
-    // And the error line of that reading is gone from the next one.
+    // And the stop of that reading is gone from the next one.
     decoder.Start();
     ExpectEndAtMark(Feed(decoder, Code("2344") + Quiet(14 + 41) + "|"));
-    EXPECT_EQ(decoder.ResultLines(table), std::vector<std::string>{"Lambdasonde Kurzschluss nach Masse"});
+    EXPECT_EQ(diagnostics::EngineReadingLines(decoder, table), std::vector<std::string>{"Lambdasonde Kurzschluss nach Masse"});
     EXPECT_TRUE(decoder.Codes[1].Code.empty());
     EXPECT_EQ(decoder.Codes[0].Pulses, (std::array<int, 4>{2, 3, 4, 4}));
 
@@ -222,7 +223,7 @@ TEST(AbsPulseDecoder, PulseGroupsEndWhereTheyShouldWithTheRightLines) {
         decoder.Start();
         ExpectEndAtMark(Feed(decoder, c.line));
         EXPECT_EQ(decoder.PulseCount, c.pulses);
-        EXPECT_EQ(decoder.ResultLines(texts), c.memo);
+        EXPECT_EQ(diagnostics::AbsReadingLines(decoder, texts), c.memo);
     }
 }
 
@@ -234,11 +235,11 @@ TEST(AbsPulseDecoder, TextsFollowTheLanguageAndARestartForgetsTheLastReading) {
     decoder.TimeoutSignal = 10;
     decoder.Start();
     ExpectEndAtMark(Feed(decoder, Quiet(11) + "|"));
-    EXPECT_EQ(decoder.ResultLines(diagnostics::AbsTextsCurrent()), std::vector<std::string>{"No fault"});
+    EXPECT_EQ(diagnostics::AbsReadingLines(decoder, diagnostics::AbsTextsCurrent()), std::vector<std::string>{"No fault"});
 
     decoder.Start();
     ExpectEndAtMark(Feed(decoder, AbsPulses(12) + Quiet(27) + "|"));
-    EXPECT_EQ(decoder.ResultLines(diagnostics::AbsTextsCurrent()), std::vector<std::string>{"Unknown fault"});
+    EXPECT_EQ(diagnostics::AbsReadingLines(decoder, diagnostics::AbsTextsCurrent()), std::vector<std::string>{"Unknown fault"});
     i18n::ResetToGerman();
 }
 

@@ -70,13 +70,13 @@ std::string AbsLine(int pulses, int pulse = 10, int pause = 10) {
 struct EngineRead {
     Verdict verdict;
     std::vector<std::string> codes;
-    std::vector<std::string> errors;
+    diagnostics::DecoderStop stop;
 };
 
 EngineRead ReadEngine(const std::string& line, const SequenceSettings& settings = {}) {
     BlinkCodeLine decoder(settings);
     const Verdict v = diagnostics::DecodeTrace(decoder, Readings(line));
-    EngineRead r{v, {}, decoder.Decoder().ErrorLines};
+    EngineRead r{v, {}, decoder.Decoder().Stop};
     for (const auto& c : decoder.Decoder().Codes)
         if (!c.Code.empty()) r.codes.push_back(c.Code);
     return r;
@@ -85,13 +85,13 @@ EngineRead ReadEngine(const std::string& line, const SequenceSettings& settings 
 struct AbsRead {
     Verdict verdict;
     int pulses;
-    std::vector<std::string> errors;
+    diagnostics::DecoderStop stop;
 };
 
 AbsRead ReadAbs(const std::string& line, const SequenceSettings& settings = {}) {
     AbsPulseLine decoder(settings);
     const Verdict v = diagnostics::DecodeTrace(decoder, Readings(line));
-    return {v, decoder.Decoder().PulseCount, decoder.Decoder().ErrorLines};
+    return {v, decoder.Decoder().PulseCount, decoder.Decoder().Stop};
 }
 
 char Flipped(char c) { return c == '#' ? '.' : '#'; }
@@ -166,7 +166,7 @@ TEST(LineDecoding, CleanLinesReadAsTheDecoderAlone) {
         const auto r = ReadEngine(BlinkLine(c.codes));
         EXPECT_EQ(r.verdict, Verdict::Finished);
         EXPECT_EQ(r.codes, c.read);
-        EXPECT_TRUE(r.errors.empty());
+        EXPECT_EQ(r.stop, diagnostics::DecoderStop::None);
     }
     for (int pulses = 0; pulses <= 9; ++pulses) {
         SCOPED_TRACE(pulses);
@@ -177,10 +177,10 @@ TEST(LineDecoding, CleanLinesReadAsTheDecoderAlone) {
     // The decoders' own endings stand where nothing is in doubt.
     const auto none = ReadEngine(Repeat('.', 260));
     EXPECT_EQ(none.verdict, Verdict::Finished);
-    EXPECT_EQ(none.errors, std::vector<std::string>{"Timeout, kein Signal"});
+    EXPECT_EQ(none.stop, diagnostics::DecoderStop::NoSignal);
     const auto longPulse = ReadEngine(Repeat('.', 20) + Repeat('#', 30) + Repeat('.', 100));
     EXPECT_EQ(longPulse.verdict, Verdict::Finished);
-    EXPECT_EQ(longPulse.errors, std::vector<std::string>{"Timeout"});
+    EXPECT_EQ(longPulse.stop, diagnostics::DecoderStop::PulseTimeout);
 }
 
 // --- one flipped reading -------------------------------------------------------
@@ -270,7 +270,7 @@ TEST(LineDecoding, FlippedReadingsAtAnyRateNeverGiveAnotherResult) {
             const auto r = ReadEngine(bad);
             if (r.verdict == Verdict::Unclear) {
                 ++engine.unclear;
-            } else if (r.verdict == Verdict::Finished && !r.errors.empty()) {
+            } else if (r.verdict == Verdict::Finished && r.stop != diagnostics::DecoderStop::None) {
                 ++engine.failed;
             } else if (r.verdict == Verdict::Finished && r.codes == codes) {
                 ++engine.right;
@@ -286,7 +286,7 @@ TEST(LineDecoding, FlippedReadingsAtAnyRateNeverGiveAnotherResult) {
             const auto r = ReadAbs(bad);
             if (r.verdict == Verdict::Unclear) {
                 ++abs.unclear;
-            } else if (r.verdict == Verdict::Finished && !r.errors.empty()) {
+            } else if (r.verdict == Verdict::Finished && r.stop != diagnostics::DecoderStop::None) {
                 ++abs.failed;
             } else if (r.verdict == Verdict::Finished && r.pulses == pulses) {
                 ++abs.right;
