@@ -24,7 +24,7 @@ public:
     // 1 ignition off, 2 ignition on, 3 start the engine: shows that
     // instruction (not modal); 0 hides the pop-up; anything else does nothing.
     void SHOW_HINT(int Step);
-    void ShowStep(int step) override { SHOW_HINT(step); }
+    void ShowStep(adapter::HintStep step) override { SHOW_HINT(static_cast<int>(step)); }
     // The lamp at the top left, shown and blinking while a level is confirmed.
     void Blink(bool on) override;
     // The seconds left, at the bottom right, counting down from `ms`.

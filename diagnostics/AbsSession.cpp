@@ -50,11 +50,11 @@ void AbsSession::Read() {
     line_.reset();
     view_.AddMemoLine(Text("unitmain.abs_me_1") + "...");
 
-    view_.ShowHint(1);
+    view_.ShowHint(adapter::HintStep::IgnitionOff);
     if (const Outcome o = AwaitIgnition(adapter::Input::One, false); o != Outcome::Completed) return Fail(r, o);
-    view_.ShowHint(2);
+    view_.ShowHint(adapter::HintStep::IgnitionOn);
     if (const Outcome o = AwaitIgnition(adapter::Input::One, true); o != Outcome::Completed) return Fail(r, o);
-    view_.ShowHint(0);
+    view_.ShowHint(adapter::HintStep::Closed);
     view_.ClearMemo();
     view_.AddMemoLine(Text("unitmain.abs_me_1"));
     line_.emplace(settings_);
@@ -122,13 +122,13 @@ void AbsSession::Reset() {
     view_.AddMemoLine(Text("unitmain.abs_me_2"));
     view_.AddMemoLine(Text("unitmain.mot_me_6"));
 
-    view_.ShowHint(1);
+    view_.ShowHint(adapter::HintStep::IgnitionOff);
     if (const Outcome o = AwaitIgnition(adapter::Input::One, false); o != Outcome::Completed) return Fail(r, o);
-    view_.ShowHint(0);
-    view_.ShowHint(2);
+    view_.ShowHint(adapter::HintStep::Closed);
+    view_.ShowHint(adapter::HintStep::IgnitionOn);
     if (const Outcome o = StartResetLine(); o != Outcome::Completed) {
         if (o != Outcome::BreakNotSupported) return Fail(r, o);
-        view_.ShowHint(0);
+        view_.ShowHint(adapter::HintStep::Closed);
         view_.ClearMemo();
         for (const auto& line : adapter::BreakWarningLines(adapter::BreakLimit{})) view_.AddMemoLine(line);
         return Finish(r, o);
@@ -139,7 +139,7 @@ void AbsSession::Reset() {
             o = Outcome::AdapterLost;
         return Fail(r, o);
     }
-    view_.ShowHint(0);
+    view_.ShowHint(adapter::HintStep::Closed);
     view_.SetLamp(1, true);
     Outcome o = Hold(hold);
     view_.SetLamp(1, false);

@@ -60,7 +60,7 @@ void TDiagnosticForm::ShowProgress(double max) {
     ECProgressBar1.show();
 }
 
-void TDiagnosticForm::ShowHint(int step) { links_.popup.ShowStep(step); }
+void TDiagnosticForm::ShowHint(adapter::HintStep step) { links_.popup.ShowStep(step); }
 
 void TDiagnosticForm::SetLamp(int index, bool lit) {
     if (index >= 0 && static_cast<std::size_t>(index) < lamps_.size()) lamps_[static_cast<std::size_t>(index)]->SetActive(lit);

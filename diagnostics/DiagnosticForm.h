@@ -99,7 +99,7 @@ public:
     // Paints the tick's changes at once: the loop then sleeps until the next
     // tick instead of waking for a repaint of its own.
     void TickShown() override { gdk_window_process_all_updates(); }
-    void ShowHint(int step) override;
+    void ShowHint(adapter::HintStep step) override;
     void ShowBlink(bool on) override;
     // Lamp i of those given to UseLamps.
     void SetLamp(int index, bool lit) override;

@@ -103,7 +103,7 @@ void DiagnosticSession::Closing() {
     cancel_.Cancel();
     if (sampler_.Running()) EndReading(Outcome::Cancelled);
     view_.HideProgress();
-    view_.ShowHint(0);
+    view_.ShowHint(adapter::HintStep::Closed);
     ReleaseOwnOutputs();
     try {
         port_.SetActive(false);
@@ -134,7 +134,7 @@ void DiagnosticSession::Fail(Result& result, Outcome outcome) {
         case Outcome::Cancelled: break;  // the closing has released; nothing may be touched
         case Outcome::AdapterLost: LoseAdapter(); break;
         default:
-            view_.ShowHint(0);
+            view_.ShowHint(adapter::HintStep::Closed);
             view_.ClearMemo();
             for (const auto& line : FailureLines(outcome)) view_.AddMemoLine(line);
             break;
@@ -236,7 +236,7 @@ void DiagnosticSession::LoseAdapter() {
     if (reading) sampler_.Stop();
     ReleaseOwnOutputs();
     adapter::ReleaseOutputs(port_);  // whatever else is on, and the port closed
-    view_.ShowHint(0);
+    view_.ShowHint(adapter::HintStep::Closed);
     view_.HideProgress();
     DarkenLamps();
     view_.ClearMemo();

@@ -24,12 +24,12 @@ void MotronicSession::Read() {
     line_.reset();
     view_.AddMemoLine(Text("unitmain.mot_me_4") + "...");
 
-    view_.ShowHint(1);
+    view_.ShowHint(adapter::HintStep::IgnitionOff);
     if (const Outcome o = AwaitIgnition(adapter::Input::Two, false); o != Outcome::Completed) return Fail(r, o);
-    view_.ShowHint(0);
-    view_.ShowHint(3);
+    view_.ShowHint(adapter::HintStep::Closed);
+    view_.ShowHint(adapter::HintStep::StartEngine);
     if (const Outcome o = AwaitIgnition(adapter::Input::Two, true); o != Outcome::Completed) return Fail(r, o);
-    view_.ShowHint(0);
+    view_.ShowHint(adapter::HintStep::Closed);
     view_.ClearMemo();
     view_.AddMemoLine(Text("unitmain.mot_me_5"));
     view_.AddMemoLine(Text("unitmain.mot_me_6"));
@@ -55,12 +55,12 @@ void MotronicSession::Reset() {
     view_.AddMemoLine(Text("unitmain.mot_me_5"));
     view_.AddMemoLine(Text("unitmain.mot_me_6"));
 
-    view_.ShowHint(1);
+    view_.ShowHint(adapter::HintStep::IgnitionOff);
     if (const Outcome o = AwaitIgnition(adapter::Input::Two, false); o != Outcome::Completed) return Fail(r, o);
-    view_.ShowHint(0);
+    view_.ShowHint(adapter::HintStep::Closed);
     output1On_ = true;
     if (const Outcome o = SwitchOutput(adapter::Output::One, true); o != Outcome::Completed) return Fail(r, o);
-    view_.ShowHint(2);
+    view_.ShowHint(adapter::HintStep::IgnitionOn);
     if (Outcome o = AwaitIgnition(adapter::Input::Two, true); o != Outcome::Completed) {
         // The line is not left driven after a failed reset.
         if (o != Outcome::Cancelled && o != Outcome::AdapterLost) {
@@ -71,7 +71,7 @@ void MotronicSession::Reset() {
         }
         return Fail(r, o);
     }
-    view_.ShowHint(0);
+    view_.ShowHint(adapter::HintStep::Closed);
     if (const Outcome o = HoldLine(settings_.ResetTime); o != Outcome::Completed) return Fail(r, o);
     view_.ClearMemo();
     view_.AddMemoLine(Text("unitmain.mot_me_7"));

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <string>
 
+#include "adapter/InstructionPopup.h"
 #include "diagnostics/Outcome.h"
 
 namespace diagnostics {
@@ -40,9 +41,8 @@ public:
     // A reader tick has told all it had to tell: a window may paint it now
     // rather than in a pass of its own.
     virtual void TickShown() {}
-    // The instruction pop-up: 1 ignition off, 2 ignition on, 3 start the
-    // engine, 0 closes it; and its lamp that blinks during a debounce.
-    virtual void ShowHint(int step) = 0;
+    // The instruction pop-up's step, and its lamp that blinks during a debounce.
+    virtual void ShowHint(adapter::HintStep step) = 0;
     virtual void ShowBlink(bool on) = 0;
     // The time left for the step shown, counting down from `ms`.
     virtual void CountDown(int /*ms*/) {}

@@ -18,14 +18,14 @@ void TpsSession::SwitchOn() {
     view_.ResetTrace();
     view_.ClearMemo();
 
-    view_.ShowHint(1);
+    view_.ShowHint(adapter::HintStep::IgnitionOff);
     if (const Outcome o = AwaitIgnition(adapter::Input::One, false); o != Outcome::Completed) return FailStart(r, o);
     output3On_ = true;
     if (const Outcome o = SwitchOutput(adapter::Output::Three, true); o != Outcome::Completed) return FailStart(r, o);
-    view_.ShowHint(0);
-    view_.ShowHint(3);
+    view_.ShowHint(adapter::HintStep::Closed);
+    view_.ShowHint(adapter::HintStep::StartEngine);
     if (const Outcome o = AwaitIgnition(adapter::Input::One, true); o != Outcome::Completed) return FailStart(r, o);
-    view_.ShowHint(0);
+    view_.ShowHint(adapter::HintStep::Closed);
     view_.ClearMemo();
     view_.AddMemoLine(Text("unitmain.k_tps_read"));
     low_ = false;
@@ -49,7 +49,7 @@ void TpsSession::SwitchOff() {
     if (Busy()) {
         // Turned off during the start's waits: that start ends here.
         cancel_.Cancel();
-        view_.ShowHint(0);
+        view_.ShowHint(adapter::HintStep::Closed);
     }
     if (!quietOff_) view_.AddMemoLine(Text("unitmain.k_tps_finish"));
     quietOff_ = false;

@@ -105,8 +105,8 @@ struct NotesView : diagnostics::SessionView {
         if (ticks.empty() || now - ticks.back() > std::chrono::microseconds(500)) ticks.push_back(now);
     }
     void ResetTrace() override {}
-    void ShowHint(int step) override {
-        if (onHint) onHint(step);
+    void ShowHint(adapter::HintStep step) override {
+        if (onHint) onHint(static_cast<int>(step));
     }
     void ShowBlink(bool) override {}
     void EnableActions(const diagnostics::Actions&) override {}

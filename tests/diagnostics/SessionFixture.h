@@ -61,9 +61,9 @@ public:
     void MarkDigit(std::size_t first, std::size_t last, const std::string& label) override {
         digits.push_back({first, last, label});
     }
-    void ShowHint(int step) override {
-        hints.push_back(step);
-        if (step >= 0 && step <= 3) hint = step;
+    void ShowHint(adapter::HintStep step) override {
+        hints.push_back(static_cast<int>(step));
+        hint = static_cast<int>(step);
     }
     void ShowBlink(bool on) override { blinking = on; }
     void EnableActions(const diagnostics::Actions& a) override { actions = a; }

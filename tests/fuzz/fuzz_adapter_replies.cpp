@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (int pin = 1; pin <= 3; ++pin) {
                 const char c = line[static_cast<std::size_t>(pin) + 1];
                 Check(c == '0' || c == '1');
-                Check(in->Pin(pin) == (c == '1'));
+                Check(in->Active(static_cast<adapter::Input>(pin)) == (c == '1'));
             }
         } else {
             Check(line.size() < 5 || (line[2] != '0' && line[2] != '1') || (line[3] != '0' && line[3] != '1') ||
