@@ -6,6 +6,7 @@
 
 #include "diagnostics/DiagnosticSession.h"
 #include "diagnostics/FaultTables.h"
+#include "diagnostics/Timings.h"
 #include "i18n/HelpPaths.h"
 #include "i18n/ResourceStrings.h"
 #include "platform/util/Numbers.h"
@@ -155,43 +156,40 @@ std::string BikeOrModel(const EntrySummary& e) { return e.bike.empty() ? e.model
 
 namespace {
 
-// The timing values as views show them: caption, unit (ticks of the reader
-// are 50 ms), and the procedures that use each.
-struct TimingField {
-    int diagnostics::SequenceSettings::*field;
-    const char* caption;
-    const char* unit;
-    std::vector<Kind> usedBy;
+// The timing values in the order views show them: the waits every procedure
+// has first, then each procedure's own.
+constexpr diagnostics::TimingIndex kShownOrder[] = {
+    diagnostics::kIgnition,      diagnostics::kEngineOn, diagnostics::kEngineOff, diagnostics::kActivateMotronic,
+    diagnostics::kResetMotronic, diagnostics::kPuls,     diagnostics::kGroup,     diagnostics::kPulsAbs,
+    diagnostics::kSignal,        diagnostics::kAbsShort, diagnostics::kAbsLong,   diagnostics::kChart,
 };
+static_assert(std::size(kShownOrder) == diagnostics::kTimingCount);
 
-const std::vector<TimingField>& TimingFields() {
-    using S = diagnostics::SequenceSettings;
-    using K = Kind;
-    const std::vector<K> all = {K::MotronicReading, K::MotronicReset, K::AbsReading, K::AbsReset, K::ThrottleCheck};
-    static const std::vector<TimingField> fields = {
-        {&S::TimeoutIgnition, "record.timing_ignition", " ms", all},
-        {&S::EngineOnDebounce, "record.timing_engine_on", " ms", all},
-        {&S::EngineOffDebounce, "record.timing_engine_off", " ms", all},
-        {&S::ActivateTime, "record.timing_activate", " ms", {K::MotronicReading}},
-        {&S::ResetTime, "record.timing_reset", " ms", {K::MotronicReset}},
-        {&S::TimeoutPulse, "record.timing_pulse", " \u00d7 50 ms", {K::MotronicReading}},
-        {&S::TimeoutGroup, "record.timing_group", " \u00d7 50 ms", {K::MotronicReading}},
-        {&S::TimeoutPulseABS, "record.timing_pulse_abs", " \u00d7 50 ms", {K::AbsReading}},
-        {&S::TimeoutSignal, "record.timing_signal", " \u00d7 50 ms", {K::MotronicReading, K::AbsReading}},
-        {&S::ResetAbsShort, "record.timing_abs_short", " ms", {K::AbsReset}},
-        {&S::ResetAbsLong, "record.timing_abs_long", " ms", {K::AbsReset}},
-        {&S::MaxPoints, "record.timing_chart", "", {K::MotronicReading, K::AbsReading, K::ThrottleCheck}},
-    };
-    return fields;
+// The unit after a value; the reader's ticks are 50 ms.
+const char* UnitText(diagnostics::TimingUnit unit) {
+    switch (unit) {
+        case diagnostics::TimingUnit::Ms: return " ms";
+        case diagnostics::TimingUnit::Ticks: return " \u00d7 50 ms";
+        case diagnostics::TimingUnit::Points: return "";
+    }
+    return "";
 }
 
 }  // namespace
 
 std::vector<std::string> TimingLines(const Entry& entry) {
     std::vector<std::string> lines;
-    for (const auto& f : TimingFields())
-        if (std::find(f.usedBy.begin(), f.usedBy.end(), entry.kind) != f.usedBy.end())
-            lines.push_back(Text(f.caption) + ": " + std::to_string(entry.settings.*f.field) + f.unit);
+    using P = diagnostics::Procedure;
+    const auto usedHere = [&entry](const diagnostics::Timing& t) {
+        for (const P p : {P::MotronicReading, P::MotronicReset, P::AbsReading, P::AbsReset, P::ThrottleCheck})
+            if (KindOf(p) == entry.kind && t.UsedBy(p)) return true;
+        return false;
+    };
+    for (const auto i : kShownOrder) {
+        const diagnostics::Timing& t = diagnostics::kTimings[i];
+        if (usedHere(t))
+            lines.push_back(Text(t.textId) + ": " + std::to_string(entry.settings.*t.field) + UnitText(t.unit));
+    }
     return lines;
 }
 

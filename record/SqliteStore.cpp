@@ -1,4 +1,6 @@
 #include "record/SqliteStore.h"
+
+#include "diagnostics/Timings.h"
 #include "platform/util/Numbers.h"
 #include "platform/util/SafeText.h"
 #include "record/HistoryFile.h"
@@ -172,24 +174,14 @@ std::string OneLine(std::string s) {
     return s;
 }
 
-struct SettingField {
-    const char* key;
-    int diagnostics::SequenceSettings::*field;
+// The timing values in the order the settings text has always been written
+// in (the content of older entries stays byte for byte the same).
+constexpr diagnostics::TimingIndex kSettingsTextOrder[] = {
+    diagnostics::kChart,     diagnostics::kPuls,     diagnostics::kGroup,          diagnostics::kSignal,
+    diagnostics::kPulsAbs,   diagnostics::kIgnition, diagnostics::kActivateMotronic, diagnostics::kResetMotronic,
+    diagnostics::kEngineOn,  diagnostics::kEngineOff, diagnostics::kAbsShort,      diagnostics::kAbsLong,
 };
-constexpr SettingField kSettingFields[] = {
-    {"MaxPoints", &diagnostics::SequenceSettings::MaxPoints},
-    {"TimeoutPulse", &diagnostics::SequenceSettings::TimeoutPulse},
-    {"TimeoutGroup", &diagnostics::SequenceSettings::TimeoutGroup},
-    {"TimeoutSignal", &diagnostics::SequenceSettings::TimeoutSignal},
-    {"TimeoutPulseABS", &diagnostics::SequenceSettings::TimeoutPulseABS},
-    {"TimeoutIgnition", &diagnostics::SequenceSettings::TimeoutIgnition},
-    {"ActivateTime", &diagnostics::SequenceSettings::ActivateTime},
-    {"ResetTime", &diagnostics::SequenceSettings::ResetTime},
-    {"EngineOnDebounce", &diagnostics::SequenceSettings::EngineOnDebounce},
-    {"EngineOffDebounce", &diagnostics::SequenceSettings::EngineOffDebounce},
-    {"ResetAbsShort", &diagnostics::SequenceSettings::ResetAbsShort},
-    {"ResetAbsLong", &diagnostics::SequenceSettings::ResetAbsLong},
-};
+static_assert(std::size(kSettingsTextOrder) == diagnostics::kTimingCount);
 
 // The columns of an entry's head, then (for a whole entry) the rest.
 const std::string kHeadColumns =
@@ -252,15 +244,18 @@ std::vector<std::string> Strings(SQLite::Statement& q) {
 
 std::string SettingsText(const diagnostics::SequenceSettings& s) {
     std::string text;
-    for (const auto& f : kSettingFields) text += std::string(f.key) + "=" + std::to_string(s.*f.field) + "\n";
+    for (const auto i : kSettingsTextOrder) {
+        const diagnostics::Timing& t = diagnostics::kTimings[i];
+        text += std::string(t.storeKey) + "=" + std::to_string(s.*t.field) + "\n";
+    }
     return text;
 }
 
 diagnostics::SequenceSettings SettingsFromText(const std::string& text) {
     diagnostics::SequenceSettings s;
     const auto values = ReadLines(text);
-    for (const auto& f : kSettingFields)
-        if (const auto it = values.find(f.key); it != values.end()) s.*f.field = ToInt(it->second, s.*f.field);
+    for (const diagnostics::Timing& t : diagnostics::kTimings)
+        if (const auto it = values.find(t.storeKey); it != values.end()) s.*t.field = ToInt(it->second, s.*t.field);
     return s;
 }
 

@@ -2,7 +2,8 @@
 #include <array>
 #include <string>
 
-#include "setup/TimingTable.h"
+#include "diagnostics/Timings.h"
+#include "setup/ChartColours.h"
 
 namespace setup {
 
@@ -15,14 +16,14 @@ struct SetupValues {
     std::string port = "COM1";  // as the port list shows it (cut at "=" when saved)
     int gridColor = kDefaultGridColor;
     int lineColor = kDefaultLineColor;
-    std::array<int, kTimingCount> timing = FileDefaults();
+    std::array<int, diagnostics::kTimingCount> timing = FileDefaults();
 
-    int Timing(TimingIndex i) const { return timing[static_cast<std::size_t>(i)]; }
+    int Timing(diagnostics::TimingIndex i) const { return timing[static_cast<std::size_t>(i)]; }
     bool operator==(const SetupValues&) const = default;
 
-    static std::array<int, kTimingCount> FileDefaults() {
-        std::array<int, kTimingCount> t{};
-        for (std::size_t i = 0; i < kTimingCount; ++i) t[i] = kTimingKeys[i].fileDefault;
+    static std::array<int, diagnostics::kTimingCount> FileDefaults() {
+        std::array<int, diagnostics::kTimingCount> t{};
+        for (std::size_t i = 0; i < diagnostics::kTimingCount; ++i) t[i] = diagnostics::kTimings[i].fileDefault;
         return t;
     }
 };

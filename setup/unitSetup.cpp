@@ -17,13 +17,13 @@ constexpr int kExpertHeight = 444;
 }  // namespace
 
 TimingEditor::TimingEditor(std::size_t index)
-    : platform::SpinEdit(setup::kTimingKeys[index].stepMin, setup::kTimingKeys[index].stepMax,
-                         setup::kTimingKeys[index].editMin, setup::kTimingKeys[index].editMax),
+    : platform::SpinEdit(diagnostics::kTimings[index].stepMin, diagnostics::kTimings[index].stepMax,
+                         diagnostics::kTimings[index].editMin, diagnostics::kTimings[index].editMax),
       Index(index) {
-    SetValue(setup::kTimingKeys[index].fileDefault);
+    SetValue(diagnostics::kTimings[index].fileDefault);
 }
 
-std::array<TimingEditor*, setup::kTimingCount> TFormSetup::Editors() {
+std::array<TimingEditor*, diagnostics::kTimingCount> TFormSetup::Editors() {
     return {&SpinEdit_Max_Points,       &SpinEdit_Timeout_Puls,      &SpinEdit_Timeout_Group,
             &SpinEdit_Timeout_Signal,   &SpinEdit_Activate_Motronic, &SpinEdit_Reset_Motronic,
             &SpinEdit_Timeout_Ignition, &SpinEdit_Timeout_Puls_ABS,  &SpinEdit_Engine_ON,
@@ -94,7 +94,7 @@ TFormSetup::TFormSetup(const std::string& appDir, std::string devDir, setup::Ada
     for (std::size_t i = 0; i < editors.size(); ++i) {
         const int column = static_cast<int>(i % 2), row = static_cast<int>(i / 2);
         const int x = 16 + column * 262, y = 232 + row * 34;
-        platform::InitLabel(EditorLabels[i], setup::kTimingKeys[i].label);
+        platform::InitLabel(EditorLabels[i], diagnostics::kTimings[i].label);
         EditorLabels[i].set_size_request(126, 16);
         Place(EditorLabels[i], x, y + 5, 126, 16);
         Place(*editors[i], x + 126, y, 132, 26);
@@ -250,7 +250,7 @@ void TFormSetup::Timer1Timer() {
 
 void TFormSetup::Button2Click() {
     auto editors = Editors();
-    for (std::size_t i = 0; i < editors.size(); ++i) editors[i]->SetValue(setup::kTimingKeys[i].buttonDefault);
+    for (std::size_t i = 0; i < editors.size(); ++i) editors[i]->SetValue(diagnostics::kTimings[i].buttonDefault);
 }
 
 void TFormSetup::BitBtn3Click() {
@@ -283,8 +283,8 @@ void TFormSetup::ApplyCaptions() {
     FitCaption(Expert_Mode);
     Label17.set_text(Text("setup.expert_warning"));
     Button2.set_label(Text("setup.defaults"));
-    for (std::size_t i = 0; i < setup::kTimingCount; ++i) {
-        const std::string caption = Text(setup::kTimingKeys[i].textId);
+    for (std::size_t i = 0; i < diagnostics::kTimingCount; ++i) {
+        const std::string caption = Text(diagnostics::kTimings[i].textId);
         platform::SetFittedText(EditorLabels[i], caption);
         EditorLabels[i].set_tooltip_text(caption);
     }

@@ -43,22 +43,22 @@ public:
     Gtk::Frame Bevel1;
     std::array<Gtk::Label, 3> LedLabels;
     platform::Led LED_PIN_1, LED_PIN_2, LED_PIN_3;
-    std::array<Gtk::Label, setup::kTimingCount> EditorLabels;
+    std::array<Gtk::Label, diagnostics::kTimingCount> EditorLabels;
 
-    TimingEditor SpinEdit_Max_Points{setup::kChart};
-    TimingEditor SpinEdit_Timeout_Puls{setup::kPuls};
-    TimingEditor SpinEdit_Timeout_Group{setup::kGroup};
-    TimingEditor SpinEdit_Timeout_Signal{setup::kSignal};
-    TimingEditor SpinEdit_Activate_Motronic{setup::kActivateMotronic};
-    TimingEditor SpinEdit_Reset_Motronic{setup::kResetMotronic};
-    TimingEditor SpinEdit_Timeout_Ignition{setup::kIgnition};
-    TimingEditor SpinEdit_Timeout_Puls_ABS{setup::kPulsAbs};
-    TimingEditor SpinEdit_Engine_ON{setup::kEngineOn};
-    TimingEditor SpinEdit_Engine_OFF{setup::kEngineOff};
-    TimingEditor Spinedit_RESET_ABS_SHORT{setup::kAbsShort};
-    TimingEditor Spinedit_RESET_ABS_LONG{setup::kAbsLong};
+    TimingEditor SpinEdit_Max_Points{diagnostics::kChart};
+    TimingEditor SpinEdit_Timeout_Puls{diagnostics::kPuls};
+    TimingEditor SpinEdit_Timeout_Group{diagnostics::kGroup};
+    TimingEditor SpinEdit_Timeout_Signal{diagnostics::kSignal};
+    TimingEditor SpinEdit_Activate_Motronic{diagnostics::kActivateMotronic};
+    TimingEditor SpinEdit_Reset_Motronic{diagnostics::kResetMotronic};
+    TimingEditor SpinEdit_Timeout_Ignition{diagnostics::kIgnition};
+    TimingEditor SpinEdit_Timeout_Puls_ABS{diagnostics::kPulsAbs};
+    TimingEditor SpinEdit_Engine_ON{diagnostics::kEngineOn};
+    TimingEditor SpinEdit_Engine_OFF{diagnostics::kEngineOff};
+    TimingEditor Spinedit_RESET_ABS_SHORT{diagnostics::kAbsShort};
+    TimingEditor Spinedit_RESET_ABS_LONG{diagnostics::kAbsLong};
     // The twelve editors in settings order.
-    std::array<TimingEditor*, setup::kTimingCount> Editors();
+    std::array<TimingEditor*, diagnostics::kTimingCount> Editors();
 
     platform::TTimer Timer1{50};
 

@@ -195,22 +195,7 @@ void TProgram::CloseAll() {
 }
 
 diagnostics::SequenceSettings TProgram::DiagnosticSettings() const {
-    using setup::TimingIndex;
-    const auto& v = values_;
-    diagnostics::SequenceSettings s;
-    s.MaxPoints = v.Timing(setup::kChart);
-    s.TimeoutPulse = v.Timing(setup::kPuls);
-    s.TimeoutGroup = v.Timing(setup::kGroup);
-    s.TimeoutSignal = v.Timing(setup::kSignal);
-    s.ActivateTime = v.Timing(setup::kActivateMotronic);
-    s.ResetTime = v.Timing(setup::kResetMotronic);
-    s.TimeoutIgnition = v.Timing(setup::kIgnition);
-    s.TimeoutPulseABS = v.Timing(setup::kPulsAbs);
-    s.EngineOnDebounce = v.Timing(setup::kEngineOn);
-    s.EngineOffDebounce = v.Timing(setup::kEngineOff);
-    s.ResetAbsShort = v.Timing(setup::kAbsShort);
-    s.ResetAbsLong = v.Timing(setup::kAbsLong);
-    return s;
+    return diagnostics::SettingsFromTimings(values_.timing);
 }
 
 diagnostics::ChartColours TProgram::ChartColours() const {

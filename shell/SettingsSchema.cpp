@@ -47,9 +47,9 @@ setup::SetupValues ReadSetupValues(const SettingsFile& file) {
     s.port = file.ReadString("COM", "PORT", "COM1");
     s.gridColor = ReadColor(file, "1", setup::kDefaultGridColor);
     s.lineColor = ReadColor(file, "2", setup::kDefaultLineColor);
-    for (std::size_t i = 0; i < setup::kTimingCount; ++i) {
-        const auto& k = setup::kTimingKeys[i];
-        s.timing[i] = setup::ClampTiming(i, file.ReadInteger("MOTRONIC", k.key, k.fileDefault));
+    for (std::size_t i = 0; i < diagnostics::kTimingCount; ++i) {
+        const auto& k = diagnostics::kTimings[i];
+        s.timing[i] = diagnostics::ClampTiming(i, file.ReadInteger("MOTRONIC", k.fileKey, k.fileDefault));
     }
     return s;
 }
@@ -60,8 +60,8 @@ void WriteSetupValues(SettingsFile& file, const setup::SetupValues& values) {
     file.WriteString("COM", "PORT", setup::PortDevice(values.port));
     file.WriteInteger("COLOR", "1", values.gridColor);
     file.WriteInteger("COLOR", "2", values.lineColor);
-    for (std::size_t i = 0; i < setup::kTimingCount; ++i)
-        if (setup::kTimingKeys[i].saved) file.WriteInteger("MOTRONIC", setup::kTimingKeys[i].key, values.timing[i]);
+    for (std::size_t i = 0; i < diagnostics::kTimingCount; ++i)
+        if (diagnostics::kTimings[i].saved) file.WriteInteger("MOTRONIC", diagnostics::kTimings[i].fileKey, values.timing[i]);
 }
 
 }  // namespace shell

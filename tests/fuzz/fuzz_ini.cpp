@@ -59,8 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (setup2.expert != setup.expert || setup2.port != setup::PortDevice(setup.port) ||
         setup2.gridColor != setup.gridColor || setup2.lineColor != setup.lineColor)
         std::abort();
-    for (std::size_t i = 0; i < setup::kTimingCount; ++i)
-        if (setup::kTimingKeys[i].saved && setup2.timing[i] != setup.timing[i]) std::abort();
+    for (std::size_t i = 0; i < diagnostics::kTimingCount; ++i)
+        if (diagnostics::kTimings[i].saved && setup2.timing[i] != setup.timing[i]) std::abort();
     std::remove(copy.c_str());
     return 0;
 }

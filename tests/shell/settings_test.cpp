@@ -14,6 +14,10 @@
 
 #include "shell/SettingsFile.h"
 #include "shell/SettingsSchema.h"
+#include "diagnostics/Timings.h"
+#include "i18n/ResourceStrings.h"
+#include "record/EntryText.h"
+#include "record/SqliteStore.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 
@@ -82,8 +86,8 @@ TEST_F(Settings, MissingFileGivesEveryDefault) {
     EXPECT_EQ(setup.port, "COM1");
     EXPECT_EQ(setup.gridColor, 2);
     EXPECT_EQ(setup.lineColor, 10);
-    EXPECT_EQ(setup.timing[setup::kSignal], 200);  // below the stepping range, kept as it is
-    EXPECT_EQ(setup.timing[setup::kAbsLong], 480000);
+    EXPECT_EQ(setup.timing[diagnostics::kSignal], 200);  // below the stepping range, kept as it is
+    EXPECT_EQ(setup.timing[diagnostics::kAbsLong], 480000);
 }
 
 TEST_F(Settings, TimingValuesAreLimitedToTheEditorRange) {
@@ -91,12 +95,12 @@ TEST_F(Settings, TimingValuesAreLimitedToTheEditorRange) {
               "[MOTRONIC]\nCHART=5000\nPULS=-500\nSIGNAL=30000\nIGNITION=1000\nENGINE_ON=-100\nABS_LONG=700000\n"
               "[COLOR]\n1=16\n2=-1\n");
     const auto s = shell::ReadSetupValues(SettingsFile(Path()));
-    EXPECT_EQ(s.timing[setup::kChart], 900);
-    EXPECT_EQ(s.timing[setup::kPuls], -100);
-    EXPECT_EQ(s.timing[setup::kSignal], 25000);
-    EXPECT_EQ(s.timing[setup::kIgnition], 1000);  // inside the typed range, below the buttons' range
-    EXPECT_EQ(s.timing[setup::kEngineOn], -100);
-    EXPECT_EQ(s.timing[setup::kAbsLong], 600000);
+    EXPECT_EQ(s.timing[diagnostics::kChart], 900);
+    EXPECT_EQ(s.timing[diagnostics::kPuls], -100);
+    EXPECT_EQ(s.timing[diagnostics::kSignal], 25000);
+    EXPECT_EQ(s.timing[diagnostics::kIgnition], 1000);  // inside the typed range, below the buttons' range
+    EXPECT_EQ(s.timing[diagnostics::kEngineOn], -100);
+    EXPECT_EQ(s.timing[diagnostics::kAbsLong], 600000);
     EXPECT_EQ(s.gridColor, 2);  // out of 0..15: the key's default colour
     EXPECT_EQ(s.lineColor, 10);
 }
@@ -243,8 +247,8 @@ TEST_F(Settings, SetupWriterCutsThePortAndLeavesTheAbsLengthsAlone) {
         v.port = " /dev/ttyUSB0 = TORVAN Smart";
         v.gridColor = 3;
         v.lineColor = 4;
-        v.timing[setup::kAbsShort] = 15;
-        v.timing[setup::kAbsLong] = 80000;
+        v.timing[diagnostics::kAbsShort] = 15;
+        v.timing[diagnostics::kAbsLong] = 80000;
         shell::WriteSetupValues(f, v);
         f.Save();
     }
@@ -265,17 +269,69 @@ TEST(PortText, CutAtEqualsOnlyWhenPresent) {
 // One table holds both defaults: the one for a missing key and the one the
 // "Set default values" button puts in; they differ for the long ABS reset.
 TEST(TimingTable, TheTwoDefaultsDifferOnlyWhereTheyShould) {
-    for (std::size_t i = 0; i < setup::kTimingCount; ++i) {
-        const auto& k = setup::kTimingKeys[i];
-        if (i == setup::kAbsLong) {
+    for (std::size_t i = 0; i < diagnostics::kTimingCount; ++i) {
+        const auto& k = diagnostics::kTimings[i];
+        if (i == diagnostics::kAbsLong) {
             EXPECT_EQ(k.fileDefault, 480000);
             EXPECT_EQ(k.buttonDefault, 80000);
         } else {
-            EXPECT_EQ(k.fileDefault, k.buttonDefault) << k.key;
+            EXPECT_EQ(k.fileDefault, k.buttonDefault) << k.fileKey;
         }
-        EXPECT_LE(k.editMin, k.buttonDefault) << k.key;
-        EXPECT_GE(k.editMax, k.buttonDefault) << k.key;
+        EXPECT_LE(k.editMin, k.buttonDefault) << k.fileKey;
+        EXPECT_GE(k.editMax, k.buttonDefault) << k.fileKey;
     }
+}
+
+// Twelve distinct values go from the settings file through the setup values
+// into the settings a procedure runs with, into the record and back, and into
+// the history's lines: every key lands in its own field, by name.
+TEST_F(Settings, EachTimingKeepsItsPlaceFromFileToProcedureToRecord) {
+    tmp.Write("config/TORVAN.ini",
+              "[MOTRONIC]\nCHART=301\nPULS=302\nGROUP=303\nSIGNAL=304\nACTIVATE_MOTRONIC=305\n"
+              "RESET_MOTRONIC=306\nIGNITION=307\nPULS_ABS=308\nENGINE_ON=309\nENGINE_OFF=310\n"
+              "ABS_SHORT=311\nABS_LONG=312\n");
+    const auto values = shell::ReadSetupValues(SettingsFile(Path()));
+    const diagnostics::SequenceSettings s = diagnostics::SettingsFromTimings(values.timing);
+    const struct {
+        int value;
+        int expected;
+        const char* storeKey;
+    } fields[] = {
+        {s.MaxPoints, 301, "MaxPoints"},           {s.TimeoutPulse, 302, "TimeoutPulse"},
+        {s.TimeoutGroup, 303, "TimeoutGroup"},     {s.TimeoutSignal, 304, "TimeoutSignal"},
+        {s.ActivateTime, 305, "ActivateTime"},     {s.ResetTime, 306, "ResetTime"},
+        {s.TimeoutIgnition, 307, "TimeoutIgnition"}, {s.TimeoutPulseABS, 308, "TimeoutPulseABS"},
+        {s.EngineOnDebounce, 309, "EngineOnDebounce"}, {s.EngineOffDebounce, 310, "EngineOffDebounce"},
+        {s.ResetAbsShort, 311, "ResetAbsShort"},   {s.ResetAbsLong, 312, "ResetAbsLong"},
+    };
+    const std::string text = record::SettingsText(s);
+    for (const auto& f : fields) {
+        EXPECT_EQ(f.value, f.expected) << f.storeKey;
+        EXPECT_NE(text.find(std::string(f.storeKey) + "=" + std::to_string(f.expected) + "\n"), std::string::npos)
+            << f.storeKey;
+    }
+    EXPECT_EQ(record::SettingsFromText(text), s);
+
+    // Written back: the saved keys under their own names, the two ABS lengths left to the file.
+    SettingsFile out(tmp.File("config/out.ini"));
+    shell::WriteSetupValues(out, values);
+    EXPECT_EQ(out.ReadInteger("MOTRONIC", "PULS_ABS", 0), 308);
+    EXPECT_EQ(out.ReadInteger("MOTRONIC", "ENGINE_OFF", 0), 310);
+    EXPECT_EQ(out.ReadString("MOTRONIC", "ABS_LONG", "none"), "none");
+
+    // The history names each with its caption and unit, for the procedures that use it.
+    i18n::ResetToGerman();
+    record::Entry entry;
+    entry.settings = s;
+    entry.kind = record::Kind::AbsReset;
+    EXPECT_EQ(record::TimingLines(entry),
+              (std::vector<std::string>{"Timeout Zündung: 307 ms", "Entprellung Motor an: 309 ms",
+                                        "Entprellung Motor aus: 310 ms", "ABS-Reset kurz: 311 ms",
+                                        "ABS-Reset lang: 312 ms"}));
+    entry.kind = record::Kind::MotronicReading;
+    const auto lines = record::TimingLines(entry);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Timeout Impuls: 302 \u00d7 50 ms"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Motronic aktivieren: 305 ms"), lines.end());
 }
 
 // A build tree keeps its settings beside the program, even where that folder
