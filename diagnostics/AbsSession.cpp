@@ -11,8 +11,8 @@ namespace diagnostics {
 using i18n::Text;
 
 AbsSession::AbsSession(adapter::AdapterPort& port, platform::TApplication& app, const SequenceSettings& settings,
-                       SessionView& view)
-    : DiagnosticSession(port, app, settings, view),
+                       SessionView& view, ResultSink& sink)
+    : DiagnosticSession(port, app, settings, view, sink),
       resetThread_([&app](std::function<void()> call) { app.Loop().Post(std::move(call)); }) {
     // On the worker's thread: the break starts and holds until the stop.
     resetThread_.OnExecute = [this](Worker& worker) {
@@ -167,7 +167,7 @@ Outcome AbsSession::StartResetLine() {
         return Outcome::BreakNotSupported;
     }
     if (workerLost_) return Outcome::AdapterLost;
-    view_.LineDriven(true);
+    sink_.LineDriven(true);
     return Outcome::Completed;
 }
 
@@ -177,7 +177,7 @@ Outcome AbsSession::ReleaseResetLine(bool reopen) {
     if (!resetByBreak_) return SwitchOutput(adapter::Output::One, false);
     resetThread_.Terminate();
     resetThread_.Finish(kWorkerMeet);
-    view_.LineDriven(false);
+    sink_.LineDriven(false);
     if (!reopen) return Outcome::Completed;
     // The break ends for certain with the port closed; the driver raises DTR
     // and RTS when it opens again, which must not drive the other outputs.

@@ -18,7 +18,7 @@ namespace diagnostics {
 class AbsSession : public DiagnosticSession {
 public:
     AbsSession(adapter::AdapterPort& port, platform::TApplication& app, const SequenceSettings& settings,
-               SessionView& view);
+               SessionView& view, ResultSink& sink);
     ~AbsSession() override;
 
     // The read button.

@@ -47,7 +47,6 @@ TDiagnosticForm::TDiagnosticForm(const std::string& caption, int width, int heig
 }
 
 void TDiagnosticForm::Finished(const Result& result) {
-    if (links_.finished) links_.finished(result);
     const bool reset = result.procedure == Procedure::MotronicReset || result.procedure == Procedure::AbsReset;
     // The question waits until the reset's sequence has returned, so that the
     // reading it offers can start.

@@ -45,14 +45,10 @@ struct DiagnosticLinks {
     std::function<int(int shortMs, int longMs)> askResetHold;
     // Before a reset: whether to clear (the user's answer; true when not asked).
     std::function<bool(Procedure reset)> confirmClear;
-    // Every procedure's result as it ends, to be kept.
-    std::function<void(const Result&)> finished;
     // After a reset that ended as planned: whether to read the memory again now.
     std::function<bool()> offerReadAgain;
-    // A procedure began; it switched an output on or off (kept as it goes,
-    // so that a killed program leaves a trace).
-    std::function<void(Procedure)> begun;
-    std::function<void(bool on)> lineDriven;
+    // Where the procedures are kept.
+    ResultSink& sink;
 };
 
 // The trace chart's background and line, as 0..255 components.
@@ -106,15 +102,9 @@ public:
     // The read and reset buttons given to UseButtons follow what can act.
     void EnableActions(const Actions& actions) override;
     bool ConfirmClear(Procedure reset) override { return !links_.confirmClear || links_.confirmClear(reset); }
-    // Hands the result on to be kept; after a completed reset, offers to read again.
+    // After a completed reset, offers to read again.
     void Finished(const Result& result) override;
     void CountDown(int ms) override { links_.popup.CountDown(ms); }
-    void Begun(Procedure procedure) override {
-        if (links_.begun) links_.begun(procedure);
-    }
-    void LineDriven(bool on) override {
-        if (links_.lineDriven) links_.lineDriven(on);
-    }
 
 protected:
     TDiagnosticForm(const std::string& caption, int width, int height, DiagnosticLinks links);

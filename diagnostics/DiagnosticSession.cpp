@@ -61,8 +61,8 @@ std::vector<std::string> FailureLines(Outcome outcome) {
 }
 
 DiagnosticSession::DiagnosticSession(adapter::AdapterPort& port, platform::TApplication& app,
-                                     const SequenceSettings& settings, SessionView& view)
-    : port_(port), app_(app), settings_(settings), view_(view), sampler_([this](int periods) { OnTick(periods); }) {}
+                                     const SequenceSettings& settings, SessionView& view, ResultSink& sink)
+    : port_(port), app_(app), settings_(settings), view_(view), sink_(sink), sampler_([this](int periods) { OnTick(periods); }) {}
 
 DiagnosticSession::Foreground::Foreground(DiagnosticSession& s) : s_(s) {
     ++s_.foreground_;
@@ -119,13 +119,14 @@ Result DiagnosticSession::Begin(Procedure procedure) {
     r.procedure = procedure;
     r.startedAt = app_.NowMs();
     r.settings = settings_;
-    view_.Begun(procedure);
+    sink_.Begun(procedure);
     return r;
 }
 
 void DiagnosticSession::Finish(Result& result, Outcome outcome) {
     result.outcome = outcome;
     result.endedAt = app_.NowMs();
+    sink_.Finished(result);
     view_.Finished(result);
 }
 
@@ -187,7 +188,7 @@ Outcome DiagnosticSession::Hold(int ms) {
 
 Outcome DiagnosticSession::SwitchOutput(adapter::Output output, bool on) {
     const Outcome o = Drive([&] { port_.Kind().Switch(port_.Line(), output, on); });
-    if (o == Outcome::Completed) view_.LineDriven(on);
+    if (o == Outcome::Completed) sink_.LineDriven(on);
     return o;
 }
 

@@ -6,6 +6,7 @@
 #include "diagnostics/Outcome.h"
 #include "diagnostics/Sampler.h"
 #include "diagnostics/SequenceSettings.h"
+#include "diagnostics/ResultSink.h"
 #include "diagnostics/SessionView.h"
 #include "platform/app/Application.h"
 #include "platform/app/Cancellation.h"
@@ -34,7 +35,7 @@ namespace diagnostics {
 class DiagnosticSession {
 public:
     DiagnosticSession(adapter::AdapterPort& port, platform::TApplication& app, const SequenceSettings& settings,
-                      SessionView& view);
+                      SessionView& view, ResultSink& sink);
     virtual ~DiagnosticSession() = default;
     DiagnosticSession(const DiagnosticSession&) = delete;
     DiagnosticSession& operator=(const DiagnosticSession&) = delete;
@@ -132,6 +133,7 @@ protected:
     platform::TApplication& app_;
     const SequenceSettings& settings_;
     SessionView& view_;
+    ResultSink& sink_;
     platform::Cancellation cancel_;
 
 private:

@@ -47,11 +47,8 @@ public:
     // The time left for the step shown, counting down from `ms`.
     virtual void CountDown(int /*ms*/) {}
     virtual void EnableActions(const Actions& actions) = 0;
-    // A procedure began; Finished follows, however it ends.
-    virtual void Begun(Procedure) {}
-    // The procedure switched an adapter output on (a line driven) or off.
-    virtual void LineDriven(bool /*on*/) {}
-    // A procedure ended (also when it was cancelled).
+    // A procedure ended (also when it was cancelled); the session's result
+    // sink has kept it already.
     virtual void Finished(const Result&) {}
 
     // Before a reset clears a fault memory: whether to go on (the user may

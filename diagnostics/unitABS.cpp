@@ -5,7 +5,7 @@
 #include "platform/app/Application.h"
 
 TFormABS::TFormABS(diagnostics::DiagnosticLinks links)
-    : TDiagnosticForm("ABS 1/2", 943, 513, std::move(links)), Session(links_.port, *platform::Application, Settings, *this) {
+    : TDiagnosticForm("ABS 1/2", 943, 513, std::move(links)), Session(links_.port, *platform::Application, Settings, *this, links_.sink) {
     Place(Memo1, 8, 8, 526, 81);
     Place(ECProgressBar1, 11, 54, 517, 33);
     ECProgressBar1.hide();

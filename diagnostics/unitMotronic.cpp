@@ -5,7 +5,7 @@
 #include "platform/app/Application.h"
 
 TFormMotronic::TFormMotronic(diagnostics::DiagnosticLinks links)
-    : TDiagnosticForm("Motronic (ECU)", 943, 524, std::move(links)), Session(links_.port, *platform::Application, Settings, *this) {
+    : TDiagnosticForm("Motronic (ECU)", 943, 524, std::move(links)), Session(links_.port, *platform::Application, Settings, *this, links_.sink) {
     Place(Memo1, 8, 8, 526, 81);
     Place(ECProgressBar1, 11, 54, 517, 33);
     ECProgressBar1.hide();

@@ -5,7 +5,7 @@
 #include "platform/app/Application.h"
 
 TFormTPS::TFormTPS(diagnostics::DiagnosticLinks links)
-    : TDiagnosticForm("TPS", 943, 513, std::move(links)), Session(links_.port, *platform::Application, Settings, *this) {
+    : TDiagnosticForm("TPS", 943, 513, std::move(links)), Session(links_.port, *platform::Application, Settings, *this, links_.sink) {
     Place(Memo1, 8, 0, 586, 56);
     PIN_1_LED.SetColors(0, 1, 0, 1, 0, 0);
     Place(PIN_1_LED, 600, 30, 24, 24);

@@ -120,10 +120,7 @@ std::unique_ptr<Window> MakeDiagnostic(TProgram& program) {
         program.Port(), program.Hint(), [&program] { program.OpenModule(Module::Setup); },
         [&program](int shortMs, int longMs) { return program.Query().Ask(shortMs, longMs); },
         [&program](diagnostics::Procedure reset) { return program.ConfirmClear(reset); },
-        [&program](const diagnostics::Result& result) { program.KeepResult(result); },
-        [&program] { return program.OfferReadAgain(); },
-        [&program](diagnostics::Procedure procedure) { program.ProcedureBegun(procedure); },
-        [&program](bool on) { program.Recorder().LineDriven(on); }});
+        [&program] { return program.OfferReadAgain(); }, program});
 }
 }  // namespace
 
@@ -155,13 +152,15 @@ bool TProgram::Made(Module module) const {
     return false;
 }
 
-void TProgram::ProcedureBegun(diagnostics::Procedure procedure) {
+void TProgram::Begun(diagnostics::Procedure procedure) {
     recorder_.Begin(RecordContext(), procedure);
     heartbeat_.SetEnabled(true);
     if (recorder_.WaitingCount() > 0) retryRecords_.SetEnabled(true);
 }
 
-void TProgram::KeepResult(const diagnostics::Result& result) {
+void TProgram::LineDriven(bool on) { recorder_.LineDriven(on); }
+
+void TProgram::Finished(const diagnostics::Result& result) {
     recorder_.Keep(RecordContext(), result);
     if (recorder_.WaitingCount() > 0) retryRecords_.SetEnabled(true);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "adapter/AdapterPort.h"
+#include "diagnostics/ResultSink.h"
 #include "diagnostics/SequenceSettings.h"
 #include "platform/app/TTimer.h"
 #include "platform/audio/AudioOutput.h"
@@ -47,7 +48,7 @@ struct ProgramParts {
 //
 // One exists per program run (or test); the application object must exist
 // before it and outlive it.
-class TProgram : public MainHost {
+class TProgram : public MainHost, public diagnostics::ResultSink {
 public:
     explicit TProgram(ProgramParts parts);
     ~TProgram() override;
@@ -56,10 +57,12 @@ public:
 
     // Shows the main window; its start-up step follows 100 ms later.
     void Show();
-    // A procedure's result, to be kept (and tried again while it waits).
-    void KeepResult(const diagnostics::Result& result);
-    // A diagnostic procedure began: kept as pending, with a heartbeat while it runs.
-    void ProcedureBegun(diagnostics::Procedure procedure);
+    // The diagnostic sessions' result sink. A procedure began: kept as
+    // pending, with a heartbeat while it runs; it drove or let go of a line;
+    // it ended: its result kept (and tried again while it waits).
+    void Begun(diagnostics::Procedure procedure) override;
+    void LineDriven(bool on) override;
+    void Finished(const diagnostics::Result& result) override;
     // The program ends: results still waiting are written, or else saved to a
     // file of their own that the next start merges into the history. What
     // to tell the user ("" when nothing waited).

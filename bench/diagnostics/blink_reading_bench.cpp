@@ -125,7 +125,12 @@ Figures OneReading(const Simulator& sim, adapter::AdapterPort& port) {
     auto& app = *platform::Application;
     diagnostics::SequenceSettings settings;
     NotesView view;
-    diagnostics::MotronicSession session(port, app, settings, view);
+    struct : diagnostics::ResultSink {
+        void Begun(diagnostics::Procedure) override {}
+        void LineDriven(bool) override {}
+        void Finished(const diagnostics::Result&) override {}
+    } nowhere;  // nothing is kept: only the timing counts
+    diagnostics::MotronicSession session(port, app, settings, view, nowhere);
     if (!session.Startup(false)) return {};
     // Ignition on when the pop-up asks for the engine start.
     view.onHint = [&](int step) {

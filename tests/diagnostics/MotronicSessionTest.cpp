@@ -330,11 +330,20 @@ TEST_P(MotronicReset, HoldsTheLineAndSaysDoneOnlyAtTheEnd) {
     for (std::size_t i = 0; i < bar.size(); ++i) EXPECT_EQ(bar[i], static_cast<double>(i));
     EXPECT_FALSE(view.lamps[2]);
     EXPECT_EQ(bike.StoredCodes(), Lines{"4444"});
+    // The result sink had it all as it went: the start, the line, the end.
+    EXPECT_EQ(sink.begun, std::vector<Procedure>{Procedure::MotronicReset});
+    ASSERT_FALSE(sink.driven.empty());
+    EXPECT_TRUE(sink.driven.front());
+    EXPECT_FALSE(sink.driven.back());
+    ASSERT_EQ(sink.results.size(), 1u);
+    EXPECT_EQ(sink.results[0].outcome, Outcome::Completed);
 
     bike.SetIgnition(Now(), false);
     ReadAll();
     EXPECT_EQ(view.memo, Lines{"Kein Fehler"});
     EXPECT_EQ(Reading().codes, Lines{"4444"});
+    ASSERT_EQ(sink.results.size(), 2u);
+    EXPECT_EQ(sink.results[1].codes, Lines{"4444"});
 }
 
 // The rider misses the ignition: output 1 goes off at once, the memo says

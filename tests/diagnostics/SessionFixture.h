@@ -179,7 +179,17 @@ private:
     int queries_ = 0;
 };
 
-// A session of type S on the fake port, with the recording view.
+// Keeps what a session hands to be recorded, as the program's recorder would.
+struct RecordingSink : diagnostics::ResultSink {
+    void Begun(diagnostics::Procedure p) override { begun.push_back(p); }
+    void LineDriven(bool on) override { driven.push_back(on); }
+    void Finished(const diagnostics::Result& r) override { results.push_back(r); }
+    std::vector<diagnostics::Procedure> begun;
+    std::vector<bool> driven;
+    std::vector<diagnostics::Result> results;
+};
+
+// A session of type S on the fake port, with the recording view and sink.
 template <class S>
 class SessionTest : public ::testing::Test {
 protected:
@@ -197,7 +207,7 @@ protected:
         bike.SetConnector(socket);
         adapter::DetectAdapter(*link);
         ASSERT_EQ(link->Kind().Key(), adapter == simulator::AdapterType::Smart ? "smart" : "basic");
-        session = std::make_unique<S>(*link, *virtualApp.app, settings, view);
+        session = std::make_unique<S>(*link, *virtualApp.app, settings, view, sink);
         ASSERT_TRUE(session->Startup(false));
     }
     Millis Now() const { return loop->NowMs(); }
@@ -266,6 +276,7 @@ protected:
     std::unique_ptr<adapter::AdapterPort> link;
     diagnostics::SequenceSettings settings;
     RecordingView view{*loop};
+    RecordingSink sink;
     std::unique_ptr<S> session;
 
 private:
