@@ -17,6 +17,8 @@ public:
     // A language was applied: every other window takes its texts, and GTK's
     // own dialogs speak it.
     virtual void LanguageApplied(int language) = 0;
+    // The model the main window shows now: an index into its catalogue, -1 for none.
+    virtual void ModelShown(int model) = 0;
     // The tone volume (0..10) the settings keep.
     virtual void SetVolume(double volume) = 0;
     virtual double Volume() const = 0;

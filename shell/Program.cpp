@@ -229,6 +229,7 @@ void TProgram::StartUp() {
 }
 
 void TProgram::LanguageApplied(int language) {
+    language_ = language;
     // GTK's own dialogs (files, printing) follow the chosen language too.
     i18n::UseLanguageForLibraries(language);
     if (tacho_) {
@@ -248,7 +249,7 @@ record::SessionInfo TProgram::RecordContext() const {
     if (port_.Active()) s.adapterKind = std::string(port_.Kind().Key());
     if (!connection_.Status().failed) s.adapterName = connection_.Status().text;
     s.port = port_.Device;
-    s.language = i18n::FallbackCode(i18n::LanguageCode(main_->ComboBox1.ItemIndex()));
+    s.language = i18n::FallbackCode(i18n::LanguageCode(language_));
     if (const auto* model = main_->SelectedModel()) {
         s.modelSection = std::to_string(model->Section);
         s.modelName = model->Name;
@@ -301,10 +302,9 @@ void TProgram::OpenTacho() {
         tachoModel_.reset();
     }
     // The model chosen in the main window, given again only when it changed.
-    const int model = main_->ComboBox3.get_active_row_number();
-    if (tachoModel_ != model) {
+    if (tachoModel_ != model_) {
         tacho.ShowModel(main_->SelectedModel(), main_->SelectedModelPicture());
-        tachoModel_ = model;
+        tachoModel_ = model_;
     }
     tacho.ShowModal();
     volume_ = tacho.Volume();

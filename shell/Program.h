@@ -105,6 +105,7 @@ public:
     void OpenModule(Module module) override;
     void StartUp() override;
     void LanguageApplied(int language) override;
+    void ModelShown(int model) override { model_ = model; }
     void SetVolume(double volume) override;
     double Volume() const override { return volume_; }
     void ReleaseAdapter() override;
@@ -127,6 +128,8 @@ private:
     platform::TTimer heartbeat_{5000};  // while a procedure runs
     // The model and final drives the speedometer window was last given.
     std::optional<int> tachoModel_;
+    int language_ = 1;  // the language applied last
+    int model_ = -1;    // the model the main window shows
     bool tachoDrivesGiven_ = false;
 
     // Windows last: they go first, while the port is still there.

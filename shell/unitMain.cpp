@@ -200,6 +200,7 @@ const shell::TModel* TForm1::SelectedModel() const {
 void TForm1::ShowModel(int k) {
     const shell::TModel* m =
         (k >= 0 && static_cast<std::size_t>(k) < Models.size()) ? &Models[static_cast<std::size_t>(k)] : nullptr;
+    host_.ModelShown(m ? k : -1);
     if (!m) {
         // Nothing to show: an empty catalogue leaves only the modules that need no model.
         Image1.Clear();

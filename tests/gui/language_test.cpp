@@ -287,3 +287,19 @@ TEST_F(Languages, IconButtonCaptionsFitTheirButton) {
     EXPECT_FALSE(about.get_has_tooltip());
     EXPECT_EQ(about.get_label(), "Info");
 }
+
+// The owner knows the language and model from what the main window reported,
+// and the record takes them from there.
+TEST_F(Languages, TheRecordTakesLanguageAndModelFromTheOwner) {
+    InstallData();
+    InstallLanguagesAndDocs();
+    Start();
+    Main().ComboBox1.SelectByUser(2);
+    Main().ComboBox3.set_active(1);
+    auto context = Program().RecordContext();
+    EXPECT_EQ(context.language, "fr");
+    EXPECT_EQ(context.modelName, Main().Models.at(1).Name);
+    Main().ComboBox1.SelectByUser(9);
+    context = Program().RecordContext();
+    EXPECT_EQ(context.language, "che");
+}
