@@ -281,6 +281,8 @@ constexpr Entry kEntries[] = {
     {"schema.ground_use", "gemeinsame Signalmasse"},
     {"schema.smart", "Smart-Adapter"},
     {"schema.smart_commands", "Textbefehle:"},
+    {"about.thanks", "Danke an alle, die diese Motorräder am Laufen halten und bei diesem Werkzeug geholfen haben."},
+    {"about.supporters", "Unterstützer:\n  die Samstagswerkstatt, für die Testmotorräder\n  die Schaltplan-Archivare des Forums\n  alle, die Blinkcode-Aufnahmen geschickt haben\n  die Übersetzer aller elf Sprachen\n  die Fahrer, die die Adapter unterwegs getestet haben"},
 };
 
 std::vector<std::string>& CurrentValues() {

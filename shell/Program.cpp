@@ -16,7 +16,7 @@
 #include "setup/PortScan.h"
 #include "setup/StandardColors.h"
 #include "setup/unitAbfrage.h"
-#include "setup/unitAbout.h"
+#include "setup/AboutWindow.h"
 #include "setup/unitSetup.h"
 #include "shell/HistoryCommand.h"
 #include "shell/SettingsReport.h"
@@ -85,8 +85,8 @@ THistoryForm& TProgram::History() {
     return *history_;
 }
 
-TFormAbout& TProgram::About() {
-    if (!about_) about_ = std::make_unique<TFormAbout>();
+AboutWindow& TProgram::About() {
+    if (!about_) about_ = std::make_unique<AboutWindow>();
     return *about_;
 }
 
@@ -240,6 +240,7 @@ void TProgram::LanguageApplied(int language) {
     if (abs_) abs_->ApplyCaptions();
     if (tps_) tps_->ApplyCaptions();
     if (hint_) hint_->ApplyCaptions();
+    if (about_) about_->ApplyCaptions();
     if (history_) history_->ApplyCaptions();
 }
 

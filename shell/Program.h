@@ -22,7 +22,7 @@ class TFormHint;
 class TFormABS;
 class TFormTPS;
 class TFormSetup;
-class TFormAbout;
+class AboutWindow;
 class TFormAbfrage;
 class THistoryForm;
 namespace diagnostics {
@@ -78,7 +78,7 @@ public:
     TFormTPS& Tps();
     TFormHint& Hint();
     TFormSetup& Setup();
-    TFormAbout& About();
+    AboutWindow& About();
     TFormAbfrage& Query();
     THistoryForm& History();
     // Whether a window has been made (a run that never opens it never does).
@@ -136,7 +136,7 @@ private:
     std::unique_ptr<TFormHint> hint_;
     std::unique_ptr<TFormAbfrage> query_;
     std::unique_ptr<THistoryForm> history_;
-    std::unique_ptr<TFormAbout> about_;
+    std::unique_ptr<AboutWindow> about_;
     std::unique_ptr<TFormSetup> setup_;
     std::unique_ptr<TFormTacho> tacho_;
     std::unique_ptr<TFormMotronic> motronic_;

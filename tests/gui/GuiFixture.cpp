@@ -13,7 +13,7 @@
 #include "diagnostics/unitTPS.h"
 #include "platform/audio/FakeAudioOutput.h"
 #include "setup/unitAbfrage.h"
-#include "setup/unitAbout.h"
+#include "setup/AboutWindow.h"
 #include "setup/unitSetup.h"
 #include "shell/unitMain.h"
 #include "speedometer/unitTacho.h"
@@ -53,7 +53,7 @@ TFormHint& GuiFixture::Hint() { return Program().Hint(); }
 TFormABS& GuiFixture::Abs() { return Program().Abs(); }
 TFormTPS& GuiFixture::Tps() { return Program().Tps(); }
 TFormSetup& GuiFixture::SetupForm() { return Program().Setup(); }
-TFormAbout& GuiFixture::About() { return Program().About(); }
+AboutWindow& GuiFixture::About() { return Program().About(); }
 TFormAbfrage& GuiFixture::Query() { return Program().Query(); }
 adapter::AdapterPort& GuiFixture::Port() { return Program().Port(); }
 

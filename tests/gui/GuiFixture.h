@@ -23,7 +23,7 @@ class TFormHint;
 class TFormABS;
 class TFormTPS;
 class TFormSetup;
-class TFormAbout;
+class AboutWindow;
 class TFormAbfrage;
 
 // The real windows on virtual time: a temporary program directory with the
@@ -65,7 +65,7 @@ protected:
     static TFormABS& Abs();
     static TFormTPS& Tps();
     static TFormSetup& SetupForm();
-    static TFormAbout& About();
+    static AboutWindow& About();
     static TFormAbfrage& Query();
     static adapter::AdapterPort& Port();
 

@@ -11,6 +11,7 @@
 #include "diagnostics/unitABS.h"
 #include "diagnostics/unitMotronic.h"
 #include "diagnostics/unitTPS.h"
+#include "setup/AboutWindow.h"
 #include "setup/unitSetup.h"
 #include "i18n/HelpDocuments.h"
 #include "i18n/Languages.h"
@@ -238,6 +239,12 @@ TEST_F(Languages, GermanWindowsShowNoEnglishCaption) {
                                                  "In Emergency case, press the default button and pray :-)",
                                                  "Set default values", "Engine ON Debounce", "READ ABS", "Read TPS",
                                                  "Close", "About", "Setup", "eMail"}));
+    EXPECT_EQ(About().get_title(), "About");
+    EXPECT_EQ(About().thanksLabel.get_text().substr(0, 9), "Thank you");
+    Main().ComboBox1.SelectByUser(0);
+    EXPECT_EQ(About().get_title(), "Info");
+    EXPECT_EQ(About().thanksLabel.get_text().substr(0, 5), "Danke");
+    EXPECT_EQ(About().supportersLabel.get_text().substr(0, 13), "Unterstützer:");
 }
 
 // GTK's own dialogs (the file chooser, printing) and its stock buttons follow

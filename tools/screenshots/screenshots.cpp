@@ -33,6 +33,7 @@
 #include "i18n/ResourceStrings.h"
 #include "adapter/unitHint.h"
 #include "record/unitHistory.h"
+#include "setup/AboutWindow.h"
 #include "setup/unitSetup.h"
 #include "platform/app/Application.h"
 #include "platform/app/Desktop.h"
@@ -232,6 +233,7 @@ private:
         Speedometer();
         History();
         Setup();
+        About();
         Hint();
     }
     std::string Name(const std::string& window) const { return window + suffix_ + ".png"; }
@@ -360,6 +362,15 @@ private:
         });
     }
 
+    // The about window, opened from the main window.
+    void About() {
+        auto& p = *program_;
+        OpenModal(p.Main().BitBtn7, [&p]() -> platform::TForm& { return p.About(); }, [&] {
+            RunFor(100);
+            camera_.Grab(p.About(), Name("about"));
+        });
+    }
+
     // The instruction pop-up asking for the ignition, its seconds counting down.
     void Hint() {
         auto& hint = program_->Hint();
@@ -392,8 +403,8 @@ int main(int argc, char** argv) {
     if (args.empty() || args.size() > 2 || args[0].rfind("-", 0) == 0) {
         std::fprintf(stderr,
                      "usage: torvan-screenshots [--check] OUTDIR [APPDIR]\n"
-                     "Saves main.png, motronic.png, abs.png, tps.png, speedometer.png, history.png, setup.png and\n"
-                     "hint.png (English) and the same as NAME_<language>.png for every other language in OUTDIR; with --check, compares\n"
+                     "Saves main.png, motronic.png, abs.png, tps.png, speedometer.png, history.png, setup.png,\n"
+                     "about.png and hint.png (English) and the same as NAME_<language>.png for every other language in OUTDIR; with --check, compares\n"
                      "what the windows draw with the pictures in OUTDIR pixel by pixel instead (exit 1 when\n"
                      "any differs). APPDIR is the program's run-time tree (default: the build tree's).\n");
         return 2;
