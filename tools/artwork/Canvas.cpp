@@ -41,6 +41,12 @@ Canvas::~Canvas() {
     cairo_surface_destroy(surface_);
 }
 
+void Canvas::Fill(Rgb colour) const {
+    cairo_rectangle(cr_, 0, 0, width_, height_);
+    SetColour(cr_, colour);
+    cairo_fill(cr_);
+}
+
 void Canvas::Save(const std::filesystem::path& file) const {
     if (const cairo_status_t st = cairo_status(cr_); st != CAIRO_STATUS_SUCCESS) {
         throw std::runtime_error("drawing " + file.string() + " failed: " + cairo_status_to_string(st));

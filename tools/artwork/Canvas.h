@@ -44,6 +44,8 @@ public:
     cairo_t* Cr() const { return cr_; }
     int Width() const { return width_; }
     int Height() const { return height_; }
+    // Paints the whole picture in one colour (the background).
+    void Fill(Rgb colour) const;
 
     // Throws std::runtime_error when drawing or writing failed.
     void Save(const std::filesystem::path& file) const;

@@ -69,10 +69,8 @@ void WriteDial(const std::filesystem::path& outDir) {
     const auto dir = outDir / "images" / "tacho";
     EnsureDirectory(dir);
     Canvas canvas(kSize, kSize);
+    canvas.Fill(Hex(0x000000));
     cairo_t* cr = canvas.Cr();
-    cairo_rectangle(cr, 0, 0, kSize, kSize);
-    SetColour(cr, Hex(0x000000));
-    cairo_fill(cr);
     Scale(cr);
     Counters(cr);
     canvas.Save(dir / "dial.png");

@@ -190,10 +190,8 @@ void WriteSchemas(const std::filesystem::path& outDir, const std::filesystem::pa
         for (const std::string& file : i18n::TranslationFiles(dataDir.string() + "/", code))
             if (std::filesystem::exists(file)) i18n::ApplyPoFile(file);
         Canvas canvas(kWidth, kHeight);
+        canvas.Fill(Hex(0xFFFFFF));
         cairo_t* cr = canvas.Cr();
-        cairo_rectangle(cr, 0, 0, kWidth, kHeight);
-        SetColour(cr, Hex(0xFFFFFF));
-        cairo_fill(cr);
         Heading(cr);
         Pc(cr);
         Adapter(cr);
