@@ -46,6 +46,32 @@ void PutSlash(Gtk::Fixed& fixed, Gtk::Label& label, int x, int y) {
     platform::SetFont(label, "Verdana Bold 18");
 }
 
+// One tyre size as it is typed: the three captions over width / aspect and
+// rim, their top edge at `top`; the rim's caption `rimWidth` wide.
+struct TyreSizeEntry {
+    Gtk::Label &widthCaption, &aspectCaption, &rimCaption;
+    speedometer::SizeMaskEdit &width, &aspect, &rim;
+    Gtk::Label& slash;
+};
+void PutTyreSize(Gtk::Fixed& fixed, const TyreSizeEntry& e, int top, int rimWidth) {
+    PutLabel(fixed, e.widthCaption, "", 8, top, 136, 16);
+    PutLabel(fixed, e.aspectCaption, "", 150, top, 136, 16);
+    PutLabel(fixed, e.rimCaption, "", 292, top, rimWidth, 16);
+    PutWidget(fixed, e.width, 8, top + 18, 56, 30);
+    PutSlash(fixed, e.slash, 100, top + 14);
+    PutWidget(fixed, e.aspect, 150, top + 18, 56, 30);
+    PutWidget(fixed, e.rim, 292, top + 18, 56, 30);
+}
+
+// A tyre's diameter and circumference, captions at `top`, fields under them.
+void PutTyreFigures(Gtk::Fixed& fixed, Gtk::Label& diameterCaption, Gtk::Entry& diameter,
+                    Gtk::Label& circumferenceCaption, Gtk::Entry& circumference, int top) {
+    PutLabel(fixed, diameterCaption, "", 8, top, 136, 16);
+    PutWidget(fixed, diameter, 8, top + 16, 130, 24);
+    PutLabel(fixed, circumferenceCaption, "", 150, top, 136, 16);
+    PutWidget(fixed, circumference, 150, top + 16, 130, 24);
+}
+
 // The test speeds of the button column, top to bottom.
 constexpr int kSpeeds[] = {0, 25, 30, 50, 70, 90, 100, 130, 150, 180, 200, 240};
 
@@ -131,35 +157,17 @@ void TFormTacho::BuildTyreTabs() {
     PutWidget(TabSheet1, ComboBox1, 192, 148, 244, 26);
 
     // free tab
-    PutLabel(TabSheet2, Label30, "", 8, 8, 136, 16);
-    PutLabel(TabSheet2, Label31, "", 150, 8, 136, 16);
-    PutLabel(TabSheet2, Label33, "", 292, 8, 150, 16);
-    PutWidget(TabSheet2, MaskEdit4, 8, 26, 56, 30);
-    PutSlash(TabSheet2, FreeSlash, 100, 22);
-    PutWidget(TabSheet2, MaskEdit5, 150, 26, 56, 30);
-    PutWidget(TabSheet2, MaskEdit6, 292, 26, 56, 30);
+    PutTyreSize(TabSheet2, {Label30, Label31, Label33, MaskEdit4, MaskEdit5, MaskEdit6, FreeSlash}, 8, 150);
     PutLabel(TabSheet2, Label15, "", 8, 70, 200, 16);
     PutWidget(TabSheet2, Edit6, 8, 86, 200, 24);
-    PutLabel(TabSheet2, Label34, "", 8, 120, 136, 16);
-    PutWidget(TabSheet2, Edit7, 8, 136, 130, 24);
-    PutLabel(TabSheet2, Label35, "", 150, 120, 136, 16);
-    PutWidget(TabSheet2, Edit8, 150, 136, 130, 24);
+    PutTyreFigures(TabSheet2, Label34, Edit7, Label35, Edit8, 120);
 }
 
 // The new tyre's entries and the three result boxes under it.
 void TFormTacho::BuildNewTyre() {
     Gtk::Fixed& client = Client();
-    PutLabel(client, Label6, "", 8, 378, 136, 16);
-    PutLabel(client, Label8, "", 150, 378, 136, 16);
-    PutLabel(client, Label10, "", 292, 378, 160, 16);
-    PutWidget(client, MaskEdit1, 8, 396, 56, 30);
-    PutSlash(client, NewSlash, 100, 392);
-    PutWidget(client, MaskEdit2, 150, 396, 56, 30);
-    PutWidget(client, MaskEdit3, 292, 396, 56, 30);
-    PutLabel(client, Label36, "", 8, 436, 136, 16);
-    PutWidget(client, Edit9, 8, 452, 130, 24);
-    PutLabel(client, Label39, "", 150, 436, 136, 16);
-    PutWidget(client, Edit10, 150, 452, 130, 24);
+    PutTyreSize(client, {Label6, Label8, Label10, MaskEdit1, MaskEdit2, MaskEdit3, NewSlash}, 378, 160);
+    PutTyreFigures(client, Label36, Edit9, Label39, Edit10, 436);
     PutLabel(client, Label7, "", 8, 486, 449, 16);
     const struct {
         Gtk::Frame* frame;
