@@ -5,21 +5,11 @@
 #include "adapter/CrashRelease.h"
 #include "adapter/Detection.h"
 #include "i18n/ResourceStrings.h"
-#include "platform/app/Application.h"
 
 namespace adapter {
 
 using platform::SerialError;
 using platform::SerialFailure;
-
-namespace {
-
-platform::TApplication& App() {
-    if (!platform::Application) throw std::logic_error("adapter operation without an application object");
-    return *platform::Application;
-}
-
-}  // namespace
 
 AdapterPort::AdapterPort(std::unique_ptr<platform::SerialPort> port) : port_(std::move(port)) {
     if (!port_) throw std::invalid_argument("AdapterPort needs a port");
@@ -70,14 +60,14 @@ bool detecting = false;
 
 bool DetectionUnderWay() { return detecting; }
 
-std::string DetectAdapter(AdapterPort& port) {
+std::string DetectAdapter(AdapterPort& port, platform::TApplication& app) {
     port.SetActive(false);
     port.SetActive(true);
     port.Line().Write(kCmdIdentify);
-    App().Sleep(100);
+    app.Sleep(100);
     detecting = true;
     UpdateCrashRelease(port);
-    App().ProcessMessages();
+    app.ProcessMessages();
     detecting = false;
     // An ending handled in those events released and closed the port: the
     // answer no longer matters and nothing may open the port again.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "adapter/Adapter.h"
+#include "platform/app/Application.h"
 #include "platform/serial/SerialPort.h"
 
 namespace adapter {
@@ -55,9 +56,10 @@ bool SetPortActive(AdapterPort& port, bool Active);
 
 // Reopens the port with its current Device (a failure throws SerialError and
 // leaves the port and its adapter as they were), sends identify, waits
-// 100 ms and looks once for an answer: an answer is a smart adapter, none a
-// basic one. Returns the adapter's name and makes the port use it.
-std::string DetectAdapter(AdapterPort& port);
+// 100 ms on `app`'s clock and looks once for an answer: an answer is a smart
+// adapter, none a basic one. Returns the adapter's name and makes the port
+// use it.
+std::string DetectAdapter(AdapterPort& port, platform::TApplication& app);
 
 // One look at all three inputs through the port's adapter. No events are
 // dispatched meanwhile, so no other exchange can start inside this one and

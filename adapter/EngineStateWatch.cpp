@@ -15,8 +15,8 @@ namespace {
 
 // The confirming reading after a debounce: at most one exchange per look
 // interval however fast "no answer" comes; a silent adapter gets its second.
-std::optional<WaitResult> Confirm(const InputWatch& watch, const std::function<bool(const InputsReading&)>& atLevel) {
-    auto& app = *platform::Application;
+std::optional<WaitResult> Confirm(platform::TApplication& app, const InputWatch& watch,
+                                  const std::function<bool(const InputsReading&)>& atLevel) {
     const platform::Millis from = app.NowMs();
     for (platform::Millis attempt = from;; attempt += kLookMs) {
         if (!app.WaitTill(attempt, watch.Cancel)) return WaitResult::Cancelled;
@@ -33,8 +33,8 @@ std::optional<WaitResult> Confirm(const InputWatch& watch, const std::function<b
 
 }  // namespace
 
-WaitResult WaitForInput(const InputWatch& watch, Input input, bool awaitInactive, int timeoutMs) {
-    auto& app = *platform::Application;
+WaitResult WaitForInput(platform::TApplication& app, const InputWatch& watch, Input input, bool awaitInactive,
+                        int timeoutMs) {
     if (timeoutMs <= 0) return WaitResult::TimedOut;
     const auto atLevel = [&](const InputsReading& r) { return !r.inputs.Active(input) == awaitInactive; };
     const platform::Millis start = app.NowMs();
@@ -61,7 +61,7 @@ WaitResult WaitForInput(const InputWatch& watch, Input input, bool awaitInactive
                 if (debounce > 0 && !app.WaitTill(now + debounce, watch.Cancel))
                     result = WaitResult::Cancelled;
                 else
-                    result = Confirm(watch, atLevel);
+                    result = Confirm(app, watch, atLevel);
                 if (watch.ShowBlink) watch.ShowBlink(false);
                 if (result) return *result;
                 now = app.NowMs();

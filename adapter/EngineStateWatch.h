@@ -29,7 +29,7 @@ struct InputWatch {
 };
 
 // Waits until `input` reads inactive (awaitInactive) or active, for at
-// most timeoutMs, timed on the application's clock. The pin is looked at
+// most timeoutMs, timed on `app`'s clock. The pin is looked at
 // 100 ms after the start and every 100 ms after that, while less than
 // timeoutMs have passed; a look that takes longer (a slow adapter) merges the
 // looks it overran. A look at the awaited level is confirmed by one more
@@ -45,6 +45,7 @@ struct InputWatch {
 // without one ends the wait as Silent. The wait dispatches events while it
 // sleeps, so windows stay live, and ends within one look of the program
 // ending or `watch.Cancel` being set.
-WaitResult WaitForInput(const InputWatch& watch, Input input, bool awaitInactive, int timeoutMs);
+WaitResult WaitForInput(platform::TApplication& app, const InputWatch& watch, Input input, bool awaitInactive,
+                        int timeoutMs);
 
 }  // namespace adapter

@@ -152,7 +152,7 @@ Outcome DiagnosticSession::AwaitIgnition(adapter::Input input, bool awaitInactiv
     view_.CountDown(settings_.TimeoutIgnition);
     const adapter::InputWatch watch{[this] { return Read(); }, settings_.EngineOnDebounce, settings_.EngineOffDebounce,
                                   [this](bool on) { view_.ShowBlink(on); }, &cancel_};
-    switch (adapter::WaitForInput(watch, input, awaitInactive, settings_.TimeoutIgnition)) {
+    switch (adapter::WaitForInput(app_, watch, input, awaitInactive, settings_.TimeoutIgnition)) {
         case adapter::WaitResult::Reached: return Outcome::Completed;
         case adapter::WaitResult::TimedOut:
             return awaitInactive ? Outcome::IgnitionOnTimeout : Outcome::IgnitionOffTimeout;

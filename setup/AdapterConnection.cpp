@@ -58,7 +58,7 @@ bool AdapterConnection::TryConnect(const std::string& portText) {
     try {
         adapter::SetPortActive(port_, false);
         port_.Device = PortDevice(portText);
-        const std::string name = adapter::DetectAdapter(port_);
+        const std::string name = adapter::DetectAdapter(port_, app_);
         if (!adapter::SetPortActive(port_, true)) {
             const auto error = port_.TakeError();
             ShowFailure(error ? Reason(*error) : std::string());

@@ -195,7 +195,7 @@ int main(int argc, char** argv) {
         adapter::AdapterPort port(std::make_unique<platform::PosixSerialPort>());
         port.Device = (dir / "ttyUSB0").string();
         try {
-            if (adapter::DetectAdapter(port) != "TORVAN Smart") {
+            if (adapter::DetectAdapter(port, app) != "TORVAN Smart") {
                 std::fprintf(stderr, "the simulated smart adapter did not answer\n");
                 return 1;
             }

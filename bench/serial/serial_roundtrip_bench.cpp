@@ -66,7 +66,7 @@ int main() {
         sim.SetReplyDelay(0);
         adapter::AdapterPort port(std::make_unique<platform::PosixSerialPort>());
         port.Device = sim.SlavePath();
-        const std::string name = adapter::DetectAdapter(port);
+        const std::string name = adapter::DetectAdapter(port, app);
         if (!port.Kind().AnswersCommands()) {
             std::fprintf(stderr, "the simulator was not detected (got \"%s\")\n", name.c_str());
             return 1;

@@ -85,7 +85,7 @@ TEST_P(Identify, NameAndKindFromTheOneLook) {
     auto& port = Connect(peer);
     port.Use(c.smart ? adapter::BasicAdapter() : adapter::SmartAdapter());  // must be overwritten
     const Millis start = Now();
-    EXPECT_EQ(adapter::DetectAdapter(port), c.adapterName);
+    EXPECT_EQ(adapter::DetectAdapter(port, app), c.adapterName);
     EXPECT_EQ(&port.Kind(), c.smart ? &adapter::SmartAdapter() : &adapter::BasicAdapter());
     EXPECT_EQ(Now() - start, 100);  // one fixed wait
     EXPECT_TRUE(port.Active());
@@ -114,7 +114,7 @@ TEST_F(AdapterTest, DetectReopensAndDropsADrivenOutput) {
     ASSERT_TRUE(bike.Output(Now(), 1));
     fake->Log.clear();
 
-    EXPECT_EQ(adapter::DetectAdapter(port), "TORVAN Basic");
+    EXPECT_EQ(adapter::DetectAdapter(port, app), "TORVAN Basic");
     ASSERT_GE(fake->Log.size(), 3u);
     EXPECT_EQ(fake->Log[0].kind, Kind::Close);
     EXPECT_EQ(fake->Log[1], (FakeSerialPort::Event{0, Kind::DTR, "", false}));
@@ -128,7 +128,7 @@ TEST_F(AdapterTest, DetectPassesOpenFailureOnAndKeepsTheKind) {
     fake->FailOpen("/dev/ttyUSB7", SerialFailure::Busy);
     port.Use(adapter::SmartAdapter());
     try {
-        adapter::DetectAdapter(port);
+        adapter::DetectAdapter(port, app);
         FAIL() << "no error";
     } catch (const SerialError& e) {
         EXPECT_EQ(adapter::SerialErrorReason(e), i18n::Text("setup.busy"));
@@ -383,7 +383,7 @@ TEST(AdapterPortSwitch, SetActiveOpensTheDeviceOnlyWhenClosed) {
 TEST_F(AdapterTest, SmartBikeEndToEnd) {
     simulator::Bike bike;  // smart adapter, engine unit socket, ignition off
     auto& port = Connect(bike);
-    EXPECT_EQ(adapter::DetectAdapter(port), "TORVAN Smart");
+    EXPECT_EQ(adapter::DetectAdapter(port, app), "TORVAN Smart");
     ASSERT_EQ(&port.Kind(), &adapter::SmartAdapter());
     EXPECT_TRUE(adapter::SetPortActive(port, true));
     EXPECT_TRUE(ReadsActive(port, Input::Two)) << "ignition off reads active";
@@ -401,7 +401,7 @@ TEST_F(AdapterTest, SmartBikeEndToEnd) {
 TEST_F(AdapterTest, BasicBikeEndToEnd) {
     simulator::Bike bike({.adapter = simulator::AdapterType::Basic, .connector = simulator::Connector::Abs});
     auto& port = Connect(bike);
-    EXPECT_EQ(adapter::DetectAdapter(port), "TORVAN Basic");
+    EXPECT_EQ(adapter::DetectAdapter(port, app), "TORVAN Basic");
     EXPECT_TRUE(adapter::SetPortActive(port, true));
     EXPECT_FALSE(bike.Output(Now(), 1));
     EXPECT_FALSE(bike.Output(Now(), 3));

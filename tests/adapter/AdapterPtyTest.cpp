@@ -29,7 +29,7 @@ protected:
 };
 
 TEST_F(AdapterOverPty, DetectThenReadPins) {
-    EXPECT_EQ(adapter::DetectAdapter(port), "TORVAN Smart");
+    EXPECT_EQ(adapter::DetectAdapter(port, app), "TORVAN Smart");
     EXPECT_EQ(port.Kind().Key(), "smart");
     EXPECT_TRUE(adapter::SetPortActive(port, true));
     // Engine unit socket, ignition off: diagnosis line idle (active), ignition sense active.
@@ -53,7 +53,7 @@ TEST_F(AdapterOverPty, DetectThenReadPins) {
 
 TEST_F(AdapterOverPty, LateIdentifyCountsAsBasicAndItsLineWaits) {
     sim.SetReplyDelay(200);
-    EXPECT_EQ(adapter::DetectAdapter(port), "TORVAN Basic");
+    EXPECT_EQ(adapter::DetectAdapter(port, app), "TORVAN Basic");
     EXPECT_EQ(port.Kind().Key(), "basic");
     // Taken for a basic adapter: the pins are the modem lines, which a pty lacks.
     EXPECT_FALSE(adapter::ReadInputs(port).inputs.Active(adapter::Input::Two));
@@ -65,7 +65,7 @@ TEST_F(AdapterOverPty, LateIdentifyCountsAsBasicAndItsLineWaits) {
 // A stray line (or the start of one) waiting before a query is dropped: the
 // answer is the simulator's own, ignition off on the engine unit socket.
 TEST_F(AdapterOverPty, StrayLinesBeforeAQueryAreDropped) {
-    EXPECT_EQ(adapter::DetectAdapter(port), "TORVAN Smart");
+    EXPECT_EQ(adapter::DetectAdapter(port, app), "TORVAN Smart");
     for (const std::string stray : {"=5001\r\n", "=5001\r\n=5001\r\n", "=50"}) {
         sim.Inject(stray);
         AwaitLine();
@@ -78,7 +78,7 @@ TEST_F(AdapterOverPty, StrayLinesBeforeAQueryAreDropped) {
 // Replies as slow as a USB serial chip's latency timer (16 ms by default) or
 // slower still are taken as they arrive, each the answer to its own query.
 TEST_F(AdapterOverPty, SlowRepliesAreEachTheirQuerysAnswer) {
-    EXPECT_EQ(adapter::DetectAdapter(port), "TORVAN Smart");
+    EXPECT_EQ(adapter::DetectAdapter(port, app), "TORVAN Smart");
     for (const platform::Millis delay : {16, 30, 80}) {
         SCOPED_TRACE(delay);
         sim.SetReplyDelay(delay);
@@ -94,7 +94,7 @@ TEST_F(AdapterOverPty, SlowRepliesAreEachTheirQuerysAnswer) {
 // An unplugged adapter is a lost port, whatever its kind: the smart one's
 // query fails, the basic one's modem lines answer EIO.
 TEST_F(AdapterOverPty, UnplugDuringUseIsLost) {
-    EXPECT_EQ(adapter::DetectAdapter(port), "TORVAN Smart");
+    EXPECT_EQ(adapter::DetectAdapter(port, app), "TORVAN Smart");
     sim.HangUp();
     EXPECT_EQ(adapter::ReadInputs(port).status, adapter::ReadStatus::Lost);
     const auto error = port.TakeError();
@@ -102,7 +102,7 @@ TEST_F(AdapterOverPty, UnplugDuringUseIsLost) {
     EXPECT_EQ(error->reason, platform::SerialFailure::Unplugged);
     EXPECT_FALSE(port.Active());
     try {
-        adapter::DetectAdapter(port);
+        adapter::DetectAdapter(port, app);
         FAIL() << "reopened a hung-up pty";
     } catch (const platform::SerialError& e) {
         EXPECT_FALSE(adapter::SerialErrorReason(e).empty());
@@ -115,7 +115,7 @@ TEST(AdapterOverPtyBasic, UnplugOfABasicAdapterIsLost) {
     sim.SetReplyDelay(500);  // answers too late: taken for a basic adapter
     AdapterPort port{std::make_unique<platform::PosixSerialPort>()};
     port.Device = sim.SlavePath();
-    EXPECT_EQ(adapter::DetectAdapter(port), "TORVAN Basic");
+    EXPECT_EQ(adapter::DetectAdapter(port, app), "TORVAN Basic");
     EXPECT_EQ(adapter::ReadInputs(port).status, adapter::ReadStatus::Reading) << "a pty's missing modem lines read inactive";
     sim.HangUp();
     EXPECT_EQ(adapter::ReadInputs(port).status, adapter::ReadStatus::Lost);
@@ -129,13 +129,13 @@ TEST_F(AdapterOverPty, IdentifyReplyNames) {
     } cases[] = {{"TVN Smart", "Smart"}, {"TVN  Smart Two", " Smart Two"}, {"TORVAN-X", "TORVAN-X"}};
     for (const auto& c : cases) {
         sim.SetIdentifyText(c.reply);
-        EXPECT_EQ(adapter::DetectAdapter(port), c.name) << c.reply;
+        EXPECT_EQ(adapter::DetectAdapter(port, app), c.name) << c.reply;
         EXPECT_EQ(port.Kind().Key(), "smart");
     }
 }
 
 TEST_F(AdapterOverPty, RepeatedActivationSendsAllOffAgain) {
-    EXPECT_EQ(adapter::DetectAdapter(port), "TORVAN Smart");
+    EXPECT_EQ(adapter::DetectAdapter(port, app), "TORVAN Smart");
     using K = simulator::SmartCommand::Kind;
     auto allOffs = [&] {
         std::size_t n = 0;

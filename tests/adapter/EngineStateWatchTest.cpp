@@ -34,7 +34,7 @@ protected:
                                 offDebounce,
                                 [this](bool on) { blinkLog.push_back(on); },
                                 &cancel};
-        const Result r = adapter::WaitForInput(watch, input, awaitInactive, timeoutMs);
+        const Result r = adapter::WaitForInput(*virtualApp.app, watch, input, awaitInactive, timeoutMs);
         elapsed = loop->NowMs() - start;
         return r;
     }

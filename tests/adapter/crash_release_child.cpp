@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     adapter::InstallCrashRelease();
     adapter::InstallExitRelease();
     try {
-        if (adapter::DetectAdapter(port) != "TORVAN Smart") return 10;
+        if (adapter::DetectAdapter(port, app) != "TORVAN Smart") return 10;
     } catch (const platform::SerialError&) {
         return 11;
     }

@@ -205,7 +205,7 @@ protected:
     void Connect(simulator::AdapterType adapter, simulator::Connector socket) {
         bike.SetAdapter(adapter);
         bike.SetConnector(socket);
-        adapter::DetectAdapter(*link);
+        adapter::DetectAdapter(*link, *virtualApp.app);
         ASSERT_EQ(link->Kind().Key(), adapter == simulator::AdapterType::Smart ? "smart" : "basic");
         session = std::make_unique<S>(*link, *virtualApp.app, settings, view, sink);
         ASSERT_TRUE(session->Startup(false));
