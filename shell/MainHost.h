@@ -1,9 +1,7 @@
 #pragma once
+#include "shell/Modules.h"
 
 namespace shell {
-
-// The windows the main window opens.
-enum class Module { Tacho, Motronic, Abs, Tps, Setup, About, History };
 
 // What the main window asks of the program that owns it.
 class MainHost {

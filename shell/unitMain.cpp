@@ -3,6 +3,7 @@
 #include "record/EntryText.h"
 
 #include <cmath>
+#include <stdexcept>
 
 #include "i18n/HelpDocuments.h"
 #include "i18n/OpenDocument.h"
@@ -67,38 +68,36 @@ TForm1::TForm1(std::string appDir, shell::MainHost& host)
     };
     // Two rows beside the model picture; the widths leave room for the
     // longest translations.
-    for (const IconButton& b : {IconButton{BitBtn7, "About", platform::Glyph::About, 192, 6, 98},
-                                IconButton{BitBtn6, "Setup", platform::Glyph::Setup, 294, 6, 118},
-                                IconButton{BitBtn5, "eMail", platform::Glyph::Mail, 416, 6, 98},
-                                IconButton{HistoryButton, "Historie", platform::Glyph::History, 192, 44, 152},
+    using shell::Module;
+    using shell::ModuleInfo;
+    for (const IconButton& b :
+         {IconButton{BitBtn7, ModuleInfo(Module::About).designedCaption, platform::Glyph::About, 192, 6, 98},
+          IconButton{BitBtn6, ModuleInfo(Module::Setup).designedCaption, platform::Glyph::Setup, 294, 6, 118},
+          IconButton{BitBtn5, "eMail", platform::Glyph::Mail, 416, 6, 98},
+          IconButton{HistoryButton, ModuleInfo(Module::History).designedCaption, platform::Glyph::History, 192, 44, 152},
                                 IconButton{SpeedButton1, "Close", platform::Glyph::Close, 416, 44, 98}}) {
         b.button.set_label(b.caption);
         platform::SetButtonIcon(b.button, b.icon);
         Place(b.button, b.left, b.top, b.width, 32);
     }
     SpeedButton1.set_relief(Gtk::RELIEF_NONE);
-    HistoryButton.signal_clicked().connect(sigc::mem_fun(*this, &TForm1::HistoryButtonClick));
 
-    struct ModuleButton {
+    struct LargeButton {
         Gtk::Button& button;
-        const char* caption;
         int left, top;
     };
-    for (const ModuleButton& b :
-         {ModuleButton{Button1, "Tachometer", 8, 342}, ModuleButton{Button2, "Motronic", 270, 342},
-          ModuleButton{Button3, "ABS 1 / 2", 8, 406}, ModuleButton{Button4, "TPS", 270, 406}}) {
-        SetModuleCaption(b.button, b.caption);
+    for (const LargeButton& b : {LargeButton{Button1, 8, 342}, LargeButton{Button2, 270, 342},
+                                 LargeButton{Button3, 8, 406}, LargeButton{Button4, 270, 406}})
         Place(b.button, b.left, b.top, 244, 49);
+    // Every module's button opens its window, with the caption its row gives.
+    for (const shell::ModuleRow& row : shell::kModules) {
+        Gtk::Button& button = ButtonOf(row.module);
+        if (row.button == shell::ModuleButton::Large) SetModuleCaption(button, row.designedCaption);
+        button.signal_clicked().connect([this, module = row.module] { host_.OpenModule(module); });
     }
 
-    BitBtn7.signal_clicked().connect(sigc::mem_fun(*this, &TForm1::BitBtn7Click));
-    BitBtn6.signal_clicked().connect(sigc::mem_fun(*this, &TForm1::BitBtn6Click));
     BitBtn5.signal_clicked().connect(sigc::mem_fun(*this, &TForm1::BitBtn5Click));
     SpeedButton1.signal_clicked().connect(sigc::mem_fun(*this, &TForm1::SpeedButton1Click));
-    Button1.signal_clicked().connect(sigc::mem_fun(*this, &TForm1::Button1Click));
-    Button2.signal_clicked().connect(sigc::mem_fun(*this, &TForm1::Button2Click));
-    Button3.signal_clicked().connect(sigc::mem_fun(*this, &TForm1::Button3Click));
-    Button4.signal_clicked().connect(sigc::mem_fun(*this, &TForm1::Button4Click));
 
     for (int i = 0; i < i18n::kLanguageCount; ++i)
         ImageList1.Add(AppDir + "images/flags/flag_" + TwoDigits(i) + ".png");
@@ -206,9 +205,7 @@ void TForm1::ShowModel(int k) {
         Image1.Clear();
         Image2.Clear();
         Label13.set_text("");
-        Button1.set_sensitive(false);
-        Button2.set_sensitive(false);
-        Button4.set_sensitive(false);
+        EnableModules(nullptr);
         return;
     }
     Image1.SetPicture(SelectedModelPicture());
@@ -216,9 +213,12 @@ void TForm1::ShowModel(int k) {
     const bool fourValve = shell::IsFourValve(*m);
     Image2.SetPicture(ImageList3.Get(static_cast<std::size_t>(shell::CylinderHeadPicture(*m))));
     Label13.set_text(Text(fourValve ? "unitmain.k_4v" : "unitmain.k_2v"));
-    Button1.set_sensitive(true);
-    Button2.set_sensitive(fourValve);
-    Button4.set_sensitive(fourValve);
+    EnableModules(m);
+}
+
+void TForm1::EnableModules(const shell::TModel* model) {
+    for (const shell::ModuleRow& row : shell::kModules)
+        ButtonOf(row.module).set_sensitive(shell::ModuleAvailable(row, model));
 }
 
 Cairo::RefPtr<Cairo::ImageSurface> TForm1::SelectedModelPicture() const {
@@ -264,18 +264,17 @@ void TForm1::SET_LANGUAGE(int index) {
 
     // 5: this window.
     platform::SetIconButtonCaption(SpeedButton1, Text("common.close"));
-    platform::SetIconButtonCaption(BitBtn7, Text("unitmain.k_about"));
-    platform::SetIconButtonCaption(BitBtn6, Text("setup.title"));
     platform::SetIconButtonCaption(BitBtn5, Text("unitmain.k_mail"));
+    for (const shell::ModuleRow& row : shell::kModules) {
+        if (row.button == shell::ModuleButton::Large)
+            SetModuleCaption(ButtonOf(row.module), Text(row.captionKey));
+        else
+            platform::SetIconButtonCaption(ButtonOf(row.module), Text(row.captionKey));
+    }
     Label12.set_text(Text("unitmain.k_sprache"));
     Label6.set_text(Text("unitmain.k_tab1"));
     if (const shell::TModel* m = SelectedModel())
         Label13.set_text(Text(shell::IsFourValve(*m) ? "unitmain.k_4v" : "unitmain.k_2v"));
-    SetModuleCaption(Button1, Text("unitmain.k_tachometer"));
-    SetModuleCaption(Button2, Text("unitmain.k_motronic"));
-    SetModuleCaption(Button3, Text("unitmain.k_abs"));
-    SetModuleCaption(Button4, Text("unitmain.k_tps"));
-    platform::SetIconButtonCaption(HistoryButton, Text("record.button"));
     queue_draw();
 
     // 6-7: the model list again, keeping the selection.
@@ -290,13 +289,18 @@ void TForm1::SET_LANGUAGE(int index) {
     host_.LanguageApplied(index);
 }
 
-void TForm1::Button1Click() { host_.OpenModule(shell::Module::Tacho); }
-void TForm1::Button2Click() { host_.OpenModule(shell::Module::Motronic); }
-void TForm1::Button3Click() { host_.OpenModule(shell::Module::Abs); }
-void TForm1::Button4Click() { host_.OpenModule(shell::Module::Tps); }
-void TForm1::BitBtn6Click() { host_.OpenModule(shell::Module::Setup); }
-void TForm1::BitBtn7Click() { host_.OpenModule(shell::Module::About); }
-void TForm1::HistoryButtonClick() { host_.OpenModule(shell::Module::History); }
+Gtk::Button& TForm1::ButtonOf(shell::Module module) {
+    switch (module) {
+        case shell::Module::Tacho: return Button1;
+        case shell::Module::Motronic: return Button2;
+        case shell::Module::Abs: return Button3;
+        case shell::Module::Tps: return Button4;
+        case shell::Module::Setup: return BitBtn6;
+        case shell::Module::About: return BitBtn7;
+        case shell::Module::History: return HistoryButton;
+    }
+    throw std::logic_error("a module without a button");
+}
 
 std::string TForm1::MailtoLink() const {
     const char* greeting = ComboBox1.ItemIndex() == 0 ? "Hallo Anselm, " : "Hello Anselm, ";

@@ -48,14 +48,7 @@ public:
     void ComboBox1DrawItem(const Cairo::RefPtr<Cairo::Context>& cr, int index, const platform::ItemRect& rect);
     void ComboBox1Change();
     void ComboBox3Select();
-    void Button1Click();
-    void Button2Click();
-    void Button3Click();
-    void Button4Click();
     void BitBtn5Click();
-    void BitBtn6Click();
-    void BitBtn7Click();
-    void HistoryButtonClick();
     void SpeedButton1Click() { Close(); }
 
     // Shows catalogue position k.
@@ -65,6 +58,8 @@ public:
     // Its picture, the placeholder when the catalogue has none for it.
     Cairo::RefPtr<Cairo::ImageSurface> SelectedModelPicture() const;
     std::string MailtoLink() const;
+    // The button that opens `module`.
+    Gtk::Button& ButtonOf(shell::Module module);
 
 protected:
     void FormShow() override;
@@ -72,6 +67,8 @@ protected:
 
 private:
     void FillModelList();
+    // Each module's button enabled as its row asks of `model` (nullptr: none chosen).
+    void EnableModules(const shell::TModel* model);
     shell::MainHost& host_;
     bool fillingModels_ = false;
     bool settingsRead_ = false;  // section MAIN has been read at start-up

@@ -2,6 +2,7 @@
 
 #include "platform/util/SafeText.h"
 #include "shell/ModelCatalogue.h"
+#include "shell/Modules.h"
 #include "tests/support/TempDir.h"
 
 using namespace shell;
@@ -152,4 +153,29 @@ TEST_F(Catalogue, ImplausibleFiguresAreNamed) {
               (std::vector<std::string>{"Wrong: Rear_width=-140, Gear-2=-3.000, Final_Ratio=0.000",
                                         "Absurd: Rear_Rim=9999", "Broken: Final_Ratio=-1.000"}));
     EXPECT_TRUE(ImplausibleFigures(Models("[1]\nName=Sound\nRear_width=130\n"), {}).empty());
+}
+
+// What each module needs decides whether its button can be pressed: no model,
+// a two-valve model, a four-valve one.
+TEST(ModuleTable, EachModuleOpensOnlyWithWhatItNeeds) {
+    using shell::Module;
+    shell::TModel twoValve, fourValve;
+    twoValve.Valve = 2;
+    fourValve.Valve = 4;
+    const struct {
+        Module module;
+        bool none, two, four;
+    } cases[] = {
+        {Module::Tacho, false, true, true},    {Module::Motronic, false, false, true}, {Module::Abs, true, true, true},
+        {Module::Tps, false, false, true},     {Module::Setup, true, true, true},      {Module::About, true, true, true},
+        {Module::History, true, true, true},
+    };
+    ASSERT_EQ(std::size(cases), shell::kModules.size());
+    for (const auto& c : cases) {
+        const shell::ModuleRow& row = shell::ModuleInfo(c.module);
+        EXPECT_EQ(row.module, c.module);
+        EXPECT_EQ(shell::ModuleAvailable(row, nullptr), c.none) << row.designedCaption;
+        EXPECT_EQ(shell::ModuleAvailable(row, &twoValve), c.two) << row.designedCaption;
+        EXPECT_EQ(shell::ModuleAvailable(row, &fourValve), c.four) << row.designedCaption;
+    }
 }

@@ -274,7 +274,7 @@ private:
     void EngineUnit() {
         bike_.SetConnector(Connector::Motronic);
         auto& p = *program_;
-        OpenModal(p.Main().Button2, [&p]() -> platform::TForm& { return p.Motronic(); }, [&] {
+        OpenModal(p.Main().ButtonOf(shell::Module::Motronic), [&p]() -> platform::TForm& { return p.Motronic(); }, [&] {
             CycleIgnition(2000);
             p.Motronic().BitBtn1Click();
             RunFor(30000);
@@ -287,7 +287,7 @@ private:
         bike_.SetConnector(Connector::Abs);
         bike_.SetAbsCount(3);
         auto& p = *program_;
-        OpenModal(p.Main().Button3, [&p]() -> platform::TForm& { return p.Abs(); }, [&] {
+        OpenModal(p.Main().ButtonOf(shell::Module::Abs), [&p]() -> platform::TForm& { return p.Abs(); }, [&] {
             CycleIgnition(2000);
             p.Abs().BitBtn1Click();
             RunFor(15000);
@@ -299,7 +299,7 @@ private:
     void Throttle() {
         bike_.SetConnector(Connector::Tps);
         auto& p = *program_;
-        OpenModal(p.Main().Button4, [&p]() -> platform::TForm& { return p.Tps(); }, [&] {
+        OpenModal(p.Main().ButtonOf(shell::Module::Tps), [&p]() -> platform::TForm& { return p.Tps(); }, [&] {
             auto& tps = p.Tps();
             bike_.SetIgnition(Now(), false);
             bike_.StartEngine(Now() + 2000);
@@ -316,7 +316,7 @@ private:
     // The workshop at 100 km/h in fifth gear with a new rear tyre entered beside the model's own.
     void Speedometer() {
         auto& p = *program_;
-        OpenModal(p.Main().Button1, [&p]() -> platform::TForm& { return p.Tacho(); }, [&] {
+        OpenModal(p.Main().ButtonOf(shell::Module::Tacho), [&p]() -> platform::TForm& { return p.Tacho(); }, [&] {
             auto& tacho = p.Tacho();
             tacho.MaskEdit1.SetText("140");
             tacho.MaskEdit2.SetText("80");
@@ -339,7 +339,7 @@ private:
     // The history with what the windows above kept, the newest entry selected.
     void History() {
         auto& p = *program_;
-        OpenModal(p.Main().HistoryButton, [&p]() -> platform::TForm& { return p.History(); }, [&] {
+        OpenModal(p.Main().ButtonOf(shell::Module::History), [&p]() -> platform::TForm& { return p.History(); }, [&] {
             RunFor(100);
             // The file as a user's default setup names it, not the tool's scratch folder.
             p.History().FileLabel.set_text(i18n::Text("record.file") + ": ~/.local/share/torvan/records.sqlite");
@@ -350,7 +350,7 @@ private:
     // The setup window in expert mode, every caption shown, the adapter found.
     void Setup() {
         auto& p = *program_;
-        OpenModal(p.Main().BitBtn6, [&p]() -> platform::TForm& { return p.Setup(); }, [&] {
+        OpenModal(p.Main().ButtonOf(shell::Module::Setup), [&p]() -> platform::TForm& { return p.Setup(); }, [&] {
             p.Setup().Expert_Mode.set_active(true);
             // The port as a user's machine names it, not the tool's scratch folder.
             p.Setup().ComboBox1.remove_all();
@@ -365,7 +365,7 @@ private:
     // The about window, opened from the main window.
     void About() {
         auto& p = *program_;
-        OpenModal(p.Main().BitBtn7, [&p]() -> platform::TForm& { return p.About(); }, [&] {
+        OpenModal(p.Main().ButtonOf(shell::Module::About), [&p]() -> platform::TForm& { return p.About(); }, [&] {
             RunFor(100);
             camera_.Grab(p.About(), Name("about"));
         });
