@@ -15,7 +15,7 @@
 #include "record/unitHistory.h"
 #include "setup/PortScan.h"
 #include "setup/StandardColors.h"
-#include "setup/unitAbfrage.h"
+#include "setup/ResetQuery.h"
 #include "setup/AboutWindow.h"
 #include "setup/unitSetup.h"
 #include "shell/HistoryCommand.h"
@@ -69,8 +69,8 @@ TFormHint& TProgram::Hint() {
     return *hint_;
 }
 
-TFormAbfrage& TProgram::Query() {
-    if (!query_) query_ = std::make_unique<TFormAbfrage>();
+ResetQuery& TProgram::Query() {
+    if (!query_) query_ = std::make_unique<ResetQuery>();
     return *query_;
 }
 

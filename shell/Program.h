@@ -23,7 +23,7 @@ class TFormABS;
 class TFormTPS;
 class TFormSetup;
 class AboutWindow;
-class TFormAbfrage;
+class ResetQuery;
 class THistoryForm;
 namespace diagnostics {
 struct ChartColours;
@@ -79,7 +79,7 @@ public:
     TFormHint& Hint();
     TFormSetup& Setup();
     AboutWindow& About();
-    TFormAbfrage& Query();
+    ResetQuery& Query();
     THistoryForm& History();
     // Whether a window has been made (a run that never opens it never does).
     bool Made(Module module) const;
@@ -134,7 +134,7 @@ private:
 
     // Windows last: they go first, while the port is still there.
     std::unique_ptr<TFormHint> hint_;
-    std::unique_ptr<TFormAbfrage> query_;
+    std::unique_ptr<ResetQuery> query_;
     std::unique_ptr<THistoryForm> history_;
     std::unique_ptr<AboutWindow> about_;
     std::unique_ptr<TFormSetup> setup_;

@@ -12,7 +12,7 @@
 #include "diagnostics/unitMotronic.h"
 #include "diagnostics/unitTPS.h"
 #include "platform/audio/FakeAudioOutput.h"
-#include "setup/unitAbfrage.h"
+#include "setup/ResetQuery.h"
 #include "setup/AboutWindow.h"
 #include "setup/unitSetup.h"
 #include "shell/unitMain.h"
@@ -54,7 +54,7 @@ TFormABS& GuiFixture::Abs() { return Program().Abs(); }
 TFormTPS& GuiFixture::Tps() { return Program().Tps(); }
 TFormSetup& GuiFixture::SetupForm() { return Program().Setup(); }
 AboutWindow& GuiFixture::About() { return Program().About(); }
-TFormAbfrage& GuiFixture::Query() { return Program().Query(); }
+ResetQuery& GuiFixture::Query() { return Program().Query(); }
 adapter::AdapterPort& GuiFixture::Port() { return Program().Port(); }
 
 void GuiFixture::InstallData(const std::string* models) {

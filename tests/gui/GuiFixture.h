@@ -24,7 +24,7 @@ class TFormABS;
 class TFormTPS;
 class TFormSetup;
 class AboutWindow;
-class TFormAbfrage;
+class ResetQuery;
 
 // The real windows on virtual time: a temporary program directory with the
 // catalogue files, the program's owner made as the program makes it (with
@@ -66,7 +66,7 @@ protected:
     static TFormTPS& Tps();
     static TFormSetup& SetupForm();
     static AboutWindow& About();
-    static TFormAbfrage& Query();
+    static ResetQuery& Query();
     static adapter::AdapterPort& Port();
 
     TempDir app;

@@ -18,7 +18,7 @@
 #include "diagnostics/unitTPS.h"
 #include "i18n/ResourceStrings.h"
 #include "platform/app/TTimer.h"
-#include "setup/unitAbfrage.h"
+#include "setup/ResetQuery.h"
 #include "setup/unitSetup.h"
 #include "shell/unitMain.h"
 #include "tests/gui/GuiFixture.h"
@@ -166,9 +166,9 @@ TEST_F(DiagnosticWindows, AbsQueryAsksInWordsAndEscapeIsNoChoice) {
     const auto logged = port->Log.size();
     std::string question, first, second;
     loop->Post([&] {
-        question = Query().Label1.get_text();
-        first = Query().Button1.get_label();
-        second = Query().Button2.get_label();
+        question = Query().questionLabel.get_text();
+        first = Query().shortButton.get_label();
+        second = Query().longButton.get_label();
         GdkEventKey key{};
         key.type = GDK_KEY_PRESS;
         key.window = Query().get_window()->gobj();
@@ -213,7 +213,7 @@ TEST_F(DiagnosticWindows, AbsResetWithTheShortHold) {
     Connect(AdapterType::Smart, Connector::Abs);
     Open(Abs());
     bike.SetIgnition(Now() + 2000, true);
-    loop->Post([] { Query().Button1.clicked(); });
+    loop->Post([] { Query().shortButton.clicked(); });
     desktop->answers = {true, false};  // clear the memory; no reading afterwards
     Abs().BitBtn4.clicked();
     RunFor(10);
@@ -254,7 +254,7 @@ TEST_F(DiagnosticWindows, ProgramEndDuringTheAbsHoldEndsTheBreak) {
         closedAt = Now();
         Program().CloseAll();
     });
-    loop->Post([] { Query().Button1.clicked(); });
+    loop->Post([] { Query().shortButton.clicked(); });
     desktop->answers = {true};  // clear the memory
     Abs().BitBtn4.clicked();
     ASSERT_GE(closedAt, 0);

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "adapter/AdapterPort.h"
-#include "setup/unitAbfrage.h"
+#include "setup/ResetQuery.h"
 #include "setup/unitSetup.h"
 #include "shell/SettingsFile.h"
 #include "shell/unitMain.h"
@@ -206,14 +206,14 @@ TEST_F(SetupWindow, QueryOffersTheTwoResetLengths) {
     const struct {
         Gtk::Button* button;
         int tag;
-    } cases[] = {{&Query().Button1, 8000}, {&Query().Button2, 80000}, {nullptr, -1}};
+    } cases[] = {{&Query().shortButton, 8000}, {&Query().longButton, 80000}, {nullptr, -1}};
     for (const auto& c : cases) {
         bool ran = false;
         loop->Post([&c, &ran] {
             ran = true;
-            EXPECT_EQ(Query().Label1.get_text(), "Wie lange soll der ABS-Reset die Leitung halten?");
-            EXPECT_EQ(Query().Button1.get_label(), "Kurzer Reset\n8.0 Sek.");
-            EXPECT_EQ(Query().Button2.get_label(), "Langer Reset\n80.0 Sek.");
+            EXPECT_EQ(Query().questionLabel.get_text(), "Wie lange soll der ABS-Reset die Leitung halten?");
+            EXPECT_EQ(Query().shortButton.get_label(), "Kurzer Reset\n8.0 Sek.");
+            EXPECT_EQ(Query().longButton.get_label(), "Langer Reset\n80.0 Sek.");
             if (c.button)
                 c.button->clicked();
             else

@@ -6,16 +6,17 @@
 // The two-choice query of the ABS reset: a short or a long hold. The answer
 // is the tag: -1 for no choice (Escape, or the window closed), otherwise the
 // chosen length in milliseconds.
-class TFormAbfrage : public platform::TForm {
+class ResetQuery : public platform::TForm {  // TFormAbfrage
 public:
-    TFormAbfrage();
-    Gtk::Label Label1;  // the question
-    Gtk::Button Button1, Button2;
+    ResetQuery();
+    Gtk::Label questionLabel;  // Label1
+    Gtk::Button shortButton;   // Button1
+    Gtk::Button longButton;    // Button2
 
     // Shows the query modally with the two holds; returns the tag.
     int Ask(int shortMs, int longMs);
-    void Button1Click();
-    void Button2Click();
+    void OnShortChosen();
+    void OnLongChosen();
 
 protected:
     void FormShow() override;
