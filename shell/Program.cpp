@@ -1,7 +1,7 @@
 #include "shell/Program.h"
 
 #include "adapter/OutputRelease.h"
-#include "adapter/unitHint.h"
+#include "adapter/InstructionWindow.h"
 #include "diagnostics/unitABS.h"
 #include "diagnostics/unitMotronic.h"
 #include "diagnostics/unitTPS.h"
@@ -64,8 +64,8 @@ void TProgram::Show() { main_->show(); }
 
 TForm1& TProgram::Main() { return *main_; }
 
-TFormHint& TProgram::Hint() {
-    if (!hint_) hint_ = std::make_unique<TFormHint>(parts_.appDir);
+InstructionWindow& TProgram::Hint() {
+    if (!hint_) hint_ = std::make_unique<InstructionWindow>(parts_.appDir);
     return *hint_;
 }
 

@@ -18,7 +18,7 @@
 class TForm1;
 class TFormTacho;
 class TFormMotronic;
-class TFormHint;
+class InstructionWindow;
 class TFormABS;
 class TFormTPS;
 class TFormSetup;
@@ -76,7 +76,7 @@ public:
     TFormMotronic& Motronic();
     TFormABS& Abs();
     TFormTPS& Tps();
-    TFormHint& Hint();
+    InstructionWindow& Hint();
     TFormSetup& Setup();
     AboutWindow& About();
     ResetQuery& Query();
@@ -133,7 +133,7 @@ private:
     bool tachoDrivesGiven_ = false;
 
     // Windows last: they go first, while the port is still there.
-    std::unique_ptr<TFormHint> hint_;
+    std::unique_ptr<InstructionWindow> hint_;
     std::unique_ptr<ResetQuery> query_;
     std::unique_ptr<THistoryForm> history_;
     std::unique_ptr<AboutWindow> about_;

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "adapter/unitHint.h"
+#include "adapter/InstructionWindow.h"
 #include "diagnostics/unitABS.h"
 #include "diagnostics/unitMotronic.h"
 #include "diagnostics/unitTPS.h"
@@ -49,7 +49,7 @@ TForm1& GuiFixture::Main() { return Program().Main(); }
 TFormTacho& GuiFixture::Tacho() { return Program().Tacho(); }
 TFormTripCounter& GuiFixture::TripCounter() { return Program().Tacho().TripCounter(); }
 TFormMotronic& GuiFixture::Motronic() { return Program().Motronic(); }
-TFormHint& GuiFixture::Hint() { return Program().Hint(); }
+InstructionWindow& GuiFixture::Hint() { return Program().Hint(); }
 TFormABS& GuiFixture::Abs() { return Program().Abs(); }
 TFormTPS& GuiFixture::Tps() { return Program().Tps(); }
 TFormSetup& GuiFixture::SetupForm() { return Program().Setup(); }

@@ -19,7 +19,7 @@ class TForm1;
 class TFormTacho;
 class TFormTripCounter;
 class TFormMotronic;
-class TFormHint;
+class InstructionWindow;
 class TFormABS;
 class TFormTPS;
 class TFormSetup;
@@ -61,7 +61,7 @@ protected:
     static TFormTacho& Tacho();
     static TFormTripCounter& TripCounter();
     static TFormMotronic& Motronic();
-    static TFormHint& Hint();
+    static InstructionWindow& Hint();
     static TFormABS& Abs();
     static TFormTPS& Tps();
     static TFormSetup& SetupForm();

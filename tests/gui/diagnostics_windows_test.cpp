@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "adapter/AdapterPort.h"
-#include "adapter/unitHint.h"
+#include "adapter/InstructionWindow.h"
 #include "diagnostics/unitABS.h"
 #include "diagnostics/unitMotronic.h"
 #include "diagnostics/unitTPS.h"
@@ -86,7 +86,7 @@ TEST_F(DiagnosticWindows, MotronicButtonsRunTheReadingInTheWindowsLanguage) {
     };
     std::vector<Seen> seen;
     const auto look = [&] {
-        seen.push_back({Hint().get_visible() ? Hint().Label1.get_text().raw() : "",
+        seen.push_back({Hint().get_visible() ? Hint().instructionLabel.get_text().raw() : "",
                         Sensitive(Motronic().BitBtn1), Sensitive(Motronic().BitBtn4)});
     };
     When([] { return Hint().get_visible(); }, look);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "adapter/unitHint.h"
+#include "adapter/InstructionWindow.h"
 #include "i18n/ResourceStrings.h"
 #include "platform/app/TTimer.h"
 #include "setup/unitSetup.h"
@@ -13,22 +13,22 @@ using HintWindow = GuiFixture;
 TEST_F(HintWindow, StepsShowPictureAndTextAndOtherValuesChangeNothing) {
     InstallData();
     Start();
-    Hint().SHOW_HINT(0);  // hidden already: nothing happens
+    Hint().ShowStep(static_cast<adapter::HintStep>(0));  // hidden already: nothing happens
     EXPECT_FALSE(Hint().get_visible());
     const struct {
         int step;
         const char* text;
     } steps[] = {{1, "Zündung aus"}, {2, "Zündung an"}, {3, "Motor starten"}};
     for (const auto& s : steps) {
-        Hint().SHOW_HINT(s.step);
+        Hint().ShowStep(static_cast<adapter::HintStep>(s.step));
         EXPECT_TRUE(Hint().get_visible());
-        EXPECT_EQ(Hint().Label1.get_text(), s.text);
-        EXPECT_EQ(Hint().Image1.Current(), Hint().ImageList1.Get(static_cast<std::size_t>(s.step - 1)));
+        EXPECT_EQ(Hint().instructionLabel.get_text(), s.text);
+        EXPECT_EQ(Hint().picture.Current(), Hint().pictures.Get(static_cast<std::size_t>(s.step - 1)));
     }
-    Hint().SHOW_HINT(5);
-    EXPECT_EQ(Hint().Label1.get_text(), "Motor starten");
+    Hint().ShowStep(static_cast<adapter::HintStep>(5));
+    EXPECT_EQ(Hint().instructionLabel.get_text(), "Motor starten");
     EXPECT_TRUE(Hint().get_visible());
-    Hint().SHOW_HINT(0);
+    Hint().ShowStep(static_cast<adapter::HintStep>(0));
     EXPECT_FALSE(Hint().get_visible());
 }
 
@@ -49,19 +49,19 @@ TEST_F(HintWindow, WaitBlinksTheLampDuringTheDebounceOnly) {
     platform::TTimer probe(300);  // fires inside the debounce (100 ms .. 600 ms)
     probe.OnTimer = [&](platform::TTimer& t) {
         if (t.Tag++ == 0) {
-            blinkingSeen = Hint().LED_BLINK.get_visible() && Hint().LED_BLINK.Blinking();
+            blinkingSeen = Hint().blinkLamp.get_visible() && Hint().blinkLamp.Blinking();
             t.SetInterval(400);  // after the debounce, in the ignition-on wait
         } else {
             t.SetEnabled(false);
-            afterwards = Hint().LED_BLINK.get_visible() || Hint().LED_BLINK.Blinking();
+            afterwards = Hint().blinkLamp.get_visible() || Hint().blinkLamp.Blinking();
         }
     };
     probe.SetEnabled(true);
     Abs().BitBtn1.clicked();
     EXPECT_TRUE(blinkingSeen);
     EXPECT_FALSE(afterwards);
-    EXPECT_FALSE(Hint().LED_BLINK.get_visible());
-    EXPECT_FALSE(Hint().LED_BLINK.Blinking());
+    EXPECT_FALSE(Hint().blinkLamp.get_visible());
+    EXPECT_FALSE(Hint().blinkLamp.Blinking());
 }
 
 // The pop-up counts down the seconds the rider has left for the step shown,
@@ -69,17 +69,17 @@ TEST_F(HintWindow, WaitBlinksTheLampDuringTheDebounceOnly) {
 TEST_F(HintWindow, ThePopUpCountsDownTheTimeLeft) {
     InstallData();
     Start();
-    Hint().SHOW_HINT(1);
+    Hint().ShowStep(static_cast<adapter::HintStep>(1));
     Hint().CountDown(5000);
-    EXPECT_TRUE(Hint().SecondsLeft.get_visible());
-    EXPECT_EQ(Hint().SecondsLeft.get_text(), "noch 5 s");
+    EXPECT_TRUE(Hint().secondsLeftLabel.get_visible());
+    EXPECT_EQ(Hint().secondsLeftLabel.get_text(), "noch 5 s");
     RunFor(2100);
-    EXPECT_EQ(Hint().SecondsLeft.get_text(), "noch 3 s");
+    EXPECT_EQ(Hint().secondsLeftLabel.get_text(), "noch 3 s");
     RunFor(4000);
-    EXPECT_EQ(Hint().SecondsLeft.get_text(), "noch 0 s");
-    Hint().SHOW_HINT(2);
-    EXPECT_FALSE(Hint().SecondsLeft.get_visible());
-    Hint().SHOW_HINT(0);
+    EXPECT_EQ(Hint().secondsLeftLabel.get_text(), "noch 0 s");
+    Hint().ShowStep(static_cast<adapter::HintStep>(2));
+    EXPECT_FALSE(Hint().secondsLeftLabel.get_visible());
+    Hint().ShowStep(static_cast<adapter::HintStep>(0));
 }
 
 // A diagnostic window's ignition wait shows the time it allows, counting down.
@@ -97,7 +97,7 @@ TEST_F(HintWindow, AnIgnitionWaitShowsItsTimeLeft) {
     std::string early, later;
     platform::TTimer probe(1000);
     probe.OnTimer = [&](platform::TTimer& t) {
-        (t.Tag++ == 0 ? early : later) = Hint().SecondsLeft.get_visible() ? Hint().SecondsLeft.get_text().raw() : "";
+        (t.Tag++ == 0 ? early : later) = Hint().secondsLeftLabel.get_visible() ? Hint().secondsLeftLabel.get_text().raw() : "";
         t.SetInterval(3000);
         if (t.Tag == 2) t.SetEnabled(false);
     };

@@ -7,7 +7,7 @@
 #include <functional>
 #include <set>
 
-#include "adapter/unitHint.h"
+#include "adapter/InstructionWindow.h"
 #include "diagnostics/unitABS.h"
 #include "diagnostics/unitMotronic.h"
 #include "diagnostics/unitTPS.h"

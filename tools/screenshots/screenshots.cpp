@@ -31,7 +31,7 @@
 #include "diagnostics/unitTPS.h"
 #include "i18n/Languages.h"
 #include "i18n/ResourceStrings.h"
-#include "adapter/unitHint.h"
+#include "adapter/InstructionWindow.h"
 #include "record/unitHistory.h"
 #include "setup/AboutWindow.h"
 #include "setup/unitSetup.h"
@@ -374,11 +374,11 @@ private:
     // The instruction pop-up asking for the ignition, its seconds counting down.
     void Hint() {
         auto& hint = program_->Hint();
-        hint.SHOW_HINT(2);
+        hint.ShowStep(static_cast<adapter::HintStep>(2));
         hint.CountDown(5000);
         RunFor(1200);
         camera_.Grab(hint, Name("hint"));
-        hint.SHOW_HINT(0);
+        hint.ShowStep(static_cast<adapter::HintStep>(0));
         RunFor(100);
     }
 
