@@ -14,7 +14,7 @@
 #include "speedometer/EngineSpeed.h"
 #include "speedometer/Needle.h"
 #include "speedometer/TyreGeometry.h"
-#include "speedometer/unitWegstrecke.h"
+#include "speedometer/TripCounterWindow.h"
 
 using i18n::Text;
 
@@ -355,9 +355,9 @@ TFormTacho::~TFormTacho() {
     if (audio_) audio_->Free();
 }
 
-TFormTripCounter& TFormTacho::TripCounter() {
+TripCounterWindow& TFormTacho::TripCounter() {
     if (!tripCounter_) {
-        tripCounter_ = std::make_unique<TFormTripCounter>();
+        tripCounter_ = std::make_unique<TripCounterWindow>();
         tripCounter_->ApplyCaptions(kmh.get_active());
     }
     return *tripCounter_;
@@ -789,11 +789,11 @@ void TFormTacho::Button14Click() {
 void TFormTacho::Button12Click() {
     const speedometer::TripDialogValues start = speedometer::TripDialogStart(Trip.distance);
     auto& dialog = TripCounter();
-    dialog.SpinEdit1.SetValue(start.whole);
-    dialog.SpinEdit2.SetValue(start.tenths);
+    dialog.wholeEdit.SetValue(start.whole);
+    dialog.tenthsEdit.SetValue(start.tenths);
     if (dialog.ShowModal() != 1) return;
-    Trip.distance = speedometer::TripFromDialog(static_cast<int>(std::trunc(dialog.SpinEdit1.Value())),
-                                                static_cast<int>(std::trunc(dialog.SpinEdit2.Value())));
+    Trip.distance = speedometer::TripFromDialog(static_cast<int>(std::trunc(dialog.wholeEdit.Value())),
+                                                static_cast<int>(std::trunc(dialog.tenthsEdit.Value())));
     SET_WEGSTRECKE(Trip.distance);
 }
 

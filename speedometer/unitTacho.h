@@ -24,7 +24,7 @@
 #include "speedometer/SignalStreamProc.h"
 #include "speedometer/SizeMaskEdit.h"
 #include "speedometer/TripCounter.h"
-#include "speedometer/unitWegstrecke.h"
+#include "speedometer/TripCounterWindow.h"
 
 // Two stacked choices, item 0 and item 1, exactly one of them selected.
 class TwoItemRadioGroup : public Gtk::VBox {
@@ -136,9 +136,9 @@ public:
     void SetVolume(double volume) { ECSlider1.set_value(volume); }
     int SelectedFinalDrive() const { return ComboBox1.get_active_row_number(); }
     // The trip counter dialog, made when first needed.
-    TFormTripCounter& TripCounter();
+    TripCounterWindow& TripCounter();
     // It, when it has been made; nullptr otherwise.
-    TFormTripCounter* TripCounterMade() { return tripCounter_.get(); }
+    TripCounterWindow* TripCounterMade() { return tripCounter_.get(); }
     // The speed the slider stands at, truncated to a whole number.
     int SliderSpeed() const;
     bool ModelTabActive() const { return PageControl1.get_current_page() != 1; }
@@ -198,7 +198,7 @@ private:
     std::vector<speedometer::TFinalDrive> finalDrives_;
     std::optional<speedometer::TModel> model_;
     std::unique_ptr<platform::AudioOutput> audio_;
-    std::unique_ptr<TFormTripCounter> tripCounter_;
+    std::unique_ptr<TripCounterWindow> tripCounter_;
     speedometer::SignalState signal_;
     int needleSpeed_ = 0;  // the speed the dial was last drawn for
 };

@@ -47,7 +47,7 @@ shell::TProgram& GuiFixture::Program() {
 }
 TForm1& GuiFixture::Main() { return Program().Main(); }
 TFormTacho& GuiFixture::Tacho() { return Program().Tacho(); }
-TFormTripCounter& GuiFixture::TripCounter() { return Program().Tacho().TripCounter(); }
+TripCounterWindow& GuiFixture::TripCounter() { return Program().Tacho().TripCounter(); }
 TFormMotronic& GuiFixture::Motronic() { return Program().Motronic(); }
 InstructionWindow& GuiFixture::Hint() { return Program().Hint(); }
 TFormABS& GuiFixture::Abs() { return Program().Abs(); }

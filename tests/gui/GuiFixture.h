@@ -17,7 +17,7 @@
 
 class TForm1;
 class TFormTacho;
-class TFormTripCounter;
+class TripCounterWindow;
 class TFormMotronic;
 class InstructionWindow;
 class TFormABS;
@@ -59,7 +59,7 @@ protected:
     static shell::TProgram& Program();
     static TForm1& Main();
     static TFormTacho& Tacho();
-    static TFormTripCounter& TripCounter();
+    static TripCounterWindow& TripCounter();
     static TFormMotronic& Motronic();
     static InstructionWindow& Hint();
     static TFormABS& Abs();

@@ -19,7 +19,7 @@
 #include "platform/widgets/ButtonIcon.h"
 #include "shell/unitMain.h"
 #include "speedometer/unitTacho.h"
-#include "speedometer/unitWegstrecke.h"
+#include "speedometer/TripCounterWindow.h"
 #include "tests/gui/GuiFixture.h"
 
 class Languages : public GuiFixture {
@@ -41,7 +41,7 @@ protected:
                 Tacho().Label_Name_GANG[1].get_text(),
                 Tacho().Label22.get_text(),
                 Tacho().Label49.get_text(),
-                TripCounter().Label2.get_text(),
+                TripCounter().titleLabel.get_text(),
                 Motronic().BitBtn1.get_label(),
                 diagnostics::MotronicCodeTableTexts()[11].Text,
                 diagnostics::AbsTextsCurrent()[8],

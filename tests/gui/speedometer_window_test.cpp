@@ -15,7 +15,7 @@
 #include "speedometer/Needle.h"
 #include "platform/util/Numbers.h"
 #include "speedometer/unitTacho.h"
-#include "speedometer/unitWegstrecke.h"
+#include "speedometer/TripCounterWindow.h"
 #include "tests/gui/GuiFixture.h"
 #include "tests/speedometer/ToneMeasure.h"
 
@@ -250,7 +250,7 @@ TEST_F(SpeedometerWindow, UnitSwitchRetunesARunningToneAndLeavesAStoppedOneOff) 
         EXPECT_EQ(Tacho().LEDNumber2.Caption(), " mph");
         EXPECT_TRUE(DarkLeftCell(Tacho().LEDNumber2));  // no unlit cell before the unit
         EXPECT_EQ(Tacho().Label51.get_text(), "mph");
-        EXPECT_EQ(TripCounter().Label3.get_text(), "miles");
+        EXPECT_EQ(TripCounter().unitLabel.get_text(), "miles");
         EXPECT_EQ(Tacho().LEDNumber3.Caption(), " 8006");
         EXPECT_EQ(Lit(Tacho().LEDNumber3), speedometer::kOrange);
         EXPECT_EQ(Tacho().ECSlider2.get_value(), 100);  // the number stays, read in the other unit
@@ -262,7 +262,7 @@ TEST_F(SpeedometerWindow, UnitSwitchRetunesARunningToneAndLeavesAStoppedOneOff) 
         EXPECT_EQ(Count("CreateStream"), before);
         EXPECT_FALSE(Tacho().BGRALED1.Active());
         EXPECT_EQ(Tacho().LEDNumber2.Caption(), "km/h");
-        EXPECT_EQ(TripCounter().Label3.get_text(), "km");
+        EXPECT_EQ(TripCounter().unitLabel.get_text(), "km");
     });
 }
 
@@ -411,9 +411,9 @@ TEST_F(SpeedometerWindow, TripCounterTicksWhileTheToneRunsResetAndSet) {
             const char* totalText;
         };
         const Case cases[] = {
-            {12.34, 12, 3, &TripCounter().BitBtn1, 45, 6, "0 4 5 . 6", "0 0 0 4 4"},
-            {12.97, 12, 10, &TripCounter().BitBtn1, 12, 10, "0 1 3 . 0", "0 0 0 1 2"},
-            {12.34, 12, 3, &TripCounter().BitBtn2, 99, 9, "000,0", "0 0 0 1 2"},  // cancelled: unchanged
+            {12.34, 12, 3, &TripCounter().okButton, 45, 6, "0 4 5 . 6", "0 0 0 4 4"},
+            {12.97, 12, 10, &TripCounter().okButton, 12, 10, "0 1 3 . 0", "0 0 0 1 2"},
+            {12.34, 12, 3, &TripCounter().cancelButton, 99, 9, "000,0", "0 0 0 1 2"},  // cancelled: unchanged
             {12.34, 12, 3, nullptr, 99, 9, "000,0", "0 0 0 1 2"},                 // Escape: cancelled too
         };
         for (const Case& c : cases) {
@@ -424,10 +424,10 @@ TEST_F(SpeedometerWindow, TripCounterTicksWhileTheToneRunsResetAndSet) {
             loop->Post([&] {
                 shown = TripCounter().get_visible();
                 EXPECT_EQ(TripCounter().Tag, -1);
-                EXPECT_EQ(TripCounter().SpinEdit1.Value(), c.whole);
-                EXPECT_EQ(TripCounter().SpinEdit2.Value(), c.tenths);
-                TripCounter().SpinEdit1.Edit.set_text(std::to_string(c.typedWhole));  // typed, not yet entered
-                TripCounter().SpinEdit2.SetValue(c.typedTenths);
+                EXPECT_EQ(TripCounter().wholeEdit.Value(), c.whole);
+                EXPECT_EQ(TripCounter().tenthsEdit.Value(), c.tenths);
+                TripCounter().wholeEdit.Edit.set_text(std::to_string(c.typedWhole));  // typed, not yet entered
+                TripCounter().tenthsEdit.SetValue(c.typedTenths);
                 if (c.button) {
                     c.button->clicked();
                     return;
@@ -443,7 +443,7 @@ TEST_F(SpeedometerWindow, TripCounterTicksWhileTheToneRunsResetAndSet) {
             EXPECT_FALSE(TripCounter().get_visible());
             EXPECT_EQ(Tacho().Label2.get_text(), c.tripText);
             EXPECT_EQ(Tacho().Label11.get_text(), c.totalText);
-            if (c.button != &TripCounter().BitBtn1) {
+            if (c.button != &TripCounter().okButton) {
                 EXPECT_EQ(Tacho().Trip.distance, c.trip);
             }
         }

@@ -6,17 +6,20 @@
 
 // The trip counter dialog: borderless, kept above the speedometer window. It hands back 1 (OK) or -1
 // (cancelled) in its tag; the reading is then in the two entries, whole part and tenths.
-class TFormTripCounter : public platform::TForm {
+class TripCounterWindow : public platform::TForm {  // TFormTripCounter
 public:
-    TFormTripCounter();
-    Gtk::Label Label2, Label3, Label1;
+    TripCounterWindow();
+    Gtk::Label titleLabel;  // Label2
+    Gtk::Label unitLabel;   // Label3
+    Gtk::Label commaLabel;  // Label1
     // The buttons move 0..999 and 0..9; the tenths take up to 100 when typed or set, so that a reading of
     // x.95 or more opens as x and 10.
-    platform::SpinEdit SpinEdit1{0, 999, 0, 999};
-    platform::SpinEdit SpinEdit2{0, 9, 0, 100};
-    Gtk::Button BitBtn1, BitBtn2;
-    void BitBtn1Click();
-    void BitBtn2Click();
+    platform::SpinEdit wholeEdit{0, 999, 0, 999};  // SpinEdit1
+    platform::SpinEdit tenthsEdit{0, 9, 0, 100};   // SpinEdit2
+    Gtk::Button okButton;                          // BitBtn1
+    Gtk::Button cancelButton;                      // BitBtn2
+    void OnOk();
+    void OnCancel();
     // Captions from the current texts; the distance unit follows `metric`.
     void ApplyCaptions(bool metric);
     // The distance unit: km when `metric`, else miles.
