@@ -17,13 +17,14 @@ std::string LibraryLanguageList(int index) {
 
 void UseLanguageForLibraries(int index) {
     ::setenv("LANGUAGE", LibraryLanguageList(index).c_str(), 1);
-    const char* current = std::setlocale(LC_MESSAGES, nullptr);
-    std::string name = current ? current : "C";
-    if (name == "C" || name == "POSIX") name = "C.UTF-8";
+    // A copy: the next setlocale call may overwrite the string it points to.
+    const char* queried = std::setlocale(LC_MESSAGES, nullptr);
+    const std::string current = queried ? queried : "C";
+    const std::string wanted = current == "C" || current == "POSIX" ? "C.UTF-8" : current;
     // Setting the same locale again is a no-op for the C library, so step
     // through "C" to make gettext drop its cached translations.
     std::setlocale(LC_MESSAGES, "C");
-    if (!std::setlocale(LC_MESSAGES, name.c_str())) std::setlocale(LC_MESSAGES, current ? current : "C");
+    if (!std::setlocale(LC_MESSAGES, wanted.c_str())) std::setlocale(LC_MESSAGES, current.c_str());
 }
 
 }  // namespace i18n
