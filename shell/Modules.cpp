@@ -5,13 +5,13 @@
 namespace shell {
 
 const std::array<ModuleRow, 7> kModules = {{
-    {Module::Tacho, "unitmain.k_tachometer", "Tachometer", ModuleButton::Large, i18n::kHelpSpeedo, true, false},
-    {Module::Motronic, "unitmain.k_motronic", "Motronic", ModuleButton::Large, i18n::kHelpMotronic, true, true},
-    {Module::Abs, "unitmain.k_abs", "ABS 1 / 2", ModuleButton::Large, i18n::kHelpAbs, false, false},
-    {Module::Tps, "unitmain.k_tps", "TPS", ModuleButton::Large, i18n::kHelpTps, true, true},
-    {Module::Setup, "setup.title", "Setup", ModuleButton::Icon, std::nullopt, false, false},
-    {Module::About, "unitmain.k_about", "About", ModuleButton::Icon, std::nullopt, false, false},
-    {Module::History, "record.button", "Historie", ModuleButton::Icon, i18n::kHelpHistory, false, false},
+    {Module::Tacho, "unitmain.k_tachometer", "Tachometer", ModuleButton::Large, true, false},
+    {Module::Motronic, "unitmain.k_motronic", "Motronic", ModuleButton::Large, true, true},
+    {Module::Abs, "unitmain.k_abs", "ABS 1 / 2", ModuleButton::Large, false, false},
+    {Module::Tps, "unitmain.k_tps", "TPS", ModuleButton::Large, true, true},
+    {Module::Setup, "setup.title", "Setup", ModuleButton::Icon, false, false},
+    {Module::About, "unitmain.k_about", "About", ModuleButton::Icon, false, false},
+    {Module::History, "record.button", "Historie", ModuleButton::Icon, false, false},
 }};
 
 const ModuleRow& ModuleInfo(Module module) {

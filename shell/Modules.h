@@ -1,8 +1,6 @@
 #pragma once
 #include <array>
-#include <optional>
 
-#include "i18n/HelpPaths.h"
 #include "shell/ModelCatalogue.h"
 
 namespace shell {
@@ -24,7 +22,6 @@ struct ModuleRow {
     const char* captionKey;       // its button's caption (resource string)
     const char* designedCaption;  // the caption before a language is applied
     ModuleButton button;
-    std::optional<i18n::HelpTopic> help;  // its help documents, if it has any
     bool needsModel;      // a model must be chosen
     bool needsFourValve;  // only a four-valve engine unit speaks the blink codes
 };

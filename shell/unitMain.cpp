@@ -71,23 +71,23 @@ TForm1::TForm1(std::string appDir, shell::MainHost& host)
     using shell::Module;
     using shell::ModuleInfo;
     for (const IconButton& b :
-         {IconButton{BitBtn7, ModuleInfo(Module::About).designedCaption, platform::Glyph::About, 192, 6, 98},
-          IconButton{BitBtn6, ModuleInfo(Module::Setup).designedCaption, platform::Glyph::Setup, 294, 6, 118},
-          IconButton{BitBtn5, "eMail", platform::Glyph::Mail, 416, 6, 98},
-          IconButton{HistoryButton, ModuleInfo(Module::History).designedCaption, platform::Glyph::History, 192, 44, 152},
-                                IconButton{SpeedButton1, "Close", platform::Glyph::Close, 416, 44, 98}}) {
+         {IconButton{aboutButton, ModuleInfo(Module::About).designedCaption, platform::Glyph::About, 192, 6, 98},
+          IconButton{setupButton, ModuleInfo(Module::Setup).designedCaption, platform::Glyph::Setup, 294, 6, 118},
+          IconButton{mailButton, "eMail", platform::Glyph::Mail, 416, 6, 98},
+          IconButton{historyButton, ModuleInfo(Module::History).designedCaption, platform::Glyph::History, 192, 44, 152},
+                                IconButton{closeButton, "Close", platform::Glyph::Close, 416, 44, 98}}) {
         b.button.set_label(b.caption);
         platform::SetButtonIcon(b.button, b.icon);
         Place(b.button, b.left, b.top, b.width, 32);
     }
-    SpeedButton1.set_relief(Gtk::RELIEF_NONE);
+    closeButton.set_relief(Gtk::RELIEF_NONE);
 
     struct LargeButton {
         Gtk::Button& button;
         int left, top;
     };
-    for (const LargeButton& b : {LargeButton{Button1, 8, 342}, LargeButton{Button2, 270, 342},
-                                 LargeButton{Button3, 8, 406}, LargeButton{Button4, 270, 406}})
+    for (const LargeButton& b : {LargeButton{speedometerButton, 8, 342}, LargeButton{engineButton, 270, 342},
+                                 LargeButton{absButton, 8, 406}, LargeButton{throttleButton, 270, 406}})
         Place(b.button, b.left, b.top, 244, 49);
     // Every module's button opens its window, with the caption its row gives.
     for (const shell::ModuleRow& row : shell::kModules) {
@@ -96,8 +96,8 @@ TForm1::TForm1(std::string appDir, shell::MainHost& host)
         button.signal_clicked().connect([this, module = row.module] { host_.OpenModule(module); });
     }
 
-    BitBtn5.signal_clicked().connect(sigc::mem_fun(*this, &TForm1::BitBtn5Click));
-    SpeedButton1.signal_clicked().connect(sigc::mem_fun(*this, &TForm1::SpeedButton1Click));
+    mailButton.signal_clicked().connect(sigc::mem_fun(*this, &TForm1::OnMailClicked));
+    closeButton.signal_clicked().connect(sigc::mem_fun(*this, &TForm1::OnCloseClicked));
 
     for (int i = 0; i < i18n::kLanguageCount; ++i)
         ImageList1.Add(AppDir + "images/flags/flag_" + TwoDigits(i) + ".png");
@@ -263,8 +263,8 @@ void TForm1::SET_LANGUAGE(int index) {
     i18n::SetCurrentConnectorPicture(i18n::ConnectorPicture(AppDir, code));
 
     // 5: this window.
-    platform::SetIconButtonCaption(SpeedButton1, Text("common.close"));
-    platform::SetIconButtonCaption(BitBtn5, Text("unitmain.k_mail"));
+    platform::SetIconButtonCaption(closeButton, Text("common.close"));
+    platform::SetIconButtonCaption(mailButton, Text("unitmain.k_mail"));
     for (const shell::ModuleRow& row : shell::kModules) {
         if (row.button == shell::ModuleButton::Large)
             SetModuleCaption(ButtonOf(row.module), Text(row.captionKey));
@@ -291,13 +291,13 @@ void TForm1::SET_LANGUAGE(int index) {
 
 Gtk::Button& TForm1::ButtonOf(shell::Module module) {
     switch (module) {
-        case shell::Module::Tacho: return Button1;
-        case shell::Module::Motronic: return Button2;
-        case shell::Module::Abs: return Button3;
-        case shell::Module::Tps: return Button4;
-        case shell::Module::Setup: return BitBtn6;
-        case shell::Module::About: return BitBtn7;
-        case shell::Module::History: return HistoryButton;
+        case shell::Module::Tacho: return speedometerButton;
+        case shell::Module::Motronic: return engineButton;
+        case shell::Module::Abs: return absButton;
+        case shell::Module::Tps: return throttleButton;
+        case shell::Module::Setup: return setupButton;
+        case shell::Module::About: return aboutButton;
+        case shell::Module::History: return historyButton;
     }
     throw std::logic_error("a module without a button");
 }
@@ -307,5 +307,5 @@ std::string TForm1::MailtoLink() const {
     return "mailto:" + SupportAddress + "?subject=TORVAN&body=" + greeting;
 }
 
-void TForm1::BitBtn5Click() { i18n::OpenOrSay(MailtoLink(), i18n::Viewer::Mail, SupportAddress); }
+void TForm1::OnMailClicked() { i18n::OpenOrSay(MailtoLink(), i18n::Viewer::Mail, SupportAddress); }
 

@@ -23,9 +23,15 @@ public:
     platform::DrawnComboBox ComboBox1;  // languages, drawn with their flags
     Gtk::ComboBoxText ComboBox3;        // models
     platform::Picture Image1, Image2;
-    Gtk::Button BitBtn7, BitBtn6, BitBtn5, SpeedButton1;
-    Gtk::Button HistoryButton;  // the workshop history
-    Gtk::Button Button1, Button2, Button3, Button4;
+    Gtk::Button aboutButton;        // BitBtn7
+    Gtk::Button setupButton;        // BitBtn6
+    Gtk::Button mailButton;         // BitBtn5
+    Gtk::Button closeButton;        // SpeedButton1
+    Gtk::Button historyButton;      // the workshop history
+    Gtk::Button speedometerButton;  // Button1
+    Gtk::Button engineButton;       // Button2
+    Gtk::Button absButton;          // Button3
+    Gtk::Button throttleButton;     // Button4
 
     platform::ImageList ImageList1{16, 16};
     platform::ImageList ImageList2{174, 131};
@@ -48,8 +54,8 @@ public:
     void ComboBox1DrawItem(const Cairo::RefPtr<Cairo::Context>& cr, int index, const platform::ItemRect& rect);
     void ComboBox1Change();
     void ComboBox3Select();
-    void BitBtn5Click();
-    void SpeedButton1Click() { Close(); }
+    void OnMailClicked();
+    void OnCloseClicked() { Close(); }
 
     // Shows catalogue position k.
     void ShowModel(int k);

@@ -117,5 +117,5 @@ void GuiFixture::OpenWith(Gtk::Button& button, const std::function<platform::TFo
 }
 
 void GuiFixture::OpenTacho(const std::function<void()>& during) {
-    OpenWith(Main().Button1, []() -> platform::TForm& { return Tacho(); }, during);
+    OpenWith(Main().speedometerButton, []() -> platform::TForm& { return Tacho(); }, during);
 }

@@ -32,8 +32,8 @@ protected:
         return {Main().Label12.get_text(),
                 Main().Label6.get_text(),
                 Main().Label13.get_text(),
-                Main().Button1.get_label(),
-                Main().Button3.get_label(),
+                Main().speedometerButton.get_label(),
+                Main().absButton.get_label(),
                 Tacho().get_title(),
                 Tacho().Label3.get_text(),
                 Tacho().Label4.get_text(),
@@ -220,8 +220,8 @@ TEST_F(Languages, GermanWindowsShowNoEnglishCaption) {
                                         SetupForm().Label17.get_text(), SetupForm().Button2.get_label(),
                                         SetupForm().EditorLabels[8].get_text(), Abs().BitBtn1.get_label(),
                                         Tps().ECSwitch1.Caption(),       SetupForm().SpeedButton1.get_label(),
-                                        Main().BitBtn7.get_label(),      Main().BitBtn6.get_label(),
-                                        Main().BitBtn5.get_label()};
+                                        Main().aboutButton.get_label(),      Main().setupButton.get_label(),
+                                        Main().mailButton.get_label()};
     };
     Main().ComboBox1.SelectByUser(0);
     SetupForm().show();  // the close button takes its caption as a window shows
@@ -273,7 +273,7 @@ TEST_F(Languages, IconButtonCaptionsFitTheirButton) {
     InstallData();
     InstallLanguagesAndDocs();
     Start();
-    Gtk::Button& about = Main().BitBtn7;
+    Gtk::Button& about = Main().aboutButton;
     const auto label = [&about] {
         std::vector<Gtk::Label*> found;
         std::function<void(Gtk::Widget&)> walk = [&](Gtk::Widget& w) {

@@ -37,10 +37,10 @@ TEST_F(MainWindow, ModuleButtonsFollowTheValveCount) {
     } cases[] = {{0, false, "2 Ventil"}, {1, true, "4 Ventil"}, {2, false, "2 Ventil"}};
     for (const auto& c : cases) {
         Main().ComboBox3.set_active(c.model);  // as the user's pick
-        EXPECT_EQ(Main().Button2.get_sensitive(), c.motronicAndTps) << c.model;
-        EXPECT_EQ(Main().Button4.get_sensitive(), c.motronicAndTps) << c.model;
-        EXPECT_TRUE(Main().Button1.get_sensitive());
-        EXPECT_TRUE(Main().Button3.get_sensitive());
+        EXPECT_EQ(Main().engineButton.get_sensitive(), c.motronicAndTps) << c.model;
+        EXPECT_EQ(Main().throttleButton.get_sensitive(), c.motronicAndTps) << c.model;
+        EXPECT_TRUE(Main().speedometerButton.get_sensitive());
+        EXPECT_TRUE(Main().absButton.get_sensitive());
         EXPECT_EQ(Main().Label13.get_text(), c.valveText);
     }
     // The last pick, a two-valve "75": its head picture, and its tyre in the speedometer window.
@@ -98,7 +98,7 @@ TEST_F(MainWindow, ClosingWritesSectionMainAndEndsTheProgram) {
     Main().ComboBox1.SetItemIndex(3);
     Main().ComboBox3.set_active(2);
     OpenTacho([] { Tacho().ECSlider1.set_value(7.9); });
-    Main().SpeedButton1.clicked();
+    Main().closeButton.clicked();
     EXPECT_TRUE(platform::Application->Terminated());
     EXPECT_FALSE(Main().get_visible());
     const shell::SettingsFile f(app.File("config/TORVAN.ini"));
@@ -113,7 +113,7 @@ TEST_F(MainWindow, UnwritableSettingsAreShownOnceAndTheProgramStillEnds) {
     InstallData();
     Start();
     const NoFileGrowth full;  // the disk is full, for root too
-    Main().SpeedButton1.clicked();
+    Main().closeButton.clicked();
     EXPECT_TRUE(platform::Application->Terminated());
     ASSERT_EQ(desktop->messages.size(), 1u);
     EXPECT_NE(desktop->messages[0].find(app.File("config/TORVAN.ini")), std::string::npos);
@@ -131,12 +131,12 @@ TEST_F(MainWindow, EmptyCatalogueStartsCleanlyAndSaysWhy) {
         << desktop->messages[0];
     EXPECT_EQ(Main().ComboBox3.get_active_row_number(), -1);
     EXPECT_EQ(Main().Label13.get_text(), "");
-    EXPECT_FALSE(Main().Button1.get_sensitive());
-    EXPECT_FALSE(Main().Button2.get_sensitive());
-    EXPECT_FALSE(Main().Button4.get_sensitive());
-    EXPECT_TRUE(Main().Button3.get_sensitive());
+    EXPECT_FALSE(Main().speedometerButton.get_sensitive());
+    EXPECT_FALSE(Main().engineButton.get_sensitive());
+    EXPECT_FALSE(Main().throttleButton.get_sensitive());
+    EXPECT_TRUE(Main().absButton.get_sensitive());
     EXPECT_EQ(Main().SelectedModel(), nullptr);
-    Main().SpeedButton1.clicked();
+    Main().closeButton.clicked();
     EXPECT_EQ(shell::SettingsFile(app.File("config/TORVAN.ini")).ReadInteger("MAIN", "MODEL", -9), 3);
 }
 
@@ -150,7 +150,7 @@ TEST_F(MainWindow, MailLinkGreetsByLanguage) {
     } cases[] = {{0, "Hallo Anselm, "}, {1, "Hello Anselm, "}, {9, "Hello Anselm, "}, {10, "Hello Anselm, "}};
     for (const auto& c : cases) {
         Main().ComboBox1.SetItemIndex(c.language);
-        Main().BitBtn5.clicked();
+        Main().mailButton.clicked();
         ASSERT_FALSE(desktop->opened.empty());
         EXPECT_EQ(desktop->opened.back(),
                   std::string("mailto:help@workshop.example?subject=TORVAN&body=") + c.greeting);
@@ -202,7 +202,7 @@ TEST_F(MainWindow, ModuleWindowOpensModallyAndReturns) {
     InstallData();
     Start();
     loop->Post([] { Tacho().Close(); });
-    Main().Button1.clicked();
+    Main().speedometerButton.clicked();
     EXPECT_FALSE(Tacho().get_visible());
     EXPECT_FALSE(Tacho().get_modal());
 }
@@ -215,7 +215,7 @@ TEST_F(MainWindow, CloseBeforeTheStartUpStepLeavesMainUnchanged) {
     Make();
     Main().show();
     RunFor(50);  // shown, but the one-shot start-up step (100 ms) has not run
-    Main().SpeedButton1.clicked();
+    Main().closeButton.clicked();
     EXPECT_TRUE(platform::Application->Terminated());
     RunFor(200);
     const shell::SettingsFile f(app.File("config/TORVAN.ini"));
@@ -235,8 +235,8 @@ TEST_F(MainWindow, UnreadableSettingsAreReportedOnceAndLeftAsTheyAre) {
     ASSERT_EQ(desktop->messages.size(), 1u);
     EXPECT_NE(desktop->messages[0].find(app.File("config/TORVAN.ini")), std::string::npos) << desktop->messages[0];
     loop->Post([] { SetupForm().Close(); });
-    Main().BitBtn6.clicked();
-    Main().SpeedButton1.clicked();
+    Main().setupButton.clicked();
+    Main().closeButton.clicked();
     EXPECT_TRUE(platform::Application->Terminated());
     EXPECT_EQ(desktop->messages.size(), 1u);
     EXPECT_TRUE(std::filesystem::is_directory(app.File("config/TORVAN.ini/keep")));

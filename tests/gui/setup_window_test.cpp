@@ -37,7 +37,7 @@ protected:
             during();
             SetupForm().Close();
         });
-        Main().BitBtn6.clicked();
+        Main().setupButton.clicked();
         EXPECT_TRUE(ran) << "the setup window closed before the check ran";
     }
 };
@@ -230,7 +230,7 @@ TEST_F(SetupWindow, ClosingTheProgramReleasesTheOutputs) {
     app.Write("config/TORVAN.ini", "[COM]\nPORT=ttyUSB0\n");
     Start();
     Port().Line().Write("=11");  // output 1 driven
-    Main().SpeedButton1.clicked();
+    Main().closeButton.clicked();
     const auto writes = port->EventsOf(FakeSerialPort::Event::Kind::Write);
     ASSERT_FALSE(writes.empty());
     EXPECT_EQ(writes.back().bytes, "=X\r");

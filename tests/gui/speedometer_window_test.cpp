@@ -124,7 +124,7 @@ protected:
             during();
             Tacho().Close();
         });
-        Main().Button1.clicked();
+        Main().speedometerButton.clicked();
         EXPECT_TRUE(ran) << "the window closed before the check ran";
     }
 
