@@ -152,9 +152,18 @@ void SetIconButtonCaption(Gtk::Button& button, const std::string& caption) {
     button.get_size_request(width, height);
     Gtk::Label* label = button.get_child() ? FindLabel(*button.get_child()) : nullptr;
     if (!label || width <= 0) return;
-    // The picture (16), its spacing (2) and the button's frame and padding.
-    constexpr int kChrome = 16 + 2 + 14;
-    label->set_size_request(std::max(1, width - kChrome), -1);
+    // What the button needs besides its caption: the picture (16) and its
+    // spacing, and on each side the border, frame, focus line and padding
+    // and the inner border of 1, as the toolkit lays a button out.
+    int focusLine = 1, focusPadding = 1, imageSpacing = 2;
+    button.get_style_property("focus-line-width", focusLine);
+    button.get_style_property("focus-padding", focusPadding);
+    button.get_style_property("image-spacing", imageSpacing);
+    button.ensure_style();
+    const int side = static_cast<int>(button.get_border_width()) + button.get_style()->get_xthickness() + focusLine +
+                     focusPadding + 1;
+    const int chrome = 16 + imageSpacing + 2 * side;
+    label->set_size_request(std::max(1, width - chrome), -1);
     SetFittedText(*label, caption);
     if (label->get_has_tooltip())
         button.set_tooltip_text(caption);

@@ -59,10 +59,10 @@ void TForm::SetCloseCaption(std::function<std::string()> caption) { CloseCaption
 
 void TForm::PlaceCloseButton(Gtk::Button& button, int left, int top, int width, int height) {
     closeButton_ = &button;
-    button.set_label(CloseCaption() ? CloseCaption()() : "Close");
     button.set_relief(Gtk::RELIEF_NONE);
     SetButtonIcon(button, Glyph::Close);
     Place(button, left, top, width, height);
+    SetIconButtonCaption(button, CloseCaption() ? CloseCaption()() : "Close");
     button.signal_clicked().connect(sigc::mem_fun(*this, &TForm::Close));
 }
 
@@ -74,7 +74,8 @@ void TForm::PlaceHelpButton(Gtk::Button& button, int left, int top, int width, i
 }
 
 void TForm::on_show() {
-    if (closeButton_ && CloseCaption()) closeButton_->set_label(CloseCaption()());
+    // A longer translation ("Schliessen") takes smaller type rather than running under the picture.
+    if (closeButton_ && CloseCaption()) SetIconButtonCaption(*closeButton_, CloseCaption()());
     Gtk::Window::on_show();
     FormShow();
 }

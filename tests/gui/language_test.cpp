@@ -295,6 +295,37 @@ TEST_F(Languages, IconButtonCaptionsFitTheirButton) {
     EXPECT_EQ(about.get_label(), "Info");
 }
 
+// The narrow close buttons (82 pixels in the about and setup windows) keep
+// "Schliessen" whole, in smaller type, clear of their picture.
+TEST_F(Languages, NarrowCloseButtonsFitEveryLanguage) {
+    InstallData();
+    InstallLanguagesAndDocs();
+    Start();
+    for (int language = 0; language < i18n::kLanguageCount; ++language) {
+        Main().ComboBox1.SelectByUser(language);
+        for (platform::TForm* window : {static_cast<platform::TForm*>(&About()), static_cast<platform::TForm*>(&SetupForm())}) {
+            window->show();  // the close button takes its caption as the window shows
+            Gtk::Button& close = window == &About() ? About().closeButton : SetupForm().SpeedButton1;
+            Gtk::Label* label = nullptr;
+            std::function<void(Gtk::Widget&)> find = [&](Gtk::Widget& w) {
+                if (auto* l = dynamic_cast<Gtk::Label*>(&w)) label = l;
+                if (auto* c = dynamic_cast<Gtk::Container*>(&w))
+                    for (Gtk::Widget* child : c->get_children()) find(*child);
+            };
+            find(close);
+            ASSERT_NE(label, nullptr);
+            SCOPED_TRACE(std::to_string(language) + ": " + label->get_text());
+            EXPECT_EQ(label->get_ellipsize(), Pango::ELLIPSIZE_NONE);
+            int w = 0, h = 0;
+            label->get_layout()->get_pixel_size(w, h);
+            int placedWidth = 0, placedHeight = 0;
+            close.get_size_request(placedWidth, placedHeight);
+            EXPECT_LE(w + 16 + 2, placedWidth - 10);  // a frame and focus padding on each side
+            window->Close();
+        }
+    }
+}
+
 // The owner knows the language and model from what the main window reported,
 // and the record takes them from there.
 TEST_F(Languages, TheRecordTakesLanguageAndModelFromTheOwner) {
