@@ -24,6 +24,12 @@ std::vector<TFinalDrive> LoadFinalDrives(const std::string& path);
 std::vector<std::string> ImplausibleFigures(const std::vector<TModel>& models,
                                             const std::vector<TFinalDrive>& drives);
 
+// The two catalogue files as read at start-up.
+struct Catalogue {
+    std::vector<TModel> models;
+    std::vector<TFinalDrive> finalDrives;
+};
+
 // A stored MODEL that is not a catalogue position becomes 0.
 int SelectStoredModel(int stored, std::size_t modelCount);
 

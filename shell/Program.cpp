@@ -5,11 +5,14 @@
 #include "diagnostics/unitABS.h"
 #include "diagnostics/unitMotronic.h"
 #include "diagnostics/unitTPS.h"
+#include "i18n/HelpDocuments.h"
 #include "i18n/Languages.h"
+#include "i18n/PoReader.h"
 #include "i18n/LibraryLanguage.h"
 #include "i18n/ResourceStrings.h"
 #include "platform/app/Application.h"
 #include "platform/app/GtkDesktop.h"
+#include "platform/util/AppDir.h"
 #include "record/EntryText.h"
 #include "record/SqliteStore.h"
 #include "record/unitHistory.h"
@@ -19,9 +22,9 @@
 #include "setup/AboutWindow.h"
 #include "setup/unitSetup.h"
 #include "shell/HistoryCommand.h"
-#include "shell/SettingsReport.h"
+#include "shell/Tell.h"
 #include "shell/SettingsSchema.h"
-#include "shell/unitMain.h"
+#include "shell/MainWindow.h"
 #include "speedometer/unitTacho.h"
 
 namespace shell {
@@ -30,6 +33,7 @@ TProgram::TProgram(ProgramParts parts)
     : parts_(std::move(parts)),
       port_(parts_.makePort()),
       connection_(port_, *platform::Application),
+      settings_(SettingsPath(parts_.appDir), &Tell),
       recorder_(
           [this] {
               // An earlier build tree's record moves to the user's folder once.
@@ -52,7 +56,11 @@ TProgram::TProgram(ProgramParts parts)
         recorder_.Heartbeat();
         if (recorder_.WaitingCount() > 0) retryRecords_.SetEnabled(true);
     };
-    main_ = std::make_unique<TForm1>(parts_.appDir, *this);
+    // The speedometer's tone follows the kept volume.
+    settings_.Listen([this](shell::Settings::Change change) {
+        if (change == shell::Settings::Change::Volume && tacho_) tacho_->SetVolume(settings_.Volume());
+    });
+    main_ = std::make_unique<MainWindow>(parts_.appDir, *this);
 }
 
 TProgram::~TProgram() {
@@ -62,7 +70,7 @@ TProgram::~TProgram() {
 
 void TProgram::Show() { main_->show(); }
 
-TForm1& TProgram::Main() { return *main_; }
+MainWindow& TProgram::Main() { return *main_; }
 
 InstructionWindow& TProgram::Hint() {
     if (!hint_) hint_ = std::make_unique<InstructionWindow>(parts_.appDir);
@@ -92,9 +100,9 @@ AboutWindow& TProgram::About() {
 
 TFormSetup& TProgram::Setup() {
     if (!setup_) {
-        setup_ = std::make_unique<TFormSetup>(parts_.appDir, parts_.devDir, connection_, values_);
-        setup_->ReadValues = [this] { return ReadSetupFile(); };
-        setup_->SaveValues = [this](const setup::SetupValues& v) { SaveSetupFile(v); };
+        setup_ = std::make_unique<TFormSetup>(parts_.appDir, parts_.devDir, connection_, settings_.Setup());
+        setup_->ReadValues = [this] { return settings_.ReadSetup(); };
+        setup_->SaveValues = [this](const setup::SetupValues& v) { settings_.SetSetup(v); };
     }
     return *setup_;
 }
@@ -102,7 +110,7 @@ TFormSetup& TProgram::Setup() {
 TFormTacho& TProgram::Tacho() {
     if (!tacho_) {
         tacho_ = std::make_unique<TFormTacho>(parts_.appDir, parts_.makeAudio());
-        tacho_->SetVolume(volume_);
+        tacho_->SetVolume(settings_.Volume());
         tacho_->OnKeep = [this](const speedometer::ResultFigures& figures) {
             const std::string problem = recorder_.KeepSpeedometer(RecordContext(), figures);
             if (recorder_.WaitingCount() > 0) retryRecords_.SetEnabled(true);
@@ -194,44 +202,83 @@ void TProgram::CloseAll() {
 }
 
 diagnostics::SequenceSettings TProgram::DiagnosticSettings() const {
-    return diagnostics::SettingsFromTimings(values_.timing);
+    return diagnostics::SettingsFromTimings(Values().timing);
 }
 
 diagnostics::ChartColours TProgram::ChartColours() const {
-    const auto& grid = setup::ColorAt(values_.gridColor, setup::kDefaultGridColor);
-    const auto& line = setup::ColorAt(values_.lineColor, setup::kDefaultLineColor);
+    const auto& grid = setup::ColorAt(Values().gridColor, setup::kDefaultGridColor);
+    const auto& line = setup::ColorAt(Values().lineColor, setup::kDefaultLineColor);
     return {{grid.r, grid.g, grid.b}, {line.r, line.g, line.b}};
 }
 
-setup::SetupValues TProgram::ReadSetupFile() {
-    const SettingsFile file(SettingsPath(parts_.appDir));
-    ReportIfUnreadable(file);
-    values_ = ReadSetupValues(file);
-    return values_;
-}
-
-void TProgram::SaveSetupFile(const setup::SetupValues& values) {
-    values_ = values;
-    SettingsFile file(SettingsPath(parts_.appDir));
-    WriteSetupValues(file, values);
-    SaveAndReport(file);
-}
-
 void TProgram::StartUp() {
-    // The setup window's settings read, without the window: its values, the
-    // expert mode, then the stored port as the port list would match it.
-    ReadSetupFile();
+    settings_.Read();
+    main_->ShowLanguage(settings_.Language());
+    main_->SetSupportAddress(settings_.SupportAddress());
+    const std::string config = parts_.appDir + "config/";
+    catalogue_.models = LoadModels(config + kModelsFileName);
+    catalogue_.finalDrives = LoadFinalDrives(config + kFinalDrivesFileName);
+    main_->ShowModels(catalogue_.models);
+    // Without a catalogue the kept model stays kept for when it is back.
+    ShowModel(catalogue_.models.empty() ? -1 : SelectStoredModel(settings_.Model(), catalogue_.models.size()));
+
+    // The setup window's settings read, without the window: the expert mode,
+    // then the stored port as the port list would match it.
     const auto ports = setup::ScanPorts(parts_.devDir);
-    const int match = setup::MatchStoredPort(ports, values_.port);
+    const int match = setup::MatchStoredPort(ports, Values().port);
     connection_.HideStatus();
-    connection_.SetExpert(values_.expert);
+    connection_.SetExpert(Values().expert);
     connection_.Connect(match >= 0 ? ports[static_cast<std::size_t>(match)] : std::string());
+
+    ApplyLanguage(settings_.Language());
+    // Said once everything has started, in the user's language; the adapter
+    // is looked for meanwhile.
+    ReportCatalogue();
 }
 
-void TProgram::LanguageApplied(int language) {
+void TProgram::ReportCatalogue() {
+    const std::string modelsFile = parts_.appDir + "config/" + kModelsFileName;
+    if (catalogue_.models.empty()) {
+        platform::Application->Desk().MessageBox(record::Format(i18n::Text("unitmain.catalogue_missing"), {modelsFile}),
+                                                 "TORVAN");
+        return;
+    }
+    const auto wrong = ImplausibleFigures(catalogue_.models, catalogue_.finalDrives);
+    if (wrong.empty()) return;
+    const std::string drivesFile = parts_.appDir + "config/" + kFinalDrivesFileName;
+    std::string text = record::Format(i18n::Text("unitmain.catalogue_implausible"), {modelsFile + ", " + drivesFile});
+    for (const auto& line : wrong) text += "\n" + line;
+    platform::Application->Desk().MessageBox(text, "TORVAN");
+}
+
+const TModel* TProgram::SelectedModel() const {
+    if (model_ < 0 || static_cast<std::size_t>(model_) >= catalogue_.models.size()) return nullptr;
+    return &catalogue_.models[static_cast<std::size_t>(model_)];
+}
+
+void TProgram::ShowModel(int model) {
+    model_ = model;
+    if (model >= 0) settings_.SetModel(model);
+    main_->ShowModel(SelectedModel(), model);
+}
+
+void TProgram::ModelChosen(int model) { ShowModel(model); }
+
+void TProgram::ApplyLanguage(int language) {
     language_ = language;
+    settings_.SetLanguage(language);
+    const std::string code = i18n::LanguageCode(language);
+    // The fallback file, then the language's own; each one that exists sets every text.
+    for (const std::string& file : i18n::TranslationFiles(parts_.appDir, code))
+        if (platform::FileExists(file)) i18n::ApplyPoFile(file);
+    // Help documents of the language, else the English ones.
+    i18n::SetCurrentHelp(i18n::ChooseHelp(parts_.appDir, code));
+    i18n::SetCurrentConnectorPicture(i18n::ConnectorPicture(parts_.appDir, code));
     // GTK's own dialogs (files, printing) follow the chosen language too.
     i18n::UseLanguageForLibraries(language);
+
+    main_->ShowLanguage(language);
+    main_->ApplyCaptions();
     if (tacho_) {
         tacho_->SetDefaultUnits();
         tacho_->ApplyCaptions();
@@ -251,7 +298,7 @@ record::SessionInfo TProgram::RecordContext() const {
     if (!connection_.Status().failed) s.adapterName = connection_.Status().text;
     s.port = port_.Device;
     s.language = i18n::FallbackCode(i18n::LanguageCode(language_));
-    if (const auto* model = main_->SelectedModel()) {
+    if (const auto* model = SelectedModel()) {
         s.modelSection = std::to_string(model->Section);
         s.modelName = model->Name;
     }
@@ -259,7 +306,7 @@ record::SessionInfo TProgram::RecordContext() const {
 }
 
 bool TProgram::ConfirmClear(diagnostics::Procedure reset) {
-    if (!values_.confirmClear) return true;
+    if (!Values().confirmClear) return true;
     const bool engine = reset == diagnostics::Procedure::MotronicReset;
     const auto last = recorder_.LastReading(engine ? record::Kind::MotronicReading : record::Kind::AbsReading);
     std::string text = i18n::Text("record.clear_none");
@@ -280,12 +327,12 @@ bool TProgram::OfferReadAgain() {
                                              i18n::Text("record.read_now"), i18n::Text("record.later"));
 }
 
-void TProgram::SetVolume(double volume) {
-    volume_ = volume;
-    if (tacho_) tacho_->SetVolume(volume);
+void TProgram::MainClosing() {
+    // The outputs first: saving may wait on the user (a message box).
+    adapter::ReleaseOutputs(port_);
+    settings_.SaveMain();
+    platform::Application->Terminate();
 }
-
-void TProgram::ReleaseAdapter() { adapter::ReleaseOutputs(port_); }
 
 template <class Window>
 void TProgram::OpenDiagnostic(Window& window) {
@@ -298,17 +345,17 @@ void TProgram::OpenDiagnostic(Window& window) {
 void TProgram::OpenTacho() {
     auto& tacho = Tacho();
     if (!tachoDrivesGiven_) {
-        tacho.SetFinalDrives(main_->FinalDrives);
+        tacho.SetFinalDrives(catalogue_.finalDrives);
         tachoDrivesGiven_ = true;
         tachoModel_.reset();
     }
     // The model chosen in the main window, given again only when it changed.
     if (tachoModel_ != model_) {
-        tacho.ShowModel(main_->SelectedModel(), main_->SelectedModelPicture());
+        tacho.ShowModel(SelectedModel(), main_->ModelPicture(model_));
         tachoModel_ = model_;
     }
     tacho.ShowModal();
-    volume_ = tacho.Volume();
+    settings_.SetVolume(tacho.Volume());
 }
 
 void TProgram::OpenModule(Module module) {

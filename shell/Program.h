@@ -13,9 +13,11 @@
 #include "record/Recorder.h"
 #include "setup/AdapterConnection.h"
 #include "setup/SetupValues.h"
+#include "shell/ModelCatalogue.h"
+#include "shell/Settings.h"
 #include "shell/MainHost.h"
 
-class TForm1;
+class MainWindow;
 class TFormTacho;
 class TFormMotronic;
 class InstructionWindow;
@@ -40,10 +42,10 @@ struct ProgramParts {
     std::function<std::string()> now = &record::LocalTimeNow;             // the history's clock
 };
 
-// The program's top level: it owns the windows, the adapter's serial port
-// (with the adapter's kind), the setup values and the adapter connection the
-// setup window shows, and hands each window what it needs when the window is
-// made or opened. Module windows are made when first opened and then live
+// The program's top level: it owns the windows, the adapter's serial port,
+// the settings, the model catalogue, the chosen language and model, and the
+// adapter connection the setup window shows, and hands each window what it
+// needs when the window is made or opened. Module windows are made when first opened and then live
 // until the program ends; the main window is made at once.
 //
 // One exists per program run (or test); the application object must exist
@@ -71,7 +73,7 @@ public:
     void CloseAll();
 
     // The windows, made when first asked for.
-    TForm1& Main();
+    MainWindow& Main();
     TFormTacho& Tacho();
     TFormMotronic& Motronic();
     TFormABS& Abs();
@@ -96,7 +98,15 @@ public:
     bool OfferReadAgain();
     // The setup values as last read from the settings file or handed back by
     // the setup window.
-    const setup::SetupValues& Values() const { return values_; }
+    const setup::SetupValues& Values() const { return settings_.Setup(); }
+    shell::Settings& Settings() { return settings_; }
+    const shell::Catalogue& Catalogue() const { return catalogue_; }
+    // The model chosen, or nullptr when none is (an empty catalogue).
+    const TModel* SelectedModel() const;
+    // Applies language `language` (an index into the language list): its
+    // texts, help documents and connector picture, in every window made,
+    // and in GTK's own dialogs.
+    void ApplyLanguage(int language);
     // The diagnostic windows' timing values and chart colours from them.
     diagnostics::SequenceSettings DiagnosticSettings() const;
     diagnostics::ChartColours ChartColours() const;
@@ -104,16 +114,15 @@ public:
     // MainHost
     void OpenModule(Module module) override;
     void StartUp() override;
-    void LanguageApplied(int language) override;
-    void ModelShown(int model) override { model_ = model; }
-    void SetVolume(double volume) override;
-    double Volume() const override { return volume_; }
-    void ReleaseAdapter() override;
+    void LanguageChosen(int language) override { ApplyLanguage(language); }
+    void ModelChosen(int model) override;
+    void MainClosing() override;
 
 private:
-    // The setup sections of the settings file (reported once when unreadable).
-    setup::SetupValues ReadSetupFile();
-    void SaveSetupFile(const setup::SetupValues& values);
+    // Shows catalogue position `model` (-1: none) and keeps it chosen.
+    void ShowModel(int model);
+    // A missing or empty catalogue, or figures no motorcycle has, said once at start-up.
+    void ReportCatalogue();
     template <class Window>
     void OpenDiagnostic(Window& window);
     void OpenTacho();
@@ -121,15 +130,15 @@ private:
     ProgramParts parts_;
     adapter::AdapterPort port_;
     setup::AdapterConnection connection_;
-    setup::SetupValues values_;
-    double volume_ = 5;
+    shell::Settings settings_;
+    shell::Catalogue catalogue_;
     record::Recorder recorder_;
     platform::TTimer retryRecords_{5000};
     platform::TTimer heartbeat_{5000};  // while a procedure runs
     // The model and final drives the speedometer window was last given.
     std::optional<int> tachoModel_;
     int language_ = 1;  // the language applied last
-    int model_ = -1;    // the model the main window shows
+    int model_ = -1;    // the model chosen, a catalogue position
     bool tachoDrivesGiven_ = false;
 
     // Windows last: they go first, while the port is still there.
@@ -142,7 +151,7 @@ private:
     std::unique_ptr<TFormMotronic> motronic_;
     std::unique_ptr<TFormABS> abs_;
     std::unique_ptr<TFormTPS> tps_;
-    std::unique_ptr<TForm1> main_;
+    std::unique_ptr<MainWindow> main_;
 };
 
 }  // namespace shell

@@ -26,7 +26,7 @@
 #include "record/Recorder.h"
 #include "shell/HistoryCommand.h"
 #include "shell/Program.h"
-#include "shell/SettingsReport.h"
+#include "shell/Tell.h"
 
 namespace {
 // SIGINT, SIGTERM, SIGHUP (the terminal or the desktop session closed) and

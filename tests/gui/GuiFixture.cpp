@@ -15,7 +15,7 @@
 #include "setup/ResetQuery.h"
 #include "setup/AboutWindow.h"
 #include "setup/unitSetup.h"
-#include "shell/unitMain.h"
+#include "shell/MainWindow.h"
 #include "speedometer/unitTacho.h"
 
 GuiFixture* GuiFixture::current_ = nullptr;
@@ -45,7 +45,7 @@ shell::TProgram& GuiFixture::Program() {
     if (!current_ || !current_->program) throw std::logic_error("the program has not been started");
     return *current_->program;
 }
-TForm1& GuiFixture::Main() { return Program().Main(); }
+MainWindow& GuiFixture::Main() { return Program().Main(); }
 TFormTacho& GuiFixture::Tacho() { return Program().Tacho(); }
 TripCounterWindow& GuiFixture::TripCounter() { return Program().Tacho().TripCounter(); }
 TFormMotronic& GuiFixture::Motronic() { return Program().Motronic(); }

@@ -15,7 +15,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/VirtualApp.h"
 
-class TForm1;
+class MainWindow;
 class TFormTacho;
 class TripCounterWindow;
 class TFormMotronic;
@@ -57,7 +57,7 @@ protected:
     // The running program and its windows (made when first asked for, as
     // the program makes them when first opened).
     static shell::TProgram& Program();
-    static TForm1& Main();
+    static MainWindow& Main();
     static TFormTacho& Tacho();
     static TripCounterWindow& TripCounter();
     static TFormMotronic& Motronic();

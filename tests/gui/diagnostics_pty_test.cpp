@@ -18,7 +18,7 @@
 #include "platform/audio/FakeAudioOutput.h"
 #include "platform/serial/PosixSerialPort.h"
 #include "shell/Program.h"
-#include "shell/unitMain.h"
+#include "shell/MainWindow.h"
 #include "simulator/PtySimulator.h"
 #include "tests/gui/GuiFixture.h"
 #include "tests/support/RecordingDesktop.h"

@@ -20,7 +20,7 @@
 #include "platform/app/TTimer.h"
 #include "setup/ResetQuery.h"
 #include "setup/unitSetup.h"
-#include "shell/unitMain.h"
+#include "shell/MainWindow.h"
 #include "tests/gui/GuiFixture.h"
 
 using platform::FakeSerialPort;
@@ -75,7 +75,7 @@ private:
 TEST_F(DiagnosticWindows, MotronicButtonsRunTheReadingInTheWindowsLanguage) {
     bike.SetCodes({"1223", "2341"});
     Connect(AdapterType::Smart, Connector::Motronic);
-    Main().SET_LANGUAGE(1);
+    Program().ApplyLanguage(1);
     Open(Motronic());
     EXPECT_TRUE(Sensitive(Motronic().BitBtn1));
     EXPECT_TRUE(Sensitive(Motronic().BitBtn4));
@@ -161,7 +161,7 @@ TEST_F(DiagnosticWindows, ClosingDuringTheHoldReleasesAndWritesNothingAfterwards
 TEST_F(DiagnosticWindows, AbsQueryAsksInWordsAndEscapeIsNoChoice) {
     extraSettings = "[MOTRONIC]\nABS_LONG=80000\n";
     Connect(AdapterType::Smart, Connector::Abs);
-    Main().SET_LANGUAGE(1);
+    Program().ApplyLanguage(1);
     Open(Abs());
     const auto logged = port->Log.size();
     std::string question, first, second;

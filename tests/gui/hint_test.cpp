@@ -5,7 +5,7 @@
 #include "platform/app/TTimer.h"
 #include "setup/unitSetup.h"
 #include "diagnostics/unitABS.h"
-#include "shell/unitMain.h"
+#include "shell/MainWindow.h"
 #include "tests/gui/GuiFixture.h"
 
 using HintWindow = GuiFixture;

@@ -18,13 +18,13 @@
 #include "record/SqliteStore.h"
 #include "shell/HistoryCommand.h"
 #include "record/unitHistory.h"
-#include "shell/unitMain.h"
+#include "shell/MainWindow.h"
 #include "tests/gui/GuiFixture.h"
 
 using simulator::AdapterType;
 using simulator::Connector;
 
-class HistoryWindow : public GuiFixture {
+class HistoryWindowTest : public GuiFixture {
 protected:
     void Connect(const std::string& extra = "") {
         dev.Write("ttyUSB0", "");
@@ -58,14 +58,14 @@ protected:
 // A reading is kept with its codes and trace as it ends; the history window
 // lists it with the model, shows the codes with their texts and writes the
 // report and the trace.
-TEST_F(HistoryWindow, AReadingIsKeptAndShown) {
+TEST_F(HistoryWindowTest, AReadingIsKeptAndShown) {
     bike.SetCodes({"1223", "2341"});
     Connect();
     Read();
     const auto kept = Kept();
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].codes, (std::vector<std::string>{"1223", "2341"}));
-    EXPECT_EQ(kept[0].modelName, Main().SelectedModel()->Name);
+    EXPECT_EQ(kept[0].modelName, Program().SelectedModel()->Name);
 
     Motronic().Close();
     THistoryForm& history = Program().History();
@@ -133,7 +133,7 @@ TEST_F(HistoryWindow, AReadingIsKeptAndShown) {
 
 // A long history is read a page at a time: the newest entries at once, the
 // next page as the list is scrolled near its end, to the last entry.
-TEST_F(HistoryWindow, ALongHistoryIsReadAPageAtATime) {
+TEST_F(HistoryWindowTest, ALongHistoryIsReadAPageAtATime) {
     {
         record::SqliteStore store(shell::RecordsPath(app.Dir()));
         const auto sid = store.AddSession(record::SessionInfo{});
@@ -166,7 +166,7 @@ TEST_F(HistoryWindow, ALongHistoryIsReadAPageAtATime) {
 }
 
 // A history that cannot be used says why in the window, in the list's place.
-TEST_F(HistoryWindow, AnUnusableHistorySaysWhyInTheWindow) {
+TEST_F(HistoryWindowTest, AnUnusableHistorySaysWhyInTheWindow) {
     const std::string path = shell::RecordsPath(app.Dir());
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     {
@@ -187,7 +187,7 @@ TEST_F(HistoryWindow, AnUnusableHistorySaysWhyInTheWindow) {
 // Before clearing, the question names the codes last read and that they are
 // kept; its default (Cancel) starts nothing. Answered yes, the reset runs and
 // the offer to read again follows; that reading confirms the memory empty.
-TEST_F(HistoryWindow, ClearingAsksFirstAndOffersTheConfirmingReading) {
+TEST_F(HistoryWindowTest, ClearingAsksFirstAndOffersTheConfirmingReading) {
     bike.SetCodes({"1223"});
     Connect();
     Read();
@@ -215,7 +215,7 @@ TEST_F(HistoryWindow, ClearingAsksFirstAndOffersTheConfirmingReading) {
 
 // After a reading that found no fault, the question says so rather than
 // listing "4444" as a code to be cleared.
-TEST_F(HistoryWindow, TheQuestionNamesNoFaultAsNone) {
+TEST_F(HistoryWindowTest, TheQuestionNamesNoFaultAsNone) {
     bike.SetCodes({"4444"});
     Connect();
     Read();
@@ -226,7 +226,7 @@ TEST_F(HistoryWindow, TheQuestionNamesNoFaultAsNone) {
 }
 
 // With the question turned off in the settings the reset runs at once.
-TEST_F(HistoryWindow, TheQuestionCanBeTurnedOff) {
+TEST_F(HistoryWindowTest, TheQuestionCanBeTurnedOff) {
     Connect("[SYSTEM]\nCONFIRM_CLEAR=0\n");
     desktop->answers = {false};  // no reading afterwards
     Reset();
@@ -241,7 +241,7 @@ TEST_F(HistoryWindow, TheQuestionCanBeTurnedOff) {
 // lock) waits, is tried again every few seconds, and is not lost when the
 // program ends: what still waits goes to a file of its own, the user is told
 // where, and the next start merges it into the history once.
-TEST_F(HistoryWindow, AResultThatWaitsIsNeitherLostNorKeptTwice) {
+TEST_F(HistoryWindowTest, AResultThatWaitsIsNeitherLostNorKeptTwice) {
     bike.SetCodes({"4444"});
     Connect();
     Read();

@@ -17,7 +17,7 @@
 #include "i18n/Languages.h"
 #include "i18n/ResourceStrings.h"
 #include "platform/widgets/ButtonIcon.h"
-#include "shell/unitMain.h"
+#include "shell/MainWindow.h"
 #include "speedometer/unitTacho.h"
 #include "speedometer/TripCounterWindow.h"
 #include "tests/gui/GuiFixture.h"
@@ -29,9 +29,9 @@ protected:
 
     // The captions a language change writes, read back from the windows.
     static std::vector<std::string> Captions() {
-        return {Main().Label12.get_text(),
-                Main().Label6.get_text(),
-                Main().Label13.get_text(),
+        return {Main().languageLabel.get_text(),
+                Main().modelLabel.get_text(),
+                Main().valvesLabel.get_text(),
                 Main().speedometerButton.get_label(),
                 Main().absButton.get_label(),
                 Tacho().get_title(),
@@ -58,7 +58,7 @@ TEST_F(Languages, EveryLanguageChangesTheCaptionsAndGermanRestoresThem) {
     EXPECT_EQ(german[14], "Kein Fehler");
     for (int index = 1; index < i18n::kLanguageCount; ++index) {
         SCOPED_TRACE(i18n::kLanguages[static_cast<std::size_t>(index)].entry);
-        Main().ComboBox1.SelectByUser(index);
+        Main().languageList.SelectByUser(index);
         const auto translated = Captions();
         std::size_t changed = 0;
         for (std::size_t i = 0; i < translated.size(); ++i) changed += translated[i] != german[i];
@@ -66,9 +66,9 @@ TEST_F(Languages, EveryLanguageChangesTheCaptionsAndGermanRestoresThem) {
         EXPECT_GE(changed, index == 9 ? 0u : translated.size() / 2);
         EXPECT_FALSE(translated[14].empty());
     }
-    Main().ComboBox1.SelectByUser(0);
+    Main().languageList.SelectByUser(0);
     EXPECT_EQ(Captions(), german);
-    EXPECT_EQ(Main().ComboBox3.get_active_row_number(), 0);  // the model choice survives the refill
+    EXPECT_EQ(Main().modelList.get_active_row_number(), 0);  // the model choice survives the refill
 }
 
 TEST_F(Languages, EachLanguageOpensItsOwnHelpDocuments) {
@@ -82,7 +82,7 @@ TEST_F(Languages, EachLanguageOpensItsOwnHelpDocuments) {
     } cases[] = {{0, "de_DE", "DE"}, {1, "en_EN", "EN"},    {2, "fr_FR", "FR"},
                  {7, "pl_PL", "PL"}, {9, "che_CHE", "CHE"}, {-1, "en_EN", "EN"}};
     for (const auto& c : cases) {
-        Main().SET_LANGUAGE(c.index);
+        Program().ApplyLanguage(c.index);
         for (std::size_t t = 0; t < 4; ++t) {
             const std::string& path = i18n::CurrentHelp(static_cast<i18n::HelpTopic>(t)).path;
             EXPECT_TRUE(std::filesystem::exists(path)) << path;
@@ -99,7 +99,7 @@ TEST_F(Languages, EachLanguageOpensItsOwnHelpDocuments) {
     Motronic().BitBtn3.clicked();
     ASSERT_EQ(desktop->opened.size(), 1u);
     EXPECT_EQ(desktop->opened[0], i18n::CurrentHelp(i18n::kHelpMotronic).path);
-    Main().SET_LANGUAGE(7);
+    Program().ApplyLanguage(7);
     SetupForm().BitBtn3.clicked();
     ASSERT_EQ(desktop->opened.size(), 2u);
     EXPECT_EQ(desktop->opened[1], app.File("docs/Schema_pl_PL.png"));
@@ -109,10 +109,10 @@ TEST_F(Languages, MissingFilesKeepTheTextsAndHideTheHelpButtons) {
     InstallData();
     app.Write("languages/TORVAN.fr.po", "#: unitmain.k_sprache\nmsgid \"Sprache\"\nmsgstr \"Langue\"\n");
     Start();
-    Main().SET_LANGUAGE(2);
-    EXPECT_EQ(Main().Label12.get_text(), "Langue");
-    Main().SET_LANGUAGE(0);  // no German files: the French text stays
-    EXPECT_EQ(Main().Label12.get_text(), "Langue");
+    Program().ApplyLanguage(2);
+    EXPECT_EQ(Main().languageLabel.get_text(), "Langue");
+    Program().ApplyLanguage(0);  // no German files: the French text stays
+    EXPECT_EQ(Main().languageLabel.get_text(), "Langue");
     EXPECT_FALSE(Tacho().BitBtn1.get_visible());
     EXPECT_FALSE(Motronic().BitBtn3.get_visible());
     EXPECT_TRUE(Abs().BitBtn3.get_visible());
@@ -126,8 +126,8 @@ TEST_F(Languages, LanguageCodeFileAloneDecidesWhenPresent) {
               "msgid \"Sprache\"\nmsgstr \"Langue\"\n\nmsgid \"Hinterrad\"\nmsgstr \"Roue arrière\"\n");
     app.Write("languages/TORVAN.fr_FR.po", "msgid \"Sprache\"\nmsgstr \"Langue (FR)\"\n");
     Start();
-    Main().SET_LANGUAGE(2);
-    EXPECT_EQ(Main().Label12.get_text(), "Langue (FR)");
+    Program().ApplyLanguage(2);
+    EXPECT_EQ(Main().languageLabel.get_text(), "Langue (FR)");
     EXPECT_EQ(Tacho().Label3.get_text(), "Hinterrad");
 }
 
@@ -136,7 +136,7 @@ TEST_F(Languages, OrInTheRearTyreTextFollowsTheLanguage) {
     InstallData(&models);
     app.Write("languages/TORVAN.en.po", "#: unitmain.k_or\nmsgid \"oder\"\nmsgstr \"or\"\n");
     Start();
-    Main().SET_LANGUAGE(1);
+    Program().ApplyLanguage(1);
     OpenTacho([] {
         EXPECT_EQ(Tacho().Edit1.get_text(), "130/80-17 or 140/80-17 or 150/70-17");
         EXPECT_TRUE(Tacho().mm.get_active());
@@ -151,11 +151,11 @@ TEST_F(Languages, LongCaptionsFitTheirBoxes) {
     InstallData();
     InstallLanguagesAndDocs();
     Start();
-    Main().SET_LANGUAGE(0);
+    Program().ApplyLanguage(0);
     Tacho().Label5.ensure_style();
     const int germanSize = Tacho().Label5.get_style()->get_font().get_size();
     for (const int language : {1, 2, 3}) {  // English, French, Italian: the longest "rolling circumference"
-        Main().SET_LANGUAGE(language);
+        Program().ApplyLanguage(language);
         for (Gtk::Label* label : {&Tacho().Label4, &Tacho().Label5, &Tacho().Label35}) {
             int width = 0, height = 0, textWidth = 0, textHeight = 0;
             label->get_size_request(width, height);
@@ -170,7 +170,7 @@ TEST_F(Languages, LongCaptionsFitTheirBoxes) {
             EXPECT_GE(label->get_style()->get_font().get_size(), 7 * Pango::SCALE);
         }
     }
-    Main().SET_LANGUAGE(0);  // back in German the font is German's again, not the smallest one
+    Program().ApplyLanguage(0);  // back in German the font is German's again, not the smallest one
     EXPECT_EQ(Tacho().Label5.get_style()->get_font().get_size(), germanSize);
     EXPECT_EQ(Tacho().Label5.get_ellipsize(), Pango::ELLIPSIZE_NONE);
 }
@@ -184,7 +184,7 @@ TEST_F(Languages, ResultBoxCaptionsAreCentredAndFit) {
     Start();
     constexpr int kInsideTheBox = 134;
     for (int language = 0; language < i18n::kLanguageCount; ++language) {
-        Main().ComboBox1.SelectByUser(language);
+        Main().languageList.SelectByUser(language);
         const std::pair<Gtk::Label*, std::string> captions[] = {
             {&Tacho().Label47, i18n::Text("unitmain.k_kilometer")},
             {&Tacho().Label48, i18n::Text("unitmain.k_meilen")},
@@ -223,7 +223,7 @@ TEST_F(Languages, GermanWindowsShowNoEnglishCaption) {
                                         Main().aboutButton.get_label(),      Main().setupButton.get_label(),
                                         Main().mailButton.get_label()};
     };
-    Main().ComboBox1.SelectByUser(0);
+    Main().languageList.SelectByUser(0);
     SetupForm().show();  // the close button takes its caption as a window shows
     SetupForm().Close();
     EXPECT_EQ(shown(), (std::vector<std::string>{"Einstellungen", "Gitterfarbe",
@@ -231,7 +231,7 @@ TEST_F(Languages, GermanWindowsShowNoEnglishCaption) {
                                                  "Im Notfall die Standardwerte setzen und beten :-)",
                                                  "Standardwerte setzen", "Entprellung Motor an", "ABS LESEN",
                                                  "TPS lesen", "Schließen", "Info", "Einstellungen", "E-Mail"}));
-    Main().ComboBox1.SelectByUser(1);
+    Main().languageList.SelectByUser(1);
     SetupForm().show();
     SetupForm().Close();
     EXPECT_EQ(shown(), (std::vector<std::string>{"Setup", "Grid color",
@@ -241,7 +241,7 @@ TEST_F(Languages, GermanWindowsShowNoEnglishCaption) {
                                                  "Close", "About", "Setup", "eMail"}));
     EXPECT_EQ(About().get_title(), "About");
     EXPECT_EQ(About().thanksLabel.get_text().substr(0, 9), "Thank you");
-    Main().ComboBox1.SelectByUser(0);
+    Main().languageList.SelectByUser(0);
     EXPECT_EQ(About().get_title(), "Info");
     EXPECT_EQ(About().thanksLabel.get_text().substr(0, 5), "Danke");
     EXPECT_EQ(About().supportersLabel.get_text().substr(0, 13), "Unterstützer:");
@@ -259,11 +259,11 @@ TEST_F(Languages, GtkOwnDialogsSpeakTheChosenLanguage) {
         return std::string(item.get_label());
     };
     EXPECT_EQ(cancel(), "_Abbrechen");
-    Main().ComboBox1.SelectByUser(2);
+    Main().languageList.SelectByUser(2);
     EXPECT_EQ(cancel(), "A_nnuler");
-    Main().ComboBox1.SelectByUser(1);
+    Main().languageList.SelectByUser(1);
     EXPECT_EQ(cancel(), "_Cancel");
-    Main().ComboBox1.SelectByUser(0);
+    Main().languageList.SelectByUser(0);
     EXPECT_EQ(cancel(), "_Abbrechen");
 }
 
@@ -302,7 +302,7 @@ TEST_F(Languages, NarrowCloseButtonsFitEveryLanguage) {
     InstallLanguagesAndDocs();
     Start();
     for (int language = 0; language < i18n::kLanguageCount; ++language) {
-        Main().ComboBox1.SelectByUser(language);
+        Main().languageList.SelectByUser(language);
         for (platform::TForm* window : {static_cast<platform::TForm*>(&About()), static_cast<platform::TForm*>(&SetupForm())}) {
             window->show();  // the close button takes its caption as the window shows
             Gtk::Button& close = window == &About() ? About().closeButton : SetupForm().SpeedButton1;
@@ -332,12 +332,12 @@ TEST_F(Languages, TheRecordTakesLanguageAndModelFromTheOwner) {
     InstallData();
     InstallLanguagesAndDocs();
     Start();
-    Main().ComboBox1.SelectByUser(2);
-    Main().ComboBox3.set_active(1);
+    Main().languageList.SelectByUser(2);
+    Main().modelList.set_active(1);
     auto context = Program().RecordContext();
     EXPECT_EQ(context.language, "fr");
-    EXPECT_EQ(context.modelName, Main().Models.at(1).Name);
-    Main().ComboBox1.SelectByUser(9);
+    EXPECT_EQ(context.modelName, Program().Catalogue().models.at(1).Name);
+    Main().languageList.SelectByUser(9);
     context = Program().RecordContext();
     EXPECT_EQ(context.language, "che");
 }

@@ -4,27 +4,27 @@
 
 #include "setup/unitSetup.h"
 #include "shell/SettingsFile.h"
-#include "shell/unitMain.h"
+#include "shell/MainWindow.h"
 #include "speedometer/unitTacho.h"
 #include "tests/gui/GuiFixture.h"
 #include "tests/support/ChildProcess.h"
 
-using MainWindow = GuiFixture;
+using MainWindowTest = GuiFixture;
 
-TEST_F(MainWindow, FirstStartWithoutSettingsFile) {
+TEST_F(MainWindowTest, FirstStartWithoutSettingsFile) {
     InstallData();
     Start();
     EXPECT_EQ(Main().get_title(), "TORVAN V1.0.0.0  by wren4");
-    EXPECT_EQ(Main().ComboBox1.ItemIndex(), 0);
-    EXPECT_EQ(Main().ComboBox3.get_active_row_number(), 0);
-    EXPECT_EQ(Main().ComboBox3.get_active_text(), Main().Models[0].Name);
+    EXPECT_EQ(Main().languageList.ItemIndex(), 0);
+    EXPECT_EQ(Main().modelList.get_active_row_number(), 0);
+    EXPECT_EQ(Main().modelList.get_active_text(), Program().Catalogue().models[0].Name);
     EXPECT_DOUBLE_EQ(Tacho().ECSlider1.get_value(), 5.0);
-    EXPECT_FALSE(Main().Timer1.Enabled());
+    EXPECT_FALSE(Main().startTimer.Enabled());
     EXPECT_TRUE(desktop->messages.empty());
     EXPECT_FALSE(std::filesystem::exists(app.File("config/TORVAN.ini")));  // reading writes nothing
 }
 
-TEST_F(MainWindow, ModuleButtonsFollowTheValveCount) {
+TEST_F(MainWindowTest, ModuleButtonsFollowTheValveCount) {
     const std::string models =
         "[1]\nName=Two 1000\nValve=2\n[2]\nName=Four 1100\nValve=4\nGear-1=4,16\nGear-2=2,91\n"
         "[3]\nName=K 75\nValve=3\nRear_width=130\nRear_height=80\nRear_Rim=17\n";
@@ -36,28 +36,28 @@ TEST_F(MainWindow, ModuleButtonsFollowTheValveCount) {
         const char* valveText;
     } cases[] = {{0, false, "2 Ventil"}, {1, true, "4 Ventil"}, {2, false, "2 Ventil"}};
     for (const auto& c : cases) {
-        Main().ComboBox3.set_active(c.model);  // as the user's pick
+        Main().modelList.set_active(c.model);  // as the user's pick
         EXPECT_EQ(Main().engineButton.get_sensitive(), c.motronicAndTps) << c.model;
         EXPECT_EQ(Main().throttleButton.get_sensitive(), c.motronicAndTps) << c.model;
         EXPECT_TRUE(Main().speedometerButton.get_sensitive());
         EXPECT_TRUE(Main().absButton.get_sensitive());
-        EXPECT_EQ(Main().Label13.get_text(), c.valveText);
+        EXPECT_EQ(Main().valvesLabel.get_text(), c.valveText);
     }
     // The last pick, a two-valve "75": its head picture, and its tyre in the speedometer window.
-    EXPECT_EQ(Main().Image2.Current(), Main().ImageList3.Get(2));
+    EXPECT_EQ(Main().headPicture.Current(), Main().headPictures.Get(2));
     OpenTacho([] {
         EXPECT_EQ(Tacho().Edit2.get_text(), "63.98 cm");
         EXPECT_EQ(Tacho().Edit3.get_text(), "201.00 cm");
     });
 }
 
-TEST_F(MainWindow, ModelFillsTheSpeedometerControls) {
+TEST_F(MainWindowTest, ModelFillsTheSpeedometerControls) {
     const std::string models =
         "[1]\nName=Five\nGear-1=4,16\nGear-2=2,91\nGear-3=2,17\nGear-4=1,74\nGear-5=1.45\nFinal_Drive=2,750\n"
         "[2]\nName=Six\nGear-1=4,1\nGear-2=3\nGear-3=2\nGear-4=1,5\nGear-5=1,2\nGear-6=1\nFinal_Drive=Nowhere\n";
     InstallData(&models);
     Start();
-    Main().ComboBox3.set_active(0);
+    Main().modelList.set_active(0);
     EXPECT_FALSE(Program().Made(shell::Module::Tacho)) << "made before it was opened";
     OpenTacho([] {
         EXPECT_EQ(Tacho().Label_GANG[1].get_text(), "4.160");
@@ -73,7 +73,7 @@ TEST_F(MainWindow, ModelFillsTheSpeedometerControls) {
         EXPECT_NE(Tacho().FinalDriveTexts()[static_cast<std::size_t>(j)].find("[2,750]"), std::string::npos);
         Tacho().ECSpinBtns1.SetValue(3);
     });
-    Main().ComboBox3.set_active(1);
+    Main().modelList.set_active(1);
     OpenTacho([] {
         EXPECT_EQ(Tacho().ECSpinBtns1.Max(), 6);
         EXPECT_EQ(Tacho().ECSpinBtns1.Value(), 1);
@@ -82,21 +82,21 @@ TEST_F(MainWindow, ModelFillsTheSpeedometerControls) {
     });
 }
 
-TEST_F(MainWindow, StoredChoicesAreRestoredAndOutOfRangeFallsBack) {
+TEST_F(MainWindowTest, StoredChoicesAreRestoredAndOutOfRangeFallsBack) {
     InstallData();
     app.Write("config/TORVAN.ini", "[MAIN]\nLANGUAGE=12\nMODEL=99\nVOLUME=x\n");
     Start();
-    EXPECT_EQ(Main().ComboBox1.ItemIndex(), -1);
-    EXPECT_EQ(Main().ComboBox3.get_active_row_number(), 0);
+    EXPECT_EQ(Main().languageList.ItemIndex(), -1);
+    EXPECT_EQ(Main().modelList.get_active_row_number(), 0);
     EXPECT_DOUBLE_EQ(Tacho().ECSlider1.get_value(), 5.0);
 }
 
-TEST_F(MainWindow, ClosingWritesSectionMainAndEndsTheProgram) {
+TEST_F(MainWindowTest, ClosingWritesSectionMainAndEndsTheProgram) {
     InstallData();
     app.Write("config/TORVAN.ini", "[COM]\nPORT=/dev/ttyUSB0\n[MAIN]\nLANGUAGE=0\n");
     Start();
-    Main().ComboBox1.SetItemIndex(3);
-    Main().ComboBox3.set_active(2);
+    Main().languageList.SelectByUser(3);
+    Main().modelList.set_active(2);
     OpenTacho([] { Tacho().ECSlider1.set_value(7.9); });
     Main().closeButton.clicked();
     EXPECT_TRUE(platform::Application->Terminated());
@@ -109,7 +109,7 @@ TEST_F(MainWindow, ClosingWritesSectionMainAndEndsTheProgram) {
     EXPECT_TRUE(desktop->messages.empty());
 }
 
-TEST_F(MainWindow, UnwritableSettingsAreShownOnceAndTheProgramStillEnds) {
+TEST_F(MainWindowTest, UnwritableSettingsAreShownOnceAndTheProgramStillEnds) {
     InstallData();
     Start();
     const NoFileGrowth full;  // the disk is full, for root too
@@ -121,7 +121,7 @@ TEST_F(MainWindow, UnwritableSettingsAreShownOnceAndTheProgramStillEnds) {
 
 // Without a catalogue the window starts, says which file is missing, and
 // keeps the stored model for when the file is back.
-TEST_F(MainWindow, EmptyCatalogueStartsCleanlyAndSaysWhy) {
+TEST_F(MainWindowTest, EmptyCatalogueStartsCleanlyAndSaysWhy) {
     const std::string none;
     InstallData(&none);
     app.Write("config/TORVAN.ini", "[MAIN]\nMODEL=3\n");
@@ -129,18 +129,18 @@ TEST_F(MainWindow, EmptyCatalogueStartsCleanlyAndSaysWhy) {
     ASSERT_EQ(desktop->messages.size(), 1u);
     EXPECT_NE(desktop->messages[0].find(app.File("config/TORVAN_MODELS.ini")), std::string::npos)
         << desktop->messages[0];
-    EXPECT_EQ(Main().ComboBox3.get_active_row_number(), -1);
-    EXPECT_EQ(Main().Label13.get_text(), "");
+    EXPECT_EQ(Main().modelList.get_active_row_number(), -1);
+    EXPECT_EQ(Main().valvesLabel.get_text(), "");
     EXPECT_FALSE(Main().speedometerButton.get_sensitive());
     EXPECT_FALSE(Main().engineButton.get_sensitive());
     EXPECT_FALSE(Main().throttleButton.get_sensitive());
     EXPECT_TRUE(Main().absButton.get_sensitive());
-    EXPECT_EQ(Main().SelectedModel(), nullptr);
+    EXPECT_EQ(Program().SelectedModel(), nullptr);
     Main().closeButton.clicked();
     EXPECT_EQ(shell::SettingsFile(app.File("config/TORVAN.ini")).ReadInteger("MAIN", "MODEL", -9), 3);
 }
 
-TEST_F(MainWindow, MailLinkGreetsByLanguage) {
+TEST_F(MainWindowTest, MailLinkGreetsByLanguage) {
     InstallData();
     app.Write("config/TORVAN.ini", "[MAIN]\nSUPPORT_ADDRESS=help@workshop.example\n");
     Start();
@@ -149,7 +149,7 @@ TEST_F(MainWindow, MailLinkGreetsByLanguage) {
         const char* greeting;
     } cases[] = {{0, "Hallo Anselm, "}, {1, "Hello Anselm, "}, {9, "Hello Anselm, "}, {10, "Hello Anselm, "}};
     for (const auto& c : cases) {
-        Main().ComboBox1.SetItemIndex(c.language);
+        Main().languageList.SetItemIndex(c.language);
         Main().mailButton.clicked();
         ASSERT_FALSE(desktop->opened.empty());
         EXPECT_EQ(desktop->opened.back(),
@@ -157,12 +157,12 @@ TEST_F(MainWindow, MailLinkGreetsByLanguage) {
     }
 }
 
-TEST_F(MainWindow, FlagIsDrawnAtTheChoosersOffset) {
+TEST_F(MainWindowTest, FlagIsDrawnAtTheChoosersOffset) {
     InstallData();
     Start();
     auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_RGB24, 173, 24);
     auto cr = Cairo::Context::create(surface);
-    Main().ComboBox1DrawItem(cr, 0, platform::ItemRect{0, 0, 173, 24});
+    Main().DrawLanguageItem(cr, 0, platform::ItemRect{0, 0, 173, 24});
     surface->flush();
     auto pixel = [&](int x, int y) {
         const unsigned char* p = surface->get_data() + y * surface->get_stride() + x * 4;
@@ -178,10 +178,10 @@ TEST_F(MainWindow, FlagIsDrawnAtTheChoosersOffset) {
 
 // The open list's current row keeps its highlight under flag and text, and
 // all eleven languages are in view at once.
-TEST_F(MainWindow, LanguageListShowsItsCurrentRowAndEveryLanguage) {
+TEST_F(MainWindowTest, LanguageListShowsItsCurrentRowAndEveryLanguage) {
     InstallData();
     Start();
-    EXPECT_EQ(Main().ComboBox1.VisibleRows(), 11);
+    EXPECT_EQ(Main().languageList.VisibleRows(), 11);
     const auto highlight = (static_cast<unsigned>(platform::kListHighlight[0] * 255 + 0.5) << 16) |
                            (static_cast<unsigned>(platform::kListHighlight[1] * 255 + 0.5) << 8) |
                            static_cast<unsigned>(platform::kListHighlight[2] * 255 + 0.5);
@@ -190,7 +190,7 @@ TEST_F(MainWindow, LanguageListShowsItsCurrentRowAndEveryLanguage) {
         auto cr = Cairo::Context::create(surface);
         cr->set_source_rgb(platform::kListHighlight[0], platform::kListHighlight[1], platform::kListHighlight[2]);
         cr->paint();  // what the list paints under its current row
-        Main().ComboBox1DrawItem(cr, 4, platform::ItemRect{0, 0, 173, 18, selected});
+        Main().DrawLanguageItem(cr, 4, platform::ItemRect{0, 0, 173, 18, selected});
         surface->flush();
         const unsigned char* p = surface->get_data() + 9 * surface->get_stride() + 170 * 4;
         const unsigned background = (static_cast<unsigned>(p[2]) << 16) | (static_cast<unsigned>(p[1]) << 8) | p[0];
@@ -198,7 +198,7 @@ TEST_F(MainWindow, LanguageListShowsItsCurrentRowAndEveryLanguage) {
     }
 }
 
-TEST_F(MainWindow, ModuleWindowOpensModallyAndReturns) {
+TEST_F(MainWindowTest, ModuleWindowOpensModallyAndReturns) {
     InstallData();
     Start();
     loop->Post([] { Tacho().Close(); });
@@ -209,7 +209,7 @@ TEST_F(MainWindow, ModuleWindowOpensModallyAndReturns) {
 
 // A close before the start-up step has read the settings must not store the
 // empty choices ("no language", "no model") over the user's.
-TEST_F(MainWindow, CloseBeforeTheStartUpStepLeavesMainUnchanged) {
+TEST_F(MainWindowTest, CloseBeforeTheStartUpStepLeavesMainUnchanged) {
     InstallData();
     app.Write("config/TORVAN.ini", "[MAIN]\nLANGUAGE=3\nMODEL=2\nVOLUME=7\n");
     Make();
@@ -228,7 +228,7 @@ TEST_F(MainWindow, CloseBeforeTheStartUpStepLeavesMainUnchanged) {
 // A settings file that is there but cannot be read (here a folder in its
 // place, which even root cannot read as a file) is reported once, at start,
 // and neither window's save replaces it.
-TEST_F(MainWindow, UnreadableSettingsAreReportedOnceAndLeftAsTheyAre) {
+TEST_F(MainWindowTest, UnreadableSettingsAreReportedOnceAndLeftAsTheyAre) {
     InstallData();
     std::filesystem::create_directories(app.File("config/TORVAN.ini/keep"));
     Start();

@@ -8,12 +8,12 @@
 #include "setup/ResetQuery.h"
 #include "setup/unitSetup.h"
 #include "shell/SettingsFile.h"
-#include "shell/unitMain.h"
+#include "shell/MainWindow.h"
 #include "tests/gui/GuiFixture.h"
 
 using platform::FakeSerialPort;
 
-class SetupWindow : public GuiFixture {
+class SetupWindowTest : public GuiFixture {
 protected:
     void AddDevices(std::initializer_list<const char*> names) {
         for (const char* n : names) dev.Write(n, "");
@@ -42,7 +42,7 @@ protected:
     }
 };
 
-TEST_F(SetupWindow, PortListOrderAndLimits) {
+TEST_F(SetupWindowTest, PortListOrderAndLimits) {
     AddDevices({"ttyUSB3", "rfcomm0", "ttyUSB0", "ttyUSB21", "ttyS0", "rfcomm20"});
     InstallData();
     Start();
@@ -50,7 +50,7 @@ TEST_F(SetupWindow, PortListOrderAndLimits) {
                                                        dev.Dir() + "rfcomm0", dev.Dir() + "rfcomm20"}));
 }
 
-TEST_F(SetupWindow, StoredPortMatchesByContainmentAndDetectsTheAdapter) {
+TEST_F(SetupWindowTest, StoredPortMatchesByContainmentAndDetectsTheAdapter) {
     AddDevices({"ttyUSB10"});
     InstallData();
     app.Write("config/TORVAN.ini", "[COM]\nPORT=" + dev.Dir() + "ttyUSB1\n");
@@ -67,7 +67,7 @@ TEST_F(SetupWindow, StoredPortMatchesByContainmentAndDetectsTheAdapter) {
     EXPECT_EQ(writes[1].bytes, "=X\r");
 }
 
-TEST_F(SetupWindow, DefaultPortSelectsNothingAndCannotOpen) {
+TEST_F(SetupWindowTest, DefaultPortSelectsNothingAndCannotOpen) {
     AddDevices({"ttyUSB0"});
     InstallData();
     Start();
@@ -77,7 +77,7 @@ TEST_F(SetupWindow, DefaultPortSelectsNothingAndCannotOpen) {
     EXPECT_FALSE(Port().Active());
 }
 
-TEST_F(SetupWindow, BasicAdapterWhenNothingAnswers) {
+TEST_F(SetupWindowTest, BasicAdapterWhenNothingAnswers) {
     AddDevices({"ttyUSB0"});
     bike.SetAdapter(simulator::AdapterType::Basic);
     InstallData();
@@ -98,7 +98,7 @@ TEST_F(SetupWindow, BasicAdapterWhenNothingAnswers) {
 // A basic adapter on a port that cannot hold a break is named at once, with
 // the reason, not only when the ABS reset is chosen; a smart one on the same
 // port is not.
-TEST_F(SetupWindow, BreakWarningAsSoonAsABasicAdapterIsFoundOnSuchAPort) {
+TEST_F(SetupWindowTest, BreakWarningAsSoonAsABasicAdapterIsFoundOnSuchAPort) {
     AddDevices({"rfcomm0"});
     bike.SetAdapter(simulator::AdapterType::Basic);
     InstallData();
@@ -116,7 +116,7 @@ TEST_F(SetupWindow, BreakWarningAsSoonAsABasicAdapterIsFoundOnSuchAPort) {
 
 // Each showing lists the ports there are now: an adapter plugged in (or
 // plugged back in under a new name) while the program runs can be chosen.
-TEST_F(SetupWindow, EachShowingScansThePortsAgain) {
+TEST_F(SetupWindowTest, EachShowingScansThePortsAgain) {
     AddDevices({"ttyUSB0"});
     InstallData();
     app.Write("config/TORVAN.ini", "[COM]\nPORT=ttyUSB0\n");
@@ -127,7 +127,7 @@ TEST_F(SetupWindow, EachShowingScansThePortsAgain) {
     ShowSetup([this] { EXPECT_EQ(PortEntries(), std::vector<std::string>{dev.Dir() + "ttyUSB1"}); });
 }
 
-TEST_F(SetupWindow, ExpertModeHeightsAndLiveLamps) {
+TEST_F(SetupWindowTest, ExpertModeHeightsAndLiveLamps) {
     AddDevices({"ttyUSB0"});
     bike.SetAdapter(simulator::AdapterType::Basic);
     bike.SetConnector(simulator::Connector::Abs);  // input #1: ignition sense, active while off
@@ -148,7 +148,7 @@ TEST_F(SetupWindow, ExpertModeHeightsAndLiveLamps) {
     EXPECT_FALSE(Port().Active());
 }
 
-TEST_F(SetupWindow, DefaultValuesAndWhatClosingWrites) {
+TEST_F(SetupWindowTest, DefaultValuesAndWhatClosingWrites) {
     AddDevices({"ttyUSB0"});
     InstallData();
     app.Write("config/TORVAN.ini", "[COM]\nPORT=ttyUSB0\n[MOTRONIC]\nABS_SHORT=9000\nPULS=13\n; keep\n");
@@ -176,7 +176,7 @@ TEST_F(SetupWindow, DefaultValuesAndWhatClosingWrites) {
 // Scanning again keeps the chosen port while its device is there; with the
 // adapter unplugged the choice is empty, yet the stored port is kept, so the
 // adapter is found again when it comes back under its name.
-TEST_F(SetupWindow, RescanKeepsThePortAndAMissingDeviceNeverEmptiesTheStoredOne) {
+TEST_F(SetupWindowTest, RescanKeepsThePortAndAMissingDeviceNeverEmptiesTheStoredOne) {
     AddDevices({"ttyUSB0", "ttyUSB1"});
     InstallData();
     app.Write("config/TORVAN.ini", "[COM]\nPORT=ttyUSB1\n");
@@ -200,7 +200,7 @@ TEST_F(SetupWindow, RescanKeepsThePortAndAMissingDeviceNeverEmptiesTheStoredOne)
     ShowSetup([&] { EXPECT_EQ(SetupForm().ComboBox1.get_active_text(), device); });
 }
 
-TEST_F(SetupWindow, QueryOffersTheTwoResetLengths) {
+TEST_F(SetupWindowTest, QueryOffersTheTwoResetLengths) {
     InstallData();
     Start();
     const struct {
@@ -224,7 +224,7 @@ TEST_F(SetupWindow, QueryOffersTheTwoResetLengths) {
     }
 }
 
-TEST_F(SetupWindow, ClosingTheProgramReleasesTheOutputs) {
+TEST_F(SetupWindowTest, ClosingTheProgramReleasesTheOutputs) {
     AddDevices({"ttyUSB0"});
     InstallData();
     app.Write("config/TORVAN.ini", "[COM]\nPORT=ttyUSB0\n");
@@ -240,7 +240,7 @@ TEST_F(SetupWindow, ClosingTheProgramReleasesTheOutputs) {
 // A monitor tick lets no event through (its smart-adapter read waits on the
 // port alone), so a close can only come between ticks, and it stops the
 // monitor for good.
-TEST_F(SetupWindow, ClosingStopsTheMonitorAndNoTickLetsItIn) {
+TEST_F(SetupWindowTest, ClosingStopsTheMonitorAndNoTickLetsItIn) {
     AddDevices({"ttyUSB0"});
     InstallData();
     app.Write("config/TORVAN.ini", "[COM]\nPORT=ttyUSB0\n[SYSTEM]\nEXPERT=1\n");
@@ -266,7 +266,7 @@ TEST_F(SetupWindow, ClosingStopsTheMonitorAndNoTickLetsItIn) {
 // The pin monitor must not run while the port is being connected: a monitor
 // tick inside the detection would take the identify reply as its own answer
 // and the smart adapter would be taken for a basic one.
-class SetupDetectionRace : public SetupWindow, public ::testing::WithParamInterface<int> {};
+class SetupDetectionRace : public SetupWindowTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(SetupDetectionRace, SmartAdapterIsFoundWhateverTheMonitorDoes) {
     AddDevices({"ttyUSB0"});
@@ -295,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(OffsetsMs, SetupDetectionRace, ::testing::Range(0, 200,
 
 // The adapter goes away while the setup window polls it: the status says so
 // with the reason, the monitor stops, and picking the port again reconnects.
-TEST_F(SetupWindow, UnplugWhileMonitoringShowsTheFailureAndAReplugReconnects) {
+TEST_F(SetupWindowTest, UnplugWhileMonitoringShowsTheFailureAndAReplugReconnects) {
     AddDevices({"ttyUSB0"});
     InstallData();
     app.Write("config/TORVAN.ini", "[SYSTEM]\nEXPERT=1\n[COM]\nPORT=ttyUSB0\n");

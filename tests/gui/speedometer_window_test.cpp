@@ -10,7 +10,7 @@
 #include "platform/audio/SdlAudioOutput.h"
 #include "i18n/ResourceStrings.h"
 #include "record/Store.h"
-#include "shell/unitMain.h"
+#include "shell/MainWindow.h"
 #include "speedometer/Colour.h"
 #include "speedometer/Needle.h"
 #include "platform/util/Numbers.h"
@@ -96,9 +96,9 @@ void SendFocus(Gtk::Widget& w, bool in) {
     gtk_widget_send_focus_change(w.gobj(), reinterpret_cast<GdkEvent*>(&ev));
 }
 
-class SpeedometerWindow : public GuiFixture {
+class SpeedometerWindowTest : public GuiFixture {
 protected:
-    SpeedometerWindow() {
+    SpeedometerWindowTest() {
         makeAudio = [this] {
             auto fake = std::make_unique<platform::FakeAudioOutput>();
             audio = fake.get();
@@ -148,7 +148,7 @@ protected:
     platform::FakeAudioOutput* audio = nullptr;
 };
 
-TEST_F(SpeedometerWindow, OpeningShowsTheModelAndTheDialAtRest) {
+TEST_F(SpeedometerWindowTest, OpeningShowsTheModelAndTheDialAtRest) {
     Tacho().MaskEdit1.SetText("140");
     Tacho().CircumferenceRatio = 1.3;
     Open([&] {
@@ -189,7 +189,7 @@ TEST_F(SpeedometerWindow, OpeningShowsTheModelAndTheDialAtRest) {
     EXPECT_FALSE(Tacho().get_visible());
 }
 
-TEST_F(SpeedometerWindow, SpeedButtonDrivesSliderDigitsNeedleEngineSpeedAndTone) {
+TEST_F(SpeedometerWindowTest, SpeedButtonDrivesSliderDigitsNeedleEngineSpeedAndTone) {
     Open([&] {
         Tacho().Button6.clicked();  // "100"
         EXPECT_EQ(Tacho().Button6.get_label(), "100");
@@ -240,7 +240,7 @@ TEST_F(SpeedometerWindow, SpeedButtonDrivesSliderDigitsNeedleEngineSpeedAndTone)
     });
 }
 
-TEST_F(SpeedometerWindow, UnitSwitchRetunesARunningToneAndLeavesAStoppedOneOff) {
+TEST_F(SpeedometerWindowTest, UnitSwitchRetunesARunningToneAndLeavesAStoppedOneOff) {
     Open([&] {
         Tacho().Button6.clicked();  // 100 km/h
         const int streams = Count("CreateStream");
@@ -266,7 +266,7 @@ TEST_F(SpeedometerWindow, UnitSwitchRetunesARunningToneAndLeavesAStoppedOneOff) 
     });
 }
 
-TEST_F(SpeedometerWindow, SliderShowsDigitsWhileDraggingAndActsOnRelease) {
+TEST_F(SpeedometerWindowTest, SliderShowsDigitsWhileDraggingAndActsOnRelease) {
     Open([&] {
         const auto dial = Tacho().Image2.Current();
         Tacho().ECSlider2.set_value(57.6);
@@ -280,7 +280,7 @@ TEST_F(SpeedometerWindow, SliderShowsDigitsWhileDraggingAndActsOnRelease) {
     });
 }
 
-TEST_F(SpeedometerWindow, NewTyreDeviationSelectorAndTone) {
+TEST_F(SpeedometerWindowTest, NewTyreDeviationSelectorAndTone) {
     Open([&] {
         Tacho().MaskEdit1.SetText("140");
         Tacho().MaskEdit2.SetText("80");
@@ -318,7 +318,7 @@ TEST_F(SpeedometerWindow, NewTyreDeviationSelectorAndTone) {
     });
 }
 
-TEST_F(SpeedometerWindow, FreeTabStockTyreUnitsAndEngineSpeedVisibility) {
+TEST_F(SpeedometerWindowTest, FreeTabStockTyreUnitsAndEngineSpeedVisibility) {
     Open([&] {
         Tacho().Button6.clicked();
         for (auto [e, t] :
@@ -363,7 +363,7 @@ TEST_F(SpeedometerWindow, FreeTabStockTyreUnitsAndEngineSpeedVisibility) {
     });
 }
 
-TEST_F(SpeedometerWindow, SizeEntriesTakeThreeDigitPlacesAndSelectAllOnRelease) {
+TEST_F(SpeedometerWindowTest, SizeEntriesTakeThreeDigitPlacesAndSelectAllOnRelease) {
     Open([&] {
         speedometer::SizeMaskEdit& e = Tacho().MaskEdit1;
         SendFocus(e, true);
@@ -386,7 +386,7 @@ TEST_F(SpeedometerWindow, SizeEntriesTakeThreeDigitPlacesAndSelectAllOnRelease) 
     });
 }
 
-TEST_F(SpeedometerWindow, TripCounterTicksWhileTheToneRunsResetAndSet) {
+TEST_F(SpeedometerWindowTest, TripCounterTicksWhileTheToneRunsResetAndSet) {
     Open([&] {
         Tacho().Button6.clicked();  // 100 km/h: 1/72 km per 500 ms
         RunFor(72 * 500);
@@ -450,7 +450,7 @@ TEST_F(SpeedometerWindow, TripCounterTicksWhileTheToneRunsResetAndSet) {
     });
 }
 
-TEST_F(SpeedometerWindow, ClosingStopsEverythingAndFreesTheDevice) {
+TEST_F(SpeedometerWindowTest, ClosingStopsEverythingAndFreesTheDevice) {
     Open([&] {
         Tacho().Button6.clicked();
         audio->ClearCalls();
@@ -480,7 +480,7 @@ TEST_F(SpeedometerWindow, ClosingStopsEverythingAndFreesTheDevice) {
 // tone's controls are off, with a line in the window's language saying why
 // (the device's own reason in its tooltip). Reopened with a device, the
 // tone works again. A stream that cannot be made is said in that language.
-TEST_F(SpeedometerWindow, WithoutSoundTheCalculatorStillWorks) {
+TEST_F(SpeedometerWindowTest, WithoutSoundTheCalculatorStillWorks) {
     audio->failInit = "no output device";
     Open([&] {
         EXPECT_TRUE(desktop->messages.empty());
@@ -513,13 +513,13 @@ TEST_F(SpeedometerWindow, WithoutSoundTheCalculatorStillWorks) {
 }
 
 // The engine speed needs a circumference and a final drive; without either the display stays blank.
-TEST_F(SpeedometerWindow, NoEngineSpeedWithoutCircumferenceOrFinalDrive) {
+TEST_F(SpeedometerWindowTest, NoEngineSpeedWithoutCircumferenceOrFinalDrive) {
     Open([&] {
         Tacho().ComboBox1.set_active(-1);
         Tacho().Button6.clicked();
         EXPECT_EQ(Tacho().LEDNumber3.Caption(), "");
     });
-    Main().ComboBox3.set_active(1);  // the model without a rear size
+    Main().modelList.set_active(1);  // the model without a rear size
     Open([&] {
         Tacho().Button6.clicked();
         EXPECT_EQ(Tacho().LEDNumber3.Caption(), "");
@@ -539,7 +539,7 @@ TEST_F(SpeedometerWindow, NoEngineSpeedWithoutCircumferenceOrFinalDrive) {
 // A kept result holds what the window shows, as numbers, in each of its
 // states: the model tab, mph, no final drive chosen, the free tab. An engine
 // speed the window does not show is none, and so is what it would be for.
-TEST_F(SpeedometerWindow, KeptFiguresAreWhatTheWindowShows) {
+TEST_F(SpeedometerWindowTest, KeptFiguresAreWhatTheWindowShows) {
     Open([&] {
         Tacho().MaskEdit1.SetText("140");
         Tacho().MaskEdit2.SetText("80");
@@ -590,7 +590,7 @@ TEST_F(SpeedometerWindow, KeptFiguresAreWhatTheWindowShows) {
 
 // "Keep result" can act only while a deviation is shown; it keeps the
 // figures as shown, as numbers, in the history, and says so.
-TEST_F(SpeedometerWindow, KeepResultKeepsTheFiguresShown) {
+TEST_F(SpeedometerWindowTest, KeepResultKeepsTheFiguresShown) {
     std::string shownRpm, shownDrive;
     int shownGear = 0;
     Open([&] {
@@ -614,7 +614,7 @@ TEST_F(SpeedometerWindow, KeepResultKeepsTheFiguresShown) {
     EXPECT_EQ(kept[0].kind, record::Kind::Speedometer);
     ASSERT_TRUE(kept[0].speedometer);
     const auto& f = *kept[0].speedometer;
-    const auto& m = *Main().SelectedModel();
+    const auto& m = *Program().SelectedModel();
     EXPECT_EQ(f.stockTyre, (speedometer::TyreSizeFigures{m.Rear_width, m.Rear_height, m.Rear_Rim}));
     EXPECT_EQ(f.newTyre, (speedometer::TyreSizeFigures{140, 80, 17}));
     EXPECT_DOUBLE_EQ(f.deviation, 2.44);

@@ -8,7 +8,7 @@
 using namespace shell;
 using namespace speedometer;
 
-class Catalogue : public ::testing::Test {
+class CatalogueFiles : public ::testing::Test {
 protected:
     std::vector<TModel> Models(const std::string& text) {
         tmp.Write("config/TORVAN_MODELS.ini", text);
@@ -17,7 +17,7 @@ protected:
     TempDir tmp;
 };
 
-TEST_F(Catalogue, SectionsInNumberOrderWithGapsOnlyOneToFifty) {
+TEST_F(CatalogueFiles, SectionsInNumberOrderWithGapsOnlyOneToFifty) {
     const auto models = Models(
         "[7]\nName=Seven\n[0]\nName=Zero\n[3]\nName=  Three \t\n[51]\nName=Fifty-one\n"
         "[1]\nName=One\n[5]\nName=   \n[abc]\nName=Letters\n");
@@ -30,7 +30,7 @@ TEST_F(Catalogue, SectionsInNumberOrderWithGapsOnlyOneToFifty) {
 
 // Names go straight into lists and labels: a runaway or broken one arrives
 // bounded and as valid UTF-8.
-TEST_F(Catalogue, HugeOrBrokenNamesArriveBoundedAndValid) {
+TEST_F(CatalogueFiles, HugeOrBrokenNamesArriveBoundedAndValid) {
     const auto models = Models("[1]\nName=" + std::string(10'000'000, 'N') +
                                "\nRear_Text=130\xff/80\nFinal_Drive=" + std::string(1'000'000, 'F') + "\n");
     ASSERT_EQ(models.size(), 1u);
@@ -39,7 +39,7 @@ TEST_F(Catalogue, HugeOrBrokenNamesArriveBoundedAndValid) {
     EXPECT_EQ(models[0].Final_Drive.size(), platform::kMaxShownChars);
 }
 
-TEST_F(Catalogue, FieldsDefaultsAndCommaDecimals) {
+TEST_F(CatalogueFiles, FieldsDefaultsAndCommaDecimals) {
     const auto models = Models(
         "[1]\nName=M\nRear_Text=130/80-17 oder 140/80-17\nRear_Rim=17\nRear_height=80\nRear_width=130\n"
         "Valve=4\nGear-1=4,16\nGear-2=3\nGear-5=2.1\nGear-6=x\nFinal_Drive= Shaft 2,750 \nFinal_Ratio=2.75\n"
@@ -81,7 +81,7 @@ TEST(ModelPictures, ValvesAndSeventyFive) {
     }
 }
 
-TEST_F(Catalogue, FinalDrivesFormattedWithCommaAndPreselectedByContainment) {
+TEST_F(CatalogueFiles, FinalDrivesFormattedWithCommaAndPreselectedByContainment) {
     tmp.Write("config/FINAL_DRIVE.ini",
               "[2]\nFinal_Drive=  Long \nFinal_Ratio=2,75\n[1]\nFinal_Drive=Short\nFinal_Ratio=3,2\n"
               "[4]\nFinal_Drive=\n[9]\nFinal_Drive=Point\nFinal_Ratio=2.9\n");
@@ -115,7 +115,7 @@ TEST(FinalDriveWords, OnlyALeadingKindWordIsReplaced) {
     for (const auto& c : cases) EXPECT_EQ(FinalDriveInWords(c.text, "Kardan", "Kette"), c.shown) << c.text;
 }
 
-TEST_F(Catalogue, MissingOrBrokenFilesAreEmpty) {
+TEST_F(CatalogueFiles, MissingOrBrokenFilesAreEmpty) {
     EXPECT_TRUE(LoadModels(tmp.File("config/none.ini")).empty());
     static const char garbage[] = "\x00\xff[[[\n=\n[1\nName";
     EXPECT_TRUE(Models(std::string(garbage, sizeof garbage - 1)).empty());
@@ -142,7 +142,7 @@ TEST(ShippedCatalogue, FifteenModelsWhoseFinalDrivesExist) {
 
 // Figures no motorcycle has are named, model by model; figures not given
 // (0) and sound ones are not.
-TEST_F(Catalogue, ImplausibleFiguresAreNamed) {
+TEST_F(CatalogueFiles, ImplausibleFiguresAreNamed) {
     const auto models = Models(
         "[1]\nName=Sound\nRear_Rim=17\nRear_height=80\nRear_width=130\nGear-1=4,16\nFinal_Ratio=2,75\n"
         "[2]\nName=Not given\n"

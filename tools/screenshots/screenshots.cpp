@@ -43,7 +43,7 @@
 #include "platform/util/UserFolders.h"
 #include "platform/widgets/Style.h"
 #include "shell/Program.h"
-#include "shell/unitMain.h"
+#include "shell/MainWindow.h"
 #include "simulator/Bike.h"
 #include "speedometer/unitTacho.h"
 
@@ -218,7 +218,7 @@ public:
         Photograph("");
         for (int language = 0; language < i18n::kLanguageCount; ++language) {
             if (language == kLanguageEnglish) continue;
-            program_->Main().ComboBox1.SelectByUser(language);  // as a user picks it: the chooser shows it too
+            program_->Main().languageList.SelectByUser(language);  // as a user picks it: the chooser shows it too
             Photograph("_" + i18n::LanguageCode(language));
         }
     }
