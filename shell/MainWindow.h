@@ -19,22 +19,22 @@ class MainWindow : public platform::TForm {  // TForm1
 public:
     MainWindow(std::string appDir, shell::MainHost& host);
 
-    Gtk::Label languageLabel;             // Label12
-    Gtk::Label modelLabel;                // Label6
-    Gtk::Label valvesLabel;               // Label13
+    Gtk::Label languageLabel;              // Label12
+    Gtk::Label modelLabel;                 // Label6
+    Gtk::Label valvesLabel;                // Label13
     platform::DrawnComboBox languageList;  // ComboBox1, drawn with the flags
-    Gtk::ComboBoxText modelList;          // ComboBox3
-    platform::Picture modelPicture;       // Image1
-    platform::Picture headPicture;        // Image2, the cylinder head
-    Gtk::Button aboutButton;              // BitBtn7
-    Gtk::Button setupButton;              // BitBtn6
-    Gtk::Button mailButton;               // BitBtn5
-    Gtk::Button closeButton;              // SpeedButton1
-    Gtk::Button historyButton;            // the workshop history
-    Gtk::Button speedometerButton;        // Button1
-    Gtk::Button engineButton;             // Button2
-    Gtk::Button absButton;                // Button3
-    Gtk::Button throttleButton;           // Button4
+    Gtk::ComboBoxText modelList;           // ComboBox3
+    platform::Picture modelPicture;        // Image1
+    platform::Picture headPicture;         // Image2, the cylinder head
+    Gtk::Button aboutButton;               // BitBtn7
+    Gtk::Button setupButton;               // BitBtn6
+    Gtk::Button mailButton;                // BitBtn5
+    Gtk::Button closeButton;               // SpeedButton1
+    Gtk::Button historyButton;             // the workshop history
+    Gtk::Button speedometerButton;         // Button1
+    Gtk::Button engineButton;              // Button2
+    Gtk::Button absButton;                 // Button3
+    Gtk::Button throttleButton;            // Button4
 
     platform::ImageList flagPictures{16, 16};     // ImageList1
     platform::ImageList modelPictures{174, 131};  // ImageList2

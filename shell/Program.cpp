@@ -1,14 +1,14 @@
 #include "shell/Program.h"
 
-#include "adapter/OutputRelease.h"
 #include "adapter/InstructionWindow.h"
+#include "adapter/OutputRelease.h"
 #include "diagnostics/unitABS.h"
 #include "diagnostics/unitMotronic.h"
 #include "diagnostics/unitTPS.h"
 #include "i18n/HelpDocuments.h"
 #include "i18n/Languages.h"
-#include "i18n/PoReader.h"
 #include "i18n/LibraryLanguage.h"
+#include "i18n/PoReader.h"
 #include "i18n/ResourceStrings.h"
 #include "platform/app/Application.h"
 #include "platform/app/GtkDesktop.h"
@@ -16,16 +16,16 @@
 #include "record/EntryText.h"
 #include "record/SqliteStore.h"
 #include "record/unitHistory.h"
-#include "setup/PortScan.h"
-#include "setup/StandardColors.h"
-#include "setup/ResetQuery.h"
 #include "setup/AboutWindow.h"
+#include "setup/PortScan.h"
+#include "setup/ResetQuery.h"
+#include "setup/StandardColors.h"
 #include "setup/unitSetup.h"
 #include "shell/HistoryCommand.h"
-#include "shell/Tell.h"
-#include "shell/SettingsSchema.h"
 #include "shell/MainWindow.h"
-#include "speedometer/unitTacho.h"
+#include "shell/SettingsSchema.h"
+#include "shell/Tell.h"
+#include "speedometer/SpeedometerWindow.h"
 
 namespace shell {
 
@@ -46,8 +46,9 @@ TProgram::TProgram(ProgramParts parts)
           },
           parts_.now) {
     platform::TForm::SetCloseCaption([] { return i18n::Text("common.close"); });
-    recorder_.SetReport(
-        [](const std::string& message) { platform::Application->Desk().MessageBox(message, i18n::Text("record.title")); });
+    recorder_.SetReport([](const std::string& message) {
+        platform::Application->Desk().MessageBox(message, i18n::Text("record.title"));
+    });
     // Results that wait (a busy or full file) are tried again every few seconds.
     retryRecords_.OnTimer = [this](platform::TTimer& t) {
         if (recorder_.Flush(false)) t.SetEnabled(false);
@@ -107,9 +108,9 @@ TFormSetup& TProgram::Setup() {
     return *setup_;
 }
 
-TFormTacho& TProgram::Tacho() {
+SpeedometerWindow& TProgram::Tacho() {
     if (!tacho_) {
-        tacho_ = std::make_unique<TFormTacho>(parts_.appDir, parts_.makeAudio());
+        tacho_ = std::make_unique<SpeedometerWindow>(parts_.appDir, parts_.makeAudio());
         tacho_->SetVolume(settings_.Volume());
         tacho_->OnKeep = [this](const speedometer::ResultFigures& figures) {
             const std::string problem = recorder_.KeepSpeedometer(RecordContext(), figures);
@@ -190,8 +191,8 @@ std::string TProgram::SaveWaitingRecords() {
 void TProgram::CloseAll() {
     // A box left open would keep its caller, and so the program, waiting.
     platform::AnswerOpenDialogs();
-    platform::TForm* modules[] = {query_.get(), about_.get(), history_.get(), setup_.get(), tps_.get(),
-                                  abs_.get(),   hint_.get(),  motronic_.get()};
+    platform::TForm* modules[] = {query_.get(), about_.get(), history_.get(), setup_.get(),
+                                  tps_.get(),   abs_.get(),   hint_.get(),    motronic_.get()};
     for (platform::TForm* form : modules)
         if (form) form->Close();
     if (tacho_) {

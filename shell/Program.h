@@ -13,12 +13,12 @@
 #include "record/Recorder.h"
 #include "setup/AdapterConnection.h"
 #include "setup/SetupValues.h"
+#include "shell/MainHost.h"
 #include "shell/ModelCatalogue.h"
 #include "shell/Settings.h"
-#include "shell/MainHost.h"
 
 class MainWindow;
-class TFormTacho;
+class SpeedometerWindow;
 class TFormMotronic;
 class InstructionWindow;
 class TFormABS;
@@ -35,11 +35,11 @@ namespace shell {
 
 // What the program is made of where tests and tools differ from it.
 struct ProgramParts {
-    std::string appDir;                 // the program directory, with "/"
-    std::string devDir = "/dev/";       // where the serial devices are listed
-    std::function<std::unique_ptr<platform::SerialPort>()> makePort;      // the termios port in the program
-    std::function<std::unique_ptr<platform::AudioOutput>()> makeAudio;    // SDL's sound output in the program
-    std::function<std::string()> now = &record::LocalTimeNow;             // the history's clock
+    std::string appDir;                                                 // the program directory, with "/"
+    std::string devDir = "/dev/";                                       // where the serial devices are listed
+    std::function<std::unique_ptr<platform::SerialPort>()> makePort;    // the termios port in the program
+    std::function<std::unique_ptr<platform::AudioOutput>()> makeAudio;  // SDL's sound output in the program
+    std::function<std::string()> now = &record::LocalTimeNow;           // the history's clock
 };
 
 // The program's top level: it owns the windows, the adapter's serial port,
@@ -74,7 +74,7 @@ public:
 
     // The windows, made when first asked for.
     MainWindow& Main();
-    TFormTacho& Tacho();
+    SpeedometerWindow& Tacho();
     TFormMotronic& Motronic();
     TFormABS& Abs();
     TFormTPS& Tps();
@@ -147,7 +147,7 @@ private:
     std::unique_ptr<THistoryForm> history_;
     std::unique_ptr<AboutWindow> about_;
     std::unique_ptr<TFormSetup> setup_;
-    std::unique_ptr<TFormTacho> tacho_;
+    std::unique_ptr<SpeedometerWindow> tacho_;
     std::unique_ptr<TFormMotronic> motronic_;
     std::unique_ptr<TFormABS> abs_;
     std::unique_ptr<TFormTPS> tps_;

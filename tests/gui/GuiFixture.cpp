@@ -16,7 +16,7 @@
 #include "setup/AboutWindow.h"
 #include "setup/unitSetup.h"
 #include "shell/MainWindow.h"
-#include "speedometer/unitTacho.h"
+#include "speedometer/SpeedometerWindow.h"
 
 GuiFixture* GuiFixture::current_ = nullptr;
 
@@ -46,7 +46,7 @@ shell::TProgram& GuiFixture::Program() {
     return *current_->program;
 }
 MainWindow& GuiFixture::Main() { return Program().Main(); }
-TFormTacho& GuiFixture::Tacho() { return Program().Tacho(); }
+SpeedometerWindow& GuiFixture::Tacho() { return Program().Tacho(); }
 TripCounterWindow& GuiFixture::TripCounter() { return Program().Tacho().TripCounter(); }
 TFormMotronic& GuiFixture::Motronic() { return Program().Motronic(); }
 InstructionWindow& GuiFixture::Hint() { return Program().Hint(); }

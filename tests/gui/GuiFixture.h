@@ -16,7 +16,7 @@
 #include "tests/support/VirtualApp.h"
 
 class MainWindow;
-class TFormTacho;
+class SpeedometerWindow;
 class TripCounterWindow;
 class TFormMotronic;
 class InstructionWindow;
@@ -58,7 +58,7 @@ protected:
     // the program makes them when first opened).
     static shell::TProgram& Program();
     static MainWindow& Main();
-    static TFormTacho& Tacho();
+    static SpeedometerWindow& Tacho();
     static TripCounterWindow& TripCounter();
     static TFormMotronic& Motronic();
     static InstructionWindow& Hint();

@@ -11,14 +11,14 @@
 #include "diagnostics/unitABS.h"
 #include "diagnostics/unitMotronic.h"
 #include "diagnostics/unitTPS.h"
-#include "setup/AboutWindow.h"
-#include "setup/unitSetup.h"
 #include "i18n/HelpDocuments.h"
 #include "i18n/Languages.h"
 #include "i18n/ResourceStrings.h"
 #include "platform/widgets/ButtonIcon.h"
+#include "setup/AboutWindow.h"
+#include "setup/unitSetup.h"
 #include "shell/MainWindow.h"
-#include "speedometer/unitTacho.h"
+#include "speedometer/SpeedometerWindow.h"
 #include "speedometer/TripCounterWindow.h"
 #include "tests/gui/GuiFixture.h"
 
@@ -35,12 +35,12 @@ protected:
                 Main().speedometerButton.get_label(),
                 Main().absButton.get_label(),
                 Tacho().get_title(),
-                Tacho().Label3.get_text(),
-                Tacho().Label4.get_text(),
-                Tacho().TabLabel2.get_text(),
-                Tacho().Label_Name_GANG[1].get_text(),
-                Tacho().Label22.get_text(),
-                Tacho().Label49.get_text(),
+                Tacho().rearTyreCaption.get_text(),
+                Tacho().modelDiameterCaption.get_text(),
+                Tacho().freeTab.get_text(),
+                Tacho().gearCaptions[1].get_text(),
+                Tacho().finalDriveCaption.get_text(),
+                Tacho().volumeCaption.get_text(),
                 TripCounter().titleLabel.get_text(),
                 Motronic().BitBtn1.get_label(),
                 diagnostics::MotronicCodeTableTexts()[11].Text,
@@ -89,9 +89,9 @@ TEST_F(Languages, EachLanguageOpensItsOwnHelpDocuments) {
             EXPECT_NE(path.find(std::string(c.suffix) + ".pdf"), std::string::npos) << path;
         }
         const std::string caption = std::string("Help (") + c.caption + ")";
-        EXPECT_EQ(Tacho().BitBtn1.get_label(), caption);
+        EXPECT_EQ(Tacho().helpButton.get_label(), caption);
         EXPECT_EQ(Tps().BitBtn3.get_label(), caption);
-        EXPECT_TRUE(Tacho().BitBtn1.get_visible());
+        EXPECT_TRUE(Tacho().helpButton.get_visible());
         // The connector picture speaks the language too.
         EXPECT_EQ(i18n::CurrentConnectorPicture(), app.File(std::string("docs/Schema_") + c.suffix + ".png"));
         EXPECT_TRUE(std::filesystem::exists(i18n::CurrentConnectorPicture()));
@@ -113,7 +113,7 @@ TEST_F(Languages, MissingFilesKeepTheTextsAndHideTheHelpButtons) {
     EXPECT_EQ(Main().languageLabel.get_text(), "Langue");
     Program().ApplyLanguage(0);  // no German files: the French text stays
     EXPECT_EQ(Main().languageLabel.get_text(), "Langue");
-    EXPECT_FALSE(Tacho().BitBtn1.get_visible());
+    EXPECT_FALSE(Tacho().helpButton.get_visible());
     EXPECT_FALSE(Motronic().BitBtn3.get_visible());
     EXPECT_TRUE(Abs().BitBtn3.get_visible());
     Abs().BitBtn3.clicked();  // leads nowhere and does nothing
@@ -128,7 +128,7 @@ TEST_F(Languages, LanguageCodeFileAloneDecidesWhenPresent) {
     Start();
     Program().ApplyLanguage(2);
     EXPECT_EQ(Main().languageLabel.get_text(), "Langue (FR)");
-    EXPECT_EQ(Tacho().Label3.get_text(), "Hinterrad");
+    EXPECT_EQ(Tacho().rearTyreCaption.get_text(), "Hinterrad");
 }
 
 TEST_F(Languages, OrInTheRearTyreTextFollowsTheLanguage) {
@@ -138,7 +138,7 @@ TEST_F(Languages, OrInTheRearTyreTextFollowsTheLanguage) {
     Start();
     Program().ApplyLanguage(1);
     OpenTacho([] {
-        EXPECT_EQ(Tacho().Edit1.get_text(), "130/80-17 or 140/80-17 or 150/70-17");
+        EXPECT_EQ(Tacho().rearTyreText.get_text(), "130/80-17 or 140/80-17 or 150/70-17");
         EXPECT_TRUE(Tacho().mm.get_active());
         EXPECT_TRUE(Tacho().kmh.get_active());
     });
@@ -152,11 +152,12 @@ TEST_F(Languages, LongCaptionsFitTheirBoxes) {
     InstallLanguagesAndDocs();
     Start();
     Program().ApplyLanguage(0);
-    Tacho().Label5.ensure_style();
-    const int germanSize = Tacho().Label5.get_style()->get_font().get_size();
+    Tacho().modelCircumferenceCaption.ensure_style();
+    const int germanSize = Tacho().modelCircumferenceCaption.get_style()->get_font().get_size();
     for (const int language : {1, 2, 3}) {  // English, French, Italian: the longest "rolling circumference"
         Program().ApplyLanguage(language);
-        for (Gtk::Label* label : {&Tacho().Label4, &Tacho().Label5, &Tacho().Label35}) {
+        for (Gtk::Label* label :
+             {&Tacho().modelDiameterCaption, &Tacho().modelCircumferenceCaption, &Tacho().freeCircumferenceCaption}) {
             int width = 0, height = 0, textWidth = 0, textHeight = 0;
             label->get_size_request(width, height);
             label->ensure_style();
@@ -171,8 +172,8 @@ TEST_F(Languages, LongCaptionsFitTheirBoxes) {
         }
     }
     Program().ApplyLanguage(0);  // back in German the font is German's again, not the smallest one
-    EXPECT_EQ(Tacho().Label5.get_style()->get_font().get_size(), germanSize);
-    EXPECT_EQ(Tacho().Label5.get_ellipsize(), Pango::ELLIPSIZE_NONE);
+    EXPECT_EQ(Tacho().modelCircumferenceCaption.get_style()->get_font().get_size(), germanSize);
+    EXPECT_EQ(Tacho().modelCircumferenceCaption.get_ellipsize(), Pango::ELLIPSIZE_NONE);
 }
 
 // The captions over the speedometer's three result boxes stay inside their
@@ -186,9 +187,9 @@ TEST_F(Languages, ResultBoxCaptionsAreCentredAndFit) {
     for (int language = 0; language < i18n::kLanguageCount; ++language) {
         Main().languageList.SelectByUser(language);
         const std::pair<Gtk::Label*, std::string> captions[] = {
-            {&Tacho().Label47, i18n::Text("unitmain.k_kilometer")},
-            {&Tacho().Label48, i18n::Text("unitmain.k_meilen")},
-            {&Tacho().Label38, i18n::Text("unitmain.k_abweichung") + " %"}};
+            {&Tacho().kilometreCaption, i18n::Text("unitmain.k_kilometer")},
+            {&Tacho().mileCaption, i18n::Text("unitmain.k_meilen")},
+            {&Tacho().deviationPercentCaption, i18n::Text("unitmain.k_abweichung") + " %"}};
         for (const auto& [label, text] : captions) {
             SCOPED_TRACE(std::to_string(language) + ": " + text);
             const std::string shown = label->get_text();
@@ -201,8 +202,9 @@ TEST_F(Languages, ResultBoxCaptionsAreCentredAndFit) {
             EXPECT_LE(label->size_request().width, kInsideTheBox);
         }
         // The figures under the captions stay on one line.
-        EXPECT_EQ(Tacho().Label47.size_request().height, Tacho().Label38.size_request().height);
-        EXPECT_EQ(Tacho().Label48.size_request().height, Tacho().Label38.size_request().height);
+        EXPECT_EQ(Tacho().kilometreCaption.size_request().height,
+                  Tacho().deviationPercentCaption.size_request().height);
+        EXPECT_EQ(Tacho().mileCaption.size_request().height, Tacho().deviationPercentCaption.size_request().height);
     }
 }
 
@@ -216,12 +218,11 @@ TEST_F(Languages, GermanWindowsShowNoEnglishCaption) {
         SetupForm().ApplyCaptions();
         Abs().ApplyCaptions();
         Tps().ApplyCaptions();
-        return std::vector<std::string>{SetupForm().get_title(),        SetupForm().Label7.get_text(),
-                                        SetupForm().Label17.get_text(), SetupForm().Button2.get_label(),
-                                        SetupForm().EditorLabels[8].get_text(), Abs().BitBtn1.get_label(),
-                                        Tps().ECSwitch1.Caption(),       SetupForm().SpeedButton1.get_label(),
-                                        Main().aboutButton.get_label(),      Main().setupButton.get_label(),
-                                        Main().mailButton.get_label()};
+        return std::vector<std::string>{
+            SetupForm().get_title(),         SetupForm().Label7.get_text(),          SetupForm().Label17.get_text(),
+            SetupForm().Button2.get_label(), SetupForm().EditorLabels[8].get_text(), Abs().BitBtn1.get_label(),
+            Tps().ECSwitch1.Caption(),       SetupForm().SpeedButton1.get_label(),   Main().aboutButton.get_label(),
+            Main().setupButton.get_label(),  Main().mailButton.get_label()};
     };
     Main().languageList.SelectByUser(0);
     SetupForm().show();  // the close button takes its caption as a window shows
@@ -303,7 +304,8 @@ TEST_F(Languages, NarrowCloseButtonsFitEveryLanguage) {
     Start();
     for (int language = 0; language < i18n::kLanguageCount; ++language) {
         Main().languageList.SelectByUser(language);
-        for (platform::TForm* window : {static_cast<platform::TForm*>(&About()), static_cast<platform::TForm*>(&SetupForm())}) {
+        for (platform::TForm* window :
+             {static_cast<platform::TForm*>(&About()), static_cast<platform::TForm*>(&SetupForm())}) {
             window->show();  // the close button takes its caption as the window shows
             Gtk::Button& close = window == &About() ? About().closeButton : SetupForm().SpeedButton1;
             Gtk::Label* label = nullptr;

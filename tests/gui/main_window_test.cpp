@@ -3,9 +3,9 @@
 #include <filesystem>
 
 #include "setup/unitSetup.h"
-#include "shell/SettingsFile.h"
 #include "shell/MainWindow.h"
-#include "speedometer/unitTacho.h"
+#include "shell/SettingsFile.h"
+#include "speedometer/SpeedometerWindow.h"
 #include "tests/gui/GuiFixture.h"
 #include "tests/support/ChildProcess.h"
 
@@ -18,7 +18,7 @@ TEST_F(MainWindowTest, FirstStartWithoutSettingsFile) {
     EXPECT_EQ(Main().languageList.ItemIndex(), 0);
     EXPECT_EQ(Main().modelList.get_active_row_number(), 0);
     EXPECT_EQ(Main().modelList.get_active_text(), Program().Catalogue().models[0].Name);
-    EXPECT_DOUBLE_EQ(Tacho().ECSlider1.get_value(), 5.0);
+    EXPECT_DOUBLE_EQ(Tacho().volumeSlider.get_value(), 5.0);
     EXPECT_FALSE(Main().startTimer.Enabled());
     EXPECT_TRUE(desktop->messages.empty());
     EXPECT_FALSE(std::filesystem::exists(app.File("config/TORVAN.ini")));  // reading writes nothing
@@ -46,8 +46,8 @@ TEST_F(MainWindowTest, ModuleButtonsFollowTheValveCount) {
     // The last pick, a two-valve "75": its head picture, and its tyre in the speedometer window.
     EXPECT_EQ(Main().headPicture.Current(), Main().headPictures.Get(2));
     OpenTacho([] {
-        EXPECT_EQ(Tacho().Edit2.get_text(), "63.98 cm");
-        EXPECT_EQ(Tacho().Edit3.get_text(), "201.00 cm");
+        EXPECT_EQ(Tacho().modelDiameterText.get_text(), "63.98 cm");
+        EXPECT_EQ(Tacho().modelCircumferenceText.get_text(), "201.00 cm");
     });
 }
 
@@ -60,24 +60,24 @@ TEST_F(MainWindowTest, ModelFillsTheSpeedometerControls) {
     Main().modelList.set_active(0);
     EXPECT_FALSE(Program().Made(shell::Module::Tacho)) << "made before it was opened";
     OpenTacho([] {
-        EXPECT_EQ(Tacho().Label_GANG[1].get_text(), "4.160");
-        EXPECT_TRUE(Tacho().Label_GANG[4].get_visible());
-        EXPECT_FALSE(Tacho().Label_GANG[5].get_visible());  // written with a point: no fifth gear
-        EXPECT_FALSE(Tacho().Label_Name_GANG[5].get_visible());
-        EXPECT_FALSE(Tacho().Label_Name_GANG[6].get_visible());
-        EXPECT_EQ(Tacho().ECSpinBtns1.Max(), 5);
-        EXPECT_EQ(Tacho().LEDNumber5.Caption(), "1");  // the gear display shows the chosen first gear
+        EXPECT_EQ(Tacho().gearRatioLabels[1].get_text(), "4.160");
+        EXPECT_TRUE(Tacho().gearRatioLabels[4].get_visible());
+        EXPECT_FALSE(Tacho().gearRatioLabels[5].get_visible());  // written with a point: no fifth gear
+        EXPECT_FALSE(Tacho().gearCaptions[5].get_visible());
+        EXPECT_FALSE(Tacho().gearCaptions[6].get_visible());
+        EXPECT_EQ(Tacho().gearSpin.Max(), 5);
+        EXPECT_EQ(Tacho().gearDisplay.Caption(), "1");  // the gear display shows the chosen first gear
         // "2,750" appears only in the bracketed ratio of one entry
         const int j = Tacho().SelectedFinalDrive();
         ASSERT_GE(j, 0);
         EXPECT_NE(Tacho().FinalDriveTexts()[static_cast<std::size_t>(j)].find("[2,750]"), std::string::npos);
-        Tacho().ECSpinBtns1.SetValue(3);
+        Tacho().gearSpin.SetValue(3);
     });
     Main().modelList.set_active(1);
     OpenTacho([] {
-        EXPECT_EQ(Tacho().ECSpinBtns1.Max(), 6);
-        EXPECT_EQ(Tacho().ECSpinBtns1.Value(), 1);
-        EXPECT_EQ(Tacho().Label_GANG[6].get_text(), "1.000");
+        EXPECT_EQ(Tacho().gearSpin.Max(), 6);
+        EXPECT_EQ(Tacho().gearSpin.Value(), 1);
+        EXPECT_EQ(Tacho().gearRatioLabels[6].get_text(), "1.000");
         EXPECT_EQ(Tacho().SelectedFinalDrive(), 0);
     });
 }
@@ -88,7 +88,7 @@ TEST_F(MainWindowTest, StoredChoicesAreRestoredAndOutOfRangeFallsBack) {
     Start();
     EXPECT_EQ(Main().languageList.ItemIndex(), -1);
     EXPECT_EQ(Main().modelList.get_active_row_number(), 0);
-    EXPECT_DOUBLE_EQ(Tacho().ECSlider1.get_value(), 5.0);
+    EXPECT_DOUBLE_EQ(Tacho().volumeSlider.get_value(), 5.0);
 }
 
 TEST_F(MainWindowTest, ClosingWritesSectionMainAndEndsTheProgram) {
@@ -97,7 +97,7 @@ TEST_F(MainWindowTest, ClosingWritesSectionMainAndEndsTheProgram) {
     Start();
     Main().languageList.SelectByUser(3);
     Main().modelList.set_active(2);
-    OpenTacho([] { Tacho().ECSlider1.set_value(7.9); });
+    OpenTacho([] { Tacho().volumeSlider.set_value(7.9); });
     Main().closeButton.clicked();
     EXPECT_TRUE(platform::Application->Terminated());
     EXPECT_FALSE(Main().get_visible());

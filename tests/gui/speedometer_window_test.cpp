@@ -6,15 +6,15 @@
 #include <filesystem>
 #include <functional>
 
+#include "i18n/ResourceStrings.h"
 #include "platform/audio/FakeAudioOutput.h"
 #include "platform/audio/SdlAudioOutput.h"
-#include "i18n/ResourceStrings.h"
+#include "platform/util/Numbers.h"
 #include "record/Store.h"
 #include "shell/MainWindow.h"
 #include "speedometer/Colour.h"
 #include "speedometer/Needle.h"
-#include "platform/util/Numbers.h"
-#include "speedometer/unitTacho.h"
+#include "speedometer/SpeedometerWindow.h"
 #include "speedometer/TripCounterWindow.h"
 #include "tests/gui/GuiFixture.h"
 #include "tests/speedometer/ToneMeasure.h"
@@ -110,7 +110,7 @@ protected:
         std::filesystem::copy_file(std::string(TORVAN_BUILT_APP) + "/images/tacho/dial.png",
                                    app.File("images/tacho/dial.png"));
         Start();
-        Tacho().ECSlider1.set_value(10);  // full volume: the samples exactly as the law makes them
+        Tacho().volumeSlider.set_value(10);  // full volume: the samples exactly as the law makes them
         audio->ClearCalls();
     }
 
@@ -149,66 +149,66 @@ protected:
 };
 
 TEST_F(SpeedometerWindowTest, OpeningShowsTheModelAndTheDialAtRest) {
-    Tacho().MaskEdit1.SetText("140");
+    Tacho().newWidthEdit.SetText("140");
     Tacho().CircumferenceRatio = 1.3;
     Open([&] {
         EXPECT_EQ(audio->Calls(), (std::vector<std::string>{"Init", "SetVolume 1.00"}));
-        EXPECT_EQ(Tacho().MaskEdit1.Text(), "");
+        EXPECT_EQ(Tacho().newWidthEdit.Text(), "");
         EXPECT_EQ(Tacho().CircumferenceRatio, 1.0);
-        EXPECT_FALSE(Tacho().ECRadioGroup1.get_visible());
-        EXPECT_EQ(Tacho().ECRadioGroup1.ItemIndex(), 0);
-        EXPECT_EQ(Tacho().Label52.get_text(), "Originalbereifung");
-        EXPECT_EQ(Tacho().Edit1.get_text(), "130/80-17 oder 140/80-17");
-        EXPECT_EQ(Tacho().Edit2.get_text(), "63.98 cm");
-        EXPECT_EQ(Tacho().Edit3.get_text(), "201.00 cm");
+        EXPECT_FALSE(Tacho().tyreChoice.get_visible());
+        EXPECT_EQ(Tacho().tyreChoice.ItemIndex(), 0);
+        EXPECT_EQ(Tacho().stockTyreChoiceLabel.get_text(), "Originalbereifung");
+        EXPECT_EQ(Tacho().rearTyreText.get_text(), "130/80-17 oder 140/80-17");
+        EXPECT_EQ(Tacho().modelDiameterText.get_text(), "63.98 cm");
+        EXPECT_EQ(Tacho().modelCircumferenceText.get_text(), "201.00 cm");
         // the model's own final drive is preselected and shown green and bold
-        EXPECT_EQ(Tacho().ComboBox1.get_active_text(), "Kardan 3,000 [3,000]");
-        auto* cell = dynamic_cast<Gtk::CellRendererText*>(*Tacho().ComboBox1.get_cells().begin());
+        EXPECT_EQ(Tacho().finalDriveList.get_active_text(), "Kardan 3,000 [3,000]");
+        auto* cell = dynamic_cast<Gtk::CellRendererText*>(*Tacho().finalDriveList.get_cells().begin());
         ASSERT_NE(cell, nullptr);
         const Gdk::Color green = cell->property_foreground_gdk();
         EXPECT_EQ(green.get_green() >> 8, 128);
         EXPECT_EQ(cell->property_weight(), Pango::WEIGHT_BOLD);
         // Showing the model computed nothing: the engine speed is blank and no gear is marked.
-        EXPECT_EQ(Tacho().LEDNumber3.Caption(), "");
-        EXPECT_FALSE(Bold(Tacho().Label_GANG[1]));
-        Tacho().ComboBox1.set_active(0);  // another final drive: navy, regular
+        EXPECT_EQ(Tacho().engineSpeedDisplay.Caption(), "");
+        EXPECT_FALSE(Bold(Tacho().gearRatioLabels[1]));
+        Tacho().finalDriveList.set_active(0);  // another final drive: navy, regular
         EXPECT_EQ(cell->property_foreground_gdk().get_value().get_blue() >> 8, 128);
         EXPECT_EQ(cell->property_weight(), Pango::WEIGHT_NORMAL);
 
-        EXPECT_EQ(Tacho().LEDNumber1.Caption(), "  0");
-        EXPECT_EQ(Tacho().LEDNumber2.Caption(), "km/h");
-        const auto dial = Tacho().Image2.Current();
+        EXPECT_EQ(Tacho().speedDisplay.Caption(), "  0");
+        EXPECT_EQ(Tacho().speedUnitDisplay.Caption(), "km/h");
+        const auto dial = Tacho().dial.Current();
         ASSERT_TRUE(dial);
         const auto rest = AlongNeedle(0, 0.8);
         EXPECT_TRUE(RedAt(dial, rest.x, rest.y));
         // Between the end of the distance text and the hub there is no line.
         for (const auto& [x, y] : {std::pair{130, 137}, std::pair{132, 133}, std::pair{128, 143}})
             EXPECT_FALSE(RedAt(dial, x, y)) << x << "," << y;
-        EXPECT_FALSE(Tacho().BGRALED1.Active());
+        EXPECT_FALSE(Tacho().toneLed.Active());
     });
     EXPECT_FALSE(Tacho().get_visible());
 }
 
 TEST_F(SpeedometerWindowTest, SpeedButtonDrivesSliderDigitsNeedleEngineSpeedAndTone) {
     Open([&] {
-        Tacho().Button6.clicked();  // "100"
-        EXPECT_EQ(Tacho().Button6.get_label(), "100");
-        EXPECT_EQ(Tacho().ECSlider2.get_value(), 100);
-        EXPECT_EQ(Tacho().LEDNumber1.Caption(), "100");
-        EXPECT_EQ(Tacho().LEDNumber2.Caption(), "km/h");
-        const auto dial = Tacho().Image2.Current();
+        Tacho().SpeedButton(100).clicked();  // "100"
+        EXPECT_EQ(Tacho().SpeedButton(100).get_label(), "100");
+        EXPECT_EQ(Tacho().speedSlider.get_value(), 100);
+        EXPECT_EQ(Tacho().speedDisplay.Caption(), "100");
+        EXPECT_EQ(Tacho().speedUnitDisplay.Caption(), "km/h");
+        const auto dial = Tacho().dial.Current();
         const auto on = AlongNeedle(100, 0.8), rest = AlongNeedle(0, 0.8);
         EXPECT_TRUE(RedAt(dial, on.x, on.y));
         EXPECT_FALSE(RedAt(dial, rest.x, rest.y));  // nothing of the earlier needle remains
 
-        EXPECT_EQ(Tacho().LEDNumber3.Caption(), " 4975");
-        EXPECT_EQ(Lit(Tacho().LEDNumber3), speedometer::kLime);
-        EXPECT_EQ(Fg(Tacho().Label_GANG[1]), speedometer::kDarkRed);
-        EXPECT_TRUE(Bold(Tacho().Label_GANG[1]));
-        EXPECT_EQ(Fg(Tacho().Label_GANG[2]), speedometer::kNavy);
+        EXPECT_EQ(Tacho().engineSpeedDisplay.Caption(), " 4975");
+        EXPECT_EQ(Lit(Tacho().engineSpeedDisplay), speedometer::kLime);
+        EXPECT_EQ(Fg(Tacho().gearRatioLabels[1]), speedometer::kDarkRed);
+        EXPECT_TRUE(Bold(Tacho().gearRatioLabels[1]));
+        EXPECT_EQ(Fg(Tacho().gearRatioLabels[2]), speedometer::kNavy);
 
-        EXPECT_TRUE(Tacho().BGRALED1.Active());
-        EXPECT_TRUE(Tacho().Timer1.Enabled());
+        EXPECT_TRUE(Tacho().toneLed.Active());
+        EXPECT_TRUE(Tacho().tripTimer.Enabled());
         // At full volume the output is the sample law's, value for value, from phase 0.
         speedometer::SignalState law;
         speedometer::StartSignal(law, 80);
@@ -221,20 +221,20 @@ TEST_F(SpeedometerWindowTest, SpeedButtonDrivesSliderDigitsNeedleEngineSpeedAndT
         EXPECT_GE(t.peak, 32766);
 
         // gear 3 and a higher speed: the engine speed follows the gear, the highlight moves
-        Tacho().ECSpinBtns1.Up.clicked();
-        Tacho().ECSpinBtns1.Up.clicked();
-        EXPECT_EQ(Tacho().LEDNumber5.Caption(), "3");
-        EXPECT_EQ(Fg(Tacho().Label_GANG[3]), speedometer::kDarkRed);
-        EXPECT_EQ(Fg(Tacho().Label_GANG[1]), speedometer::kNavy);
-        EXPECT_FALSE(Bold(Tacho().Label_GANG[1]));
+        Tacho().gearSpin.Up.clicked();
+        Tacho().gearSpin.Up.clicked();
+        EXPECT_EQ(Tacho().gearDisplay.Caption(), "3");
+        EXPECT_EQ(Fg(Tacho().gearRatioLabels[3]), speedometer::kDarkRed);
+        EXPECT_EQ(Fg(Tacho().gearRatioLabels[1]), speedometer::kNavy);
+        EXPECT_FALSE(Bold(Tacho().gearRatioLabels[1]));
 
-        Tacho().ECSlider1.set_value(3.7);
+        Tacho().volumeSlider.set_value(3.7);
         EXPECT_EQ(audio->Calls().back(), "SetVolume 0.37");
 
-        Tacho().Button15.clicked();  // "0"
-        EXPECT_EQ(Tacho().LEDNumber1.Caption(), "  0");
-        EXPECT_FALSE(Tacho().BGRALED1.Active());
-        EXPECT_FALSE(Tacho().Timer1.Enabled());
+        Tacho().SpeedButton(0).clicked();  // "0"
+        EXPECT_EQ(Tacho().speedDisplay.Caption(), "  0");
+        EXPECT_FALSE(Tacho().toneLed.Active());
+        EXPECT_FALSE(Tacho().tripTimer.Enabled());
         EXPECT_FALSE(audio->Playing());
         EXPECT_EQ(Hear().peak, 0);
     });
@@ -242,130 +242,130 @@ TEST_F(SpeedometerWindowTest, SpeedButtonDrivesSliderDigitsNeedleEngineSpeedAndT
 
 TEST_F(SpeedometerWindowTest, UnitSwitchRetunesARunningToneAndLeavesAStoppedOneOff) {
     Open([&] {
-        Tacho().Button6.clicked();  // 100 km/h
+        Tacho().SpeedButton(100).clicked();  // 100 km/h
         const int streams = Count("CreateStream");
         Tacho().mph.set_active(true);
         EXPECT_EQ(Count("CreateStream"), streams + 1);
         EXPECT_NEAR(Hear().left, 128.7472, 1e-3);
-        EXPECT_EQ(Tacho().LEDNumber2.Caption(), " mph");
-        EXPECT_TRUE(DarkLeftCell(Tacho().LEDNumber2));  // no unlit cell before the unit
-        EXPECT_EQ(Tacho().Label51.get_text(), "mph");
+        EXPECT_EQ(Tacho().speedUnitDisplay.Caption(), " mph");
+        EXPECT_TRUE(DarkLeftCell(Tacho().speedUnitDisplay));  // no unlit cell before the unit
+        EXPECT_EQ(Tacho().speedButtonsCaption.get_text(), "mph");
         EXPECT_EQ(TripCounter().unitLabel.get_text(), "miles");
-        EXPECT_EQ(Tacho().LEDNumber3.Caption(), " 8006");
-        EXPECT_EQ(Lit(Tacho().LEDNumber3), speedometer::kOrange);
-        EXPECT_EQ(Tacho().ECSlider2.get_value(), 100);  // the number stays, read in the other unit
+        EXPECT_EQ(Tacho().engineSpeedDisplay.Caption(), " 8006");
+        EXPECT_EQ(Lit(Tacho().engineSpeedDisplay), speedometer::kOrange);
+        EXPECT_EQ(Tacho().speedSlider.get_value(), 100);  // the number stays, read in the other unit
 
-        Tacho().Button1.clicked();   // "25" mph
-        Tacho().Button15.clicked();  // off
+        Tacho().SpeedButton(25).clicked();  // "25" mph
+        Tacho().SpeedButton(0).clicked();   // off
         const int before = Count("CreateStream");
         Tacho().kmh.set_active(true);
         EXPECT_EQ(Count("CreateStream"), before);
-        EXPECT_FALSE(Tacho().BGRALED1.Active());
-        EXPECT_EQ(Tacho().LEDNumber2.Caption(), "km/h");
+        EXPECT_FALSE(Tacho().toneLed.Active());
+        EXPECT_EQ(Tacho().speedUnitDisplay.Caption(), "km/h");
         EXPECT_EQ(TripCounter().unitLabel.get_text(), "km");
     });
 }
 
 TEST_F(SpeedometerWindowTest, SliderShowsDigitsWhileDraggingAndActsOnRelease) {
     Open([&] {
-        const auto dial = Tacho().Image2.Current();
-        Tacho().ECSlider2.set_value(57.6);
-        EXPECT_EQ(Tacho().LEDNumber1.Caption(), " 57");
-        EXPECT_EQ(Tacho().Image2.Current(), dial);
+        const auto dial = Tacho().dial.Current();
+        Tacho().speedSlider.set_value(57.6);
+        EXPECT_EQ(Tacho().speedDisplay.Caption(), " 57");
+        EXPECT_EQ(Tacho().dial.Current(), dial);
         EXPECT_EQ(Count("CreateStream"), 0);
-        SendButtonRelease(Tacho().ECSlider2);
-        EXPECT_NE(Tacho().Image2.Current(), dial);
+        SendButtonRelease(Tacho().speedSlider);
+        EXPECT_NE(Tacho().dial.Current(), dial);
         EXPECT_NEAR(Hear().left, 45, 1e-3);  // 0.8 × 57 = 45.6, truncated
-        EXPECT_EQ(Tacho().LEDNumber3.Caption(), " 2835");
+        EXPECT_EQ(Tacho().engineSpeedDisplay.Caption(), " 2835");
     });
 }
 
 TEST_F(SpeedometerWindowTest, NewTyreDeviationSelectorAndTone) {
     Open([&] {
-        Tacho().MaskEdit1.SetText("140");
-        Tacho().MaskEdit2.SetText("80");
-        EXPECT_FALSE(Tacho().ECRadioGroup1.get_visible());
-        Tacho().MaskEdit3.SetText("17");
-        EXPECT_EQ(Tacho().Edit9.get_text(), "65.58 cm");
-        EXPECT_EQ(Tacho().Edit10.get_text(), "206.03 cm");
-        EXPECT_EQ(Tacho().Label37.get_text(), "+ 2.44 %");
-        EXPECT_EQ(Fg(Tacho().Label37), speedometer::kGreen);
-        EXPECT_EQ(Tacho().Label13.get_text(), "1:0.9756");
-        EXPECT_EQ(Tacho().Label45.get_text(), "1:0.6062");
-        EXPECT_EQ(Tacho().Label53.get_text(), "140/80-17");
+        Tacho().newWidthEdit.SetText("140");
+        Tacho().newAspectEdit.SetText("80");
+        EXPECT_FALSE(Tacho().tyreChoice.get_visible());
+        Tacho().newRimEdit.SetText("17");
+        EXPECT_EQ(Tacho().newDiameterText.get_text(), "65.58 cm");
+        EXPECT_EQ(Tacho().newCircumferenceText.get_text(), "206.03 cm");
+        EXPECT_EQ(Tacho().deviationPercentLabel.get_text(), "+ 2.44 %");
+        EXPECT_EQ(Fg(Tacho().deviationPercentLabel), speedometer::kGreen);
+        EXPECT_EQ(Tacho().deviationKmLabel.get_text(), "1:0.9756");
+        EXPECT_EQ(Tacho().deviationMileLabel.get_text(), "1:0.6062");
+        EXPECT_EQ(Tacho().newTyreChoiceLabel.get_text(), "140/80-17");
         EXPECT_NEAR(Tacho().CircumferenceRatio, 0.97560, 5e-6);
-        EXPECT_TRUE(Tacho().ECRadioGroup1.get_visible());
-        EXPECT_TRUE(Tacho().Label53.get_visible());
+        EXPECT_TRUE(Tacho().tyreChoice.get_visible());
+        EXPECT_TRUE(Tacho().newTyreChoiceLabel.get_visible());
 
-        Tacho().Button6.clicked();  // 100 km/h on the stock tyre: 80 Hz
+        Tacho().SpeedButton(100).clicked();  // 100 km/h on the stock tyre: 80 Hz
         EXPECT_NEAR(Hear().left, 80, 1e-3);
         GdkEventButton press{};
         press.type = GDK_BUTTON_PRESS;
-        press.window = Tacho().Label53Box.get_window()->gobj();
+        press.window = Tacho().newTyreChoiceBox.get_window()->gobj();
         press.button = 1;
-        Tacho().Label53Box.event(reinterpret_cast<GdkEvent*>(&press));  // a click on the new tyre's caption
-        EXPECT_EQ(Tacho().ECRadioGroup1.ItemIndex(), 1);
+        Tacho().newTyreChoiceBox.event(reinterpret_cast<GdkEvent*>(&press));  // a click on the new tyre's caption
+        EXPECT_EQ(Tacho().tyreChoice.ItemIndex(), 1);
         EXPECT_NEAR(Hear().left, 82, 1e-3);
-        EXPECT_EQ(Tacho().LEDNumber3.Caption(), " 4853");  // the larger wheel turns slower
+        EXPECT_EQ(Tacho().engineSpeedDisplay.Caption(), " 4853");  // the larger wheel turns slower
 
-        Tacho().MaskEdit3.SetText("000");  // rim 0: back to the stock tyre, which restarts the tone
-        EXPECT_EQ(Tacho().ECRadioGroup1.ItemIndex(), 0);
-        EXPECT_FALSE(Tacho().ECRadioGroup1.get_visible());
+        Tacho().newRimEdit.SetText("000");  // rim 0: back to the stock tyre, which restarts the tone
+        EXPECT_EQ(Tacho().tyreChoice.ItemIndex(), 0);
+        EXPECT_FALSE(Tacho().tyreChoice.get_visible());
         EXPECT_EQ(Tacho().CircumferenceRatio, 1.0);
-        EXPECT_EQ(Tacho().Edit9.get_text(), "");
-        EXPECT_EQ(Tacho().Label37.get_text(), "");
+        EXPECT_EQ(Tacho().newDiameterText.get_text(), "");
+        EXPECT_EQ(Tacho().deviationPercentLabel.get_text(), "");
         EXPECT_NEAR(Hear().left, 80, 1e-3);
     });
 }
 
 TEST_F(SpeedometerWindowTest, FreeTabStockTyreUnitsAndEngineSpeedVisibility) {
     Open([&] {
-        Tacho().Button6.clicked();
+        Tacho().SpeedButton(100).clicked();
         for (auto [e, t] :
-             {std::pair{&Tacho().MaskEdit1, "130"}, {&Tacho().MaskEdit2, "80"}, {&Tacho().MaskEdit3, "17"}})
+             {std::pair{&Tacho().newWidthEdit, "130"}, {&Tacho().newAspectEdit, "80"}, {&Tacho().newRimEdit, "17"}})
             e->SetText(t);
-        EXPECT_EQ(Tacho().Label37.get_text(), "0.00 %");
-        EXPECT_EQ(Fg(Tacho().Label37), speedometer::kBlack);
+        EXPECT_EQ(Tacho().deviationPercentLabel.get_text(), "0.00 %");
+        EXPECT_EQ(Fg(Tacho().deviationPercentLabel), speedometer::kBlack);
 
-        Tacho().PageControl1.set_current_page(1);  // free tab, its entries empty: results cleared
-        EXPECT_EQ(Tacho().Label37.get_text(), "");
-        EXPECT_EQ(Tacho().Label13.get_text(), "");
-        EXPECT_EQ(Tacho().Edit9.get_text(), "63.98 cm");  // the new tyre's fields stay
-        const std::string rpm = Tacho().LEDNumber3.Caption();
-        Tacho().Button11.clicked();  // "240" on the free tab: no engine speed, its controls hidden
-        EXPECT_EQ(Tacho().LEDNumber3.Caption(), rpm);
-        EXPECT_FALSE(Tacho().LEDNumber3.get_visible());
-        EXPECT_FALSE(Tacho().ECSpinBtns1.get_visible());
+        Tacho().tyrePages.set_current_page(1);  // free tab, its entries empty: results cleared
+        EXPECT_EQ(Tacho().deviationPercentLabel.get_text(), "");
+        EXPECT_EQ(Tacho().deviationKmLabel.get_text(), "");
+        EXPECT_EQ(Tacho().newDiameterText.get_text(), "63.98 cm");  // the new tyre's fields stay
+        const std::string rpm = Tacho().engineSpeedDisplay.Caption();
+        Tacho().SpeedButton(240).clicked();  // "240" on the free tab: no engine speed, its controls hidden
+        EXPECT_EQ(Tacho().engineSpeedDisplay.Caption(), rpm);
+        EXPECT_FALSE(Tacho().engineSpeedDisplay.get_visible());
+        EXPECT_FALSE(Tacho().gearSpin.get_visible());
 
-        Tacho().MaskEdit4.SetText("140");
-        Tacho().MaskEdit5.SetText("80");
-        Tacho().MaskEdit6.SetText("17");
-        EXPECT_EQ(Tacho().Edit6.get_text(), "140/80 - 17");
-        EXPECT_EQ(Tacho().Edit7.get_text(), "65.58 cm");
-        EXPECT_EQ(Tacho().Label37.get_text(), "- 2.44 %");
-        EXPECT_EQ(Fg(Tacho().Label37), speedometer::kDarkRed);
+        Tacho().freeWidthEdit.SetText("140");
+        Tacho().freeAspectEdit.SetText("80");
+        Tacho().freeRimEdit.SetText("17");
+        EXPECT_EQ(Tacho().freeTyreText.get_text(), "140/80 - 17");
+        EXPECT_EQ(Tacho().freeDiameterText.get_text(), "65.58 cm");
+        EXPECT_EQ(Tacho().deviationPercentLabel.get_text(), "- 2.44 %");
+        EXPECT_EQ(Fg(Tacho().deviationPercentLabel), speedometer::kDarkRed);
 
         Tacho().inch.set_active(true);
-        EXPECT_EQ(Tacho().Edit7.get_text(), "25.82 inch");
-        EXPECT_EQ(Tacho().Edit10.get_text(), "79.13 inch");
+        EXPECT_EQ(Tacho().freeDiameterText.get_text(), "25.82 inch");
+        EXPECT_EQ(Tacho().newCircumferenceText.get_text(), "79.13 inch");
         // The width is entered in mm whatever the unit, and says so.
-        EXPECT_EQ(Tacho().Label30.get_text(), "Reifenbreite in mm");
-        EXPECT_EQ(Tacho().Label6.get_text(), "Reifenbreite in mm");
+        EXPECT_EQ(Tacho().freeWidthCaption.get_text(), "Reifenbreite in mm");
+        EXPECT_EQ(Tacho().newWidthCaption.get_text(), "Reifenbreite in mm");
 
-        Tacho().MaskEdit6.SetText("");  // one stock entry empty: stock and boxes cleared, the rest kept
-        EXPECT_EQ(Tacho().Edit7.get_text(), "");
-        EXPECT_EQ(Tacho().Label37.get_text(), "");
-        EXPECT_EQ(Tacho().Edit10.get_text(), "79.13 inch");
+        Tacho().freeRimEdit.SetText("");  // one stock entry empty: stock and boxes cleared, the rest kept
+        EXPECT_EQ(Tacho().freeDiameterText.get_text(), "");
+        EXPECT_EQ(Tacho().deviationPercentLabel.get_text(), "");
+        EXPECT_EQ(Tacho().newCircumferenceText.get_text(), "79.13 inch");
 
-        Tacho().PageControl1.set_current_page(0);  // the model's tyre again
-        EXPECT_EQ(Tacho().Label37.get_text(), "0.00 %");
-        EXPECT_TRUE(Tacho().LEDNumber3.get_visible());
+        Tacho().tyrePages.set_current_page(0);  // the model's tyre again
+        EXPECT_EQ(Tacho().deviationPercentLabel.get_text(), "0.00 %");
+        EXPECT_TRUE(Tacho().engineSpeedDisplay.get_visible());
     });
 }
 
 TEST_F(SpeedometerWindowTest, SizeEntriesTakeThreeDigitPlacesAndSelectAllOnRelease) {
     Open([&] {
-        speedometer::SizeMaskEdit& e = Tacho().MaskEdit1;
+        speedometer::SizeMaskEdit& e = Tacho().newWidthEdit;
         SendFocus(e, true);
         EXPECT_EQ(e.get_text(), "___");
         for (guint key : {GDK_KEY_1, GDK_KEY_a, GDK_KEY_4, GDK_KEY_slash, GDK_KEY_0, GDK_KEY_9}) SendKey(e, key);
@@ -388,19 +388,19 @@ TEST_F(SpeedometerWindowTest, SizeEntriesTakeThreeDigitPlacesAndSelectAllOnRelea
 
 TEST_F(SpeedometerWindowTest, TripCounterTicksWhileTheToneRunsResetAndSet) {
     Open([&] {
-        Tacho().Button6.clicked();  // 100 km/h: 1/72 km per 500 ms
+        Tacho().SpeedButton(100).clicked();  // 100 km/h: 1/72 km per 500 ms
         RunFor(72 * 500);
-        EXPECT_EQ(Tacho().Label2.get_text(), "0 0 1 . 0");
-        EXPECT_EQ(Tacho().Label11.get_text(), "9 9 9 9 9");
+        EXPECT_EQ(Tacho().tripCounterLabel.get_text(), "0 0 1 . 0");
+        EXPECT_EQ(Tacho().totalCounterLabel.get_text(), "9 9 9 9 9");
         RunFor(500);
-        EXPECT_EQ(Tacho().Label11.get_text(), "0 0 0 0 0");
-        Tacho().Button15.clicked();
+        EXPECT_EQ(Tacho().totalCounterLabel.get_text(), "0 0 0 0 0");
+        Tacho().SpeedButton(0).clicked();
         RunFor(5000);
         EXPECT_NEAR(Tacho().Trip.distance, 73.0 / 72, 1e-9);  // no tick without the tone
 
-        Tacho().Button14.clicked();  // Reset
-        EXPECT_EQ(Tacho().Label2.get_text(), "000,0");
-        EXPECT_EQ(Tacho().Label11.get_text(), "0 0 0 0 0");  // the total is not touched
+        Tacho().resetTripButton.clicked();  // Reset
+        EXPECT_EQ(Tacho().tripCounterLabel.get_text(), "000,0");
+        EXPECT_EQ(Tacho().totalCounterLabel.get_text(), "0 0 0 0 0");  // the total is not touched
 
         struct Case {
             double trip;
@@ -414,11 +414,11 @@ TEST_F(SpeedometerWindowTest, TripCounterTicksWhileTheToneRunsResetAndSet) {
             {12.34, 12, 3, &TripCounter().okButton, 45, 6, "0 4 5 . 6", "0 0 0 4 4"},
             {12.97, 12, 10, &TripCounter().okButton, 12, 10, "0 1 3 . 0", "0 0 0 1 2"},
             {12.34, 12, 3, &TripCounter().cancelButton, 99, 9, "000,0", "0 0 0 1 2"},  // cancelled: unchanged
-            {12.34, 12, 3, nullptr, 99, 9, "000,0", "0 0 0 1 2"},                 // Escape: cancelled too
+            {12.34, 12, 3, nullptr, 99, 9, "000,0", "0 0 0 1 2"},                      // Escape: cancelled too
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.trip);
-            Tacho().Button14.clicked();
+            Tacho().resetTripButton.clicked();
             Tacho().Trip.distance = c.trip;
             bool shown = false;
             loop->Post([&] {
@@ -438,11 +438,11 @@ TEST_F(SpeedometerWindowTest, TripCounterTicksWhileTheToneRunsResetAndSet) {
                 key.keyval = GDK_KEY_Escape;
                 gtk_widget_event(GTK_WIDGET(TripCounter().gobj()), reinterpret_cast<GdkEvent*>(&key));
             });
-            Tacho().Button12.clicked();
+            Tacho().setTripButton.clicked();
             EXPECT_TRUE(shown);
             EXPECT_FALSE(TripCounter().get_visible());
-            EXPECT_EQ(Tacho().Label2.get_text(), c.tripText);
-            EXPECT_EQ(Tacho().Label11.get_text(), c.totalText);
+            EXPECT_EQ(Tacho().tripCounterLabel.get_text(), c.tripText);
+            EXPECT_EQ(Tacho().totalCounterLabel.get_text(), c.totalText);
             if (c.button != &TripCounter().okButton) {
                 EXPECT_EQ(Tacho().Trip.distance, c.trip);
             }
@@ -452,23 +452,23 @@ TEST_F(SpeedometerWindowTest, TripCounterTicksWhileTheToneRunsResetAndSet) {
 
 TEST_F(SpeedometerWindowTest, ClosingStopsEverythingAndFreesTheDevice) {
     Open([&] {
-        Tacho().Button6.clicked();
+        Tacho().SpeedButton(100).clicked();
         audio->ClearCalls();
-        Tacho().SpeedButton1.clicked();
+        Tacho().closeButton.clicked();
         EXPECT_FALSE(Tacho().get_visible());
         ASSERT_FALSE(audio->Calls().empty());
         EXPECT_EQ(audio->Calls().front(), "Free");
         EXPECT_FALSE(audio->Open());
-        EXPECT_EQ(Tacho().ECSlider2.get_value(), 0);
-        EXPECT_EQ(Tacho().LEDNumber1.Caption(), "  0");
-        EXPECT_EQ(Tacho().LEDNumber3.Caption(), "    0");
-        EXPECT_FALSE(Tacho().BGRALED1.Active());
-        EXPECT_FALSE(Tacho().Timer1.Enabled());
+        EXPECT_EQ(Tacho().speedSlider.get_value(), 0);
+        EXPECT_EQ(Tacho().speedDisplay.Caption(), "  0");
+        EXPECT_EQ(Tacho().engineSpeedDisplay.Caption(), "    0");
+        EXPECT_FALSE(Tacho().toneLed.Active());
+        EXPECT_FALSE(Tacho().tripTimer.Enabled());
     });
     // Reopened: the device is opened again and the first new stream frees the last one of before.
     Open([&] {
         audio->ClearCalls();
-        Tacho().Button6.clicked();
+        Tacho().SpeedButton(100).clicked();
         ASSERT_GE(audio->Calls().size(), 2u);
         EXPECT_EQ(audio->Calls()[0].rfind("FreeStream ", 0), 0u);
         EXPECT_NE(audio->Calls()[0], "FreeStream 0");
@@ -485,51 +485,51 @@ TEST_F(SpeedometerWindowTest, WithoutSoundTheCalculatorStillWorks) {
     Open([&] {
         EXPECT_TRUE(desktop->messages.empty());
         EXPECT_TRUE(Tacho().get_visible());
-        EXPECT_EQ(Tacho().Edit3.get_text(), "201.00 cm");
-        EXPECT_TRUE(Tacho().NoSoundLabel.get_visible());
-        EXPECT_EQ(Tacho().NoSoundLabel.get_text(), i18n::Text("unitmain.k_no_sound"));
-        EXPECT_EQ(Tacho().NoSoundLabel.get_tooltip_text(), "no output device");
-        EXPECT_FALSE(Tacho().Button1.get_sensitive());
-        EXPECT_FALSE(Tacho().ECSlider1.get_sensitive());
-        EXPECT_FALSE(Tacho().ECSlider2.get_visible());
+        EXPECT_EQ(Tacho().modelCircumferenceText.get_text(), "201.00 cm");
+        EXPECT_TRUE(Tacho().noSoundLabel.get_visible());
+        EXPECT_EQ(Tacho().noSoundLabel.get_text(), i18n::Text("unitmain.k_no_sound"));
+        EXPECT_EQ(Tacho().noSoundLabel.get_tooltip_text(), "no output device");
+        EXPECT_FALSE(Tacho().SpeedButton(25).get_sensitive());
+        EXPECT_FALSE(Tacho().volumeSlider.get_sensitive());
+        EXPECT_FALSE(Tacho().speedSlider.get_visible());
         // The tyre calculator computes.
-        Tacho().MaskEdit1.SetText("140");
-        Tacho().MaskEdit2.SetText("80");
-        Tacho().MaskEdit3.SetText("17");
-        EXPECT_EQ(Tacho().Edit9.get_text(), "65.58 cm");
-        EXPECT_EQ(Tacho().Label37.get_text(), "+ 2.44 %");
+        Tacho().newWidthEdit.SetText("140");
+        Tacho().newAspectEdit.SetText("80");
+        Tacho().newRimEdit.SetText("17");
+        EXPECT_EQ(Tacho().newDiameterText.get_text(), "65.58 cm");
+        EXPECT_EQ(Tacho().deviationPercentLabel.get_text(), "+ 2.44 %");
     });
     audio->failInit.clear();
     audio->failCreateStream = "out of streams";
     Open([&] {
-        EXPECT_FALSE(Tacho().NoSoundLabel.get_visible());
-        EXPECT_TRUE(Tacho().Button1.get_sensitive());
-        Tacho().Button1.clicked();  // "25"
+        EXPECT_FALSE(Tacho().noSoundLabel.get_visible());
+        EXPECT_TRUE(Tacho().SpeedButton(25).get_sensitive());
+        Tacho().SpeedButton(25).clicked();  // "25"
         ASSERT_EQ(desktop->messages.size(), 1u);
         EXPECT_EQ(desktop->messages[0], i18n::Text("unitmain.k_no_stream") + "\nout of streams");
-        EXPECT_TRUE(Tacho().BGRALED1.Active());
-        EXPECT_TRUE(Tacho().Timer1.Enabled());
+        EXPECT_TRUE(Tacho().toneLed.Active());
+        EXPECT_TRUE(Tacho().tripTimer.Enabled());
     });
 }
 
 // The engine speed needs a circumference and a final drive; without either the display stays blank.
 TEST_F(SpeedometerWindowTest, NoEngineSpeedWithoutCircumferenceOrFinalDrive) {
     Open([&] {
-        Tacho().ComboBox1.set_active(-1);
-        Tacho().Button6.clicked();
-        EXPECT_EQ(Tacho().LEDNumber3.Caption(), "");
+        Tacho().finalDriveList.set_active(-1);
+        Tacho().SpeedButton(100).clicked();
+        EXPECT_EQ(Tacho().engineSpeedDisplay.Caption(), "");
     });
     Main().modelList.set_active(1);  // the model without a rear size
     Open([&] {
-        Tacho().Button6.clicked();
-        EXPECT_EQ(Tacho().LEDNumber3.Caption(), "");
+        Tacho().SpeedButton(100).clicked();
+        EXPECT_EQ(Tacho().engineSpeedDisplay.Caption(), "");
         EXPECT_NEAR(Hear().left, 80, 1e-3);  // the tone does not need the tyre
         for (auto [e, t] :
-             {std::pair{&Tacho().MaskEdit1, "140"}, {&Tacho().MaskEdit2, "80"}, {&Tacho().MaskEdit3, "17"}})
+             {std::pair{&Tacho().newWidthEdit, "140"}, {&Tacho().newAspectEdit, "80"}, {&Tacho().newRimEdit, "17"}})
             e->SetText(t);
-        EXPECT_EQ(Tacho().Edit9.get_text(), "65.58 cm");
-        EXPECT_EQ(Tacho().Label37.get_text(), "");
-        EXPECT_FALSE(Tacho().ECRadioGroup1.get_visible());
+        EXPECT_EQ(Tacho().newDiameterText.get_text(), "65.58 cm");
+        EXPECT_EQ(Tacho().deviationPercentLabel.get_text(), "");
+        EXPECT_FALSE(Tacho().tyreChoice.get_visible());
         EXPECT_EQ(Tacho().CircumferenceRatio, 1.0);
     });
 }
@@ -541,10 +541,10 @@ TEST_F(SpeedometerWindowTest, NoEngineSpeedWithoutCircumferenceOrFinalDrive) {
 // speed the window does not show is none, and so is what it would be for.
 TEST_F(SpeedometerWindowTest, KeptFiguresAreWhatTheWindowShows) {
     Open([&] {
-        Tacho().MaskEdit1.SetText("140");
-        Tacho().MaskEdit2.SetText("80");
-        Tacho().MaskEdit3.SetText("17");
-        Tacho().Button6.clicked();  // 100 km/h
+        Tacho().newWidthEdit.SetText("140");
+        Tacho().newAspectEdit.SetText("80");
+        Tacho().newRimEdit.SetText("17");
+        Tacho().SpeedButton(100).clicked();  // 100 km/h
         const struct {
             const char* name;
             std::function<void()> set;
@@ -552,13 +552,13 @@ TEST_F(SpeedometerWindowTest, KeptFiguresAreWhatTheWindowShows) {
         } cases[] = {
             {"model tab", [] {}, true},
             {"mph", [] { Tacho().mph.set_active(true); }, true},
-            {"no final drive", [] { Tacho().ComboBox1.set_active(-1); }, false},
+            {"no final drive", [] { Tacho().finalDriveList.set_active(-1); }, false},
             {"free tab",
              [] {
-                 Tacho().PageControl1.set_current_page(1);
-                 Tacho().MaskEdit4.SetText("130");
-                 Tacho().MaskEdit5.SetText("80");
-                 Tacho().MaskEdit6.SetText("17");
+                 Tacho().tyrePages.set_current_page(1);
+                 Tacho().freeWidthEdit.SetText("130");
+                 Tacho().freeAspectEdit.SetText("80");
+                 Tacho().freeRimEdit.SetText("17");
              },
              false},
         };
@@ -569,15 +569,15 @@ TEST_F(SpeedometerWindowTest, KeptFiguresAreWhatTheWindowShows) {
             ASSERT_TRUE(f);
             EXPECT_EQ(f->newTyre, (speedometer::TyreSizeFigures{140, 80, 17}));
             EXPECT_EQ(f->units, Tacho().mph.get_active() ? "mph" : "km/h");
-            const std::string rpm = platform::Trim(Tacho().LEDNumber3.Caption());
-            const bool shown = Tacho().LEDNumber3.get_visible() && !rpm.empty();
+            const std::string rpm = platform::Trim(Tacho().engineSpeedDisplay.Caption());
+            const bool shown = Tacho().engineSpeedDisplay.get_visible() && !rpm.empty();
             EXPECT_EQ(shown, c.engineShown);
             ASSERT_EQ(f->engineSpeed.has_value(), shown);
             if (shown) {
                 EXPECT_EQ(std::to_string(*f->engineSpeed), rpm);
-                EXPECT_EQ(f->speed, static_cast<int>(Tacho().ECSlider2.get_value()));
+                EXPECT_EQ(f->speed, static_cast<int>(Tacho().speedSlider.get_value()));
                 EXPECT_EQ(f->finalDrive, Tacho().FinalDriveTexts()[static_cast<std::size_t>(
-                                             Tacho().ComboBox1.get_active_row_number())]);
+                                             Tacho().finalDriveList.get_active_row_number())]);
             } else {
                 EXPECT_EQ(f->speed, 0);
                 EXPECT_EQ(f->gear, 0);
@@ -594,20 +594,20 @@ TEST_F(SpeedometerWindowTest, KeepResultKeepsTheFiguresShown) {
     std::string shownRpm, shownDrive;
     int shownGear = 0;
     Open([&] {
-        EXPECT_FALSE(Tacho().KeepButton.get_sensitive());
-        Tacho().MaskEdit1.SetText("140");
-        Tacho().MaskEdit2.SetText("80");
-        Tacho().MaskEdit3.SetText("17");
-        Tacho().Button6.clicked();  // 100 km/h
-        ASSERT_TRUE(Tacho().KeepButton.get_sensitive());
-        shownRpm = Tacho().LEDNumber3.Caption();
-        shownGear = static_cast<int>(Tacho().ECSpinBtns1.Value());
-        shownDrive = Tacho().ComboBox1.get_active_text();
+        EXPECT_FALSE(Tacho().keepButton.get_sensitive());
+        Tacho().newWidthEdit.SetText("140");
+        Tacho().newAspectEdit.SetText("80");
+        Tacho().newRimEdit.SetText("17");
+        Tacho().SpeedButton(100).clicked();  // 100 km/h
+        ASSERT_TRUE(Tacho().keepButton.get_sensitive());
+        shownRpm = Tacho().engineSpeedDisplay.Caption();
+        shownGear = static_cast<int>(Tacho().gearSpin.Value());
+        shownDrive = Tacho().finalDriveList.get_active_text();
         // The chooser speaks German; the record keeps the catalogue's words.
         EXPECT_EQ(shownDrive.rfind("Kardan ", 0), 0u) << shownDrive;
-        Tacho().KeepButton.clicked();
-        Tacho().MaskEdit3.SetText("000");
-        EXPECT_FALSE(Tacho().KeepButton.get_sensitive());
+        Tacho().keepButton.clicked();
+        Tacho().newRimEdit.SetText("000");
+        EXPECT_FALSE(Tacho().keepButton.get_sensitive());
     });
     const auto kept = Program().Recorder().Open()->List({});
     ASSERT_EQ(kept.size(), 1u);

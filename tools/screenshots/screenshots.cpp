@@ -26,15 +26,12 @@
 #include <string>
 #include <vector>
 
+#include "adapter/InstructionWindow.h"
 #include "diagnostics/unitABS.h"
 #include "diagnostics/unitMotronic.h"
 #include "diagnostics/unitTPS.h"
 #include "i18n/Languages.h"
 #include "i18n/ResourceStrings.h"
-#include "adapter/InstructionWindow.h"
-#include "record/unitHistory.h"
-#include "setup/AboutWindow.h"
-#include "setup/unitSetup.h"
 #include "platform/app/Application.h"
 #include "platform/app/Desktop.h"
 #include "platform/app/VirtualLoop.h"
@@ -42,10 +39,13 @@
 #include "platform/serial/FakeSerialPort.h"
 #include "platform/util/UserFolders.h"
 #include "platform/widgets/Style.h"
-#include "shell/Program.h"
+#include "record/unitHistory.h"
+#include "setup/AboutWindow.h"
+#include "setup/unitSetup.h"
 #include "shell/MainWindow.h"
+#include "shell/Program.h"
 #include "simulator/Bike.h"
-#include "speedometer/unitTacho.h"
+#include "speedometer/SpeedometerWindow.h"
 
 #ifndef TORVAN_APP_DIR
 #define TORVAN_APP_DIR ""
@@ -67,9 +67,7 @@ constexpr const char* kPort = "ttyUSB0";
 // Message boxes go to standard error: nobody is there to answer them.
 class QuietDesktop : public platform::Desktop {
 public:
-    bool Ask(const std::string&, const std::string&, const std::string&, const std::string&) override {
-        return false;
-    }
+    bool Ask(const std::string&, const std::string&, const std::string&, const std::string&) override { return false; }
     void MessageBox(const std::string& text, const std::string& title) override {
         std::fprintf(stderr, "torvan-screenshots: message box \"%s\": %s\n", title.c_str(), text.c_str());
     }
@@ -158,12 +156,12 @@ struct Camera {
         long differing = w * static_cast<long>(h);
         try {
             differing = DifferingPixels(pb, Gdk::Pixbuf::create_from_file(outDir + "/" + name));
-        } catch (const Glib::Error&) {
-        }
+        } catch (const Glib::Error&) {}
         if (differing == 0) return;
         const std::string fresh = (fs::temp_directory_path() / ("torvan-shot-" + name)).string();
         pb->save(fresh, "png", keys, values);
-        mismatches.push_back(name + ": " + std::to_string(differing) + " pixels differ from the committed picture (the window draws " + fresh + ")");
+        mismatches.push_back(name + ": " + std::to_string(differing) +
+                             " pixels differ from the committed picture (the window draws " + fresh + ")");
     }
 };
 
@@ -209,8 +207,7 @@ public:
                 fake->FailOpen("COM1", platform::SerialFailure::Missing);
                 return fake;
             },
-            [] { return std::make_unique<platform::FakeAudioOutput>(); },
-            [this] { return VirtualDate(); }});
+            [] { return std::make_unique<platform::FakeAudioOutput>(); }, [this] { return VirtualDate(); }});
         program_->Show();
         RunFor(150);  // the main window's one-shot start-up step
         // English for the README, without a suffix; then every other language
@@ -274,12 +271,14 @@ private:
     void EngineUnit() {
         bike_.SetConnector(Connector::Motronic);
         auto& p = *program_;
-        OpenModal(p.Main().ButtonOf(shell::Module::Motronic), [&p]() -> platform::TForm& { return p.Motronic(); }, [&] {
-            CycleIgnition(2000);
-            p.Motronic().BitBtn1Click();
-            RunFor(30000);
-            camera_.Grab(p.Motronic(), Name("motronic"));
-        });
+        OpenModal(
+            p.Main().ButtonOf(shell::Module::Motronic), [&p]() -> platform::TForm& { return p.Motronic(); },
+            [&] {
+                CycleIgnition(2000);
+                p.Motronic().BitBtn1Click();
+                RunFor(30000);
+                camera_.Grab(p.Motronic(), Name("motronic"));
+            });
     }
 
     // The ABS unit's pulse group after the ignition comes on: three pulses, a wheel-sensor fault.
@@ -287,45 +286,51 @@ private:
         bike_.SetConnector(Connector::Abs);
         bike_.SetAbsCount(3);
         auto& p = *program_;
-        OpenModal(p.Main().ButtonOf(shell::Module::Abs), [&p]() -> platform::TForm& { return p.Abs(); }, [&] {
-            CycleIgnition(2000);
-            p.Abs().BitBtn1Click();
-            RunFor(15000);
-            camera_.Grab(p.Abs(), Name("abs"));
-        });
+        OpenModal(
+            p.Main().ButtonOf(shell::Module::Abs), [&p]() -> platform::TForm& { return p.Abs(); },
+            [&] {
+                CycleIgnition(2000);
+                p.Abs().BitBtn1Click();
+                RunFor(15000);
+                camera_.Grab(p.Abs(), Name("abs"));
+            });
     }
 
     // The throttle switch opened and closed every second once the engine runs: a square wave.
     void Throttle() {
         bike_.SetConnector(Connector::Tps);
         auto& p = *program_;
-        OpenModal(p.Main().ButtonOf(shell::Module::Tps), [&p]() -> platform::TForm& { return p.Tps(); }, [&] {
-            auto& tps = p.Tps();
-            bike_.SetIgnition(Now(), false);
-            bike_.StartEngine(Now() + 2000);
-            tps.ECSwitch1.Click();
-            if (!platform::Application->WaitUntil([&] { return !tps.TimerStartTPS.Enabled(); }))
-                throw std::runtime_error("the throttle check did not start");
-            RunFor(14000);
-            camera_.Grab(tps, Name("tps"));
-            tps.ECSwitch1.Click();
-            platform::Application->WaitUntil([&] { return !tps.TimerStartTPS.Enabled(); });
-        });
+        OpenModal(
+            p.Main().ButtonOf(shell::Module::Tps), [&p]() -> platform::TForm& { return p.Tps(); },
+            [&] {
+                auto& tps = p.Tps();
+                bike_.SetIgnition(Now(), false);
+                bike_.StartEngine(Now() + 2000);
+                tps.ECSwitch1.Click();
+                if (!platform::Application->WaitUntil([&] { return !tps.TimerStartTPS.Enabled(); }))
+                    throw std::runtime_error("the throttle check did not start");
+                RunFor(14000);
+                camera_.Grab(tps, Name("tps"));
+                tps.ECSwitch1.Click();
+                platform::Application->WaitUntil([&] { return !tps.TimerStartTPS.Enabled(); });
+            });
     }
 
     // The workshop at 100 km/h in fifth gear with a new rear tyre entered beside the model's own.
     void Speedometer() {
         auto& p = *program_;
-        OpenModal(p.Main().ButtonOf(shell::Module::Tacho), [&p]() -> platform::TForm& { return p.Tacho(); }, [&] {
-            auto& tacho = p.Tacho();
-            tacho.MaskEdit1.SetText("140");
-            tacho.MaskEdit2.SetText("80");
-            tacho.MaskEdit3.SetText("17");
-            for (int gear = 1; gear < 5; ++gear) tacho.ECSpinBtns1.Up.clicked();
-            tacho.Button6.clicked();  // 100 km/h
-            RunFor(1000);
-            camera_.Grab(tacho, Name("speedometer"));
-        });
+        OpenModal(
+            p.Main().ButtonOf(shell::Module::Tacho), [&p]() -> platform::TForm& { return p.Tacho(); },
+            [&] {
+                auto& tacho = p.Tacho();
+                tacho.newWidthEdit.SetText("140");
+                tacho.newAspectEdit.SetText("80");
+                tacho.newRimEdit.SetText("17");
+                for (int gear = 1; gear < 5; ++gear) tacho.gearSpin.Up.clicked();
+                tacho.SpeedButton(100).clicked();  // 100 km/h
+                RunFor(1000);
+                camera_.Grab(tacho, Name("speedometer"));
+            });
     }
 
     // The history's clock on virtual time, from a fixed morning: the same pictures on every run.
@@ -339,36 +344,42 @@ private:
     // The history with what the windows above kept, the newest entry selected.
     void History() {
         auto& p = *program_;
-        OpenModal(p.Main().ButtonOf(shell::Module::History), [&p]() -> platform::TForm& { return p.History(); }, [&] {
-            RunFor(100);
-            // The file as a user's default setup names it, not the tool's scratch folder.
-            p.History().FileLabel.set_text(i18n::Text("record.file") + ": ~/.local/share/torvan/records.sqlite");
-            camera_.Grab(p.History(), Name("history"));
-        });
+        OpenModal(
+            p.Main().ButtonOf(shell::Module::History), [&p]() -> platform::TForm& { return p.History(); },
+            [&] {
+                RunFor(100);
+                // The file as a user's default setup names it, not the tool's scratch folder.
+                p.History().FileLabel.set_text(i18n::Text("record.file") + ": ~/.local/share/torvan/records.sqlite");
+                camera_.Grab(p.History(), Name("history"));
+            });
     }
 
     // The setup window in expert mode, every caption shown, the adapter found.
     void Setup() {
         auto& p = *program_;
-        OpenModal(p.Main().ButtonOf(shell::Module::Setup), [&p]() -> platform::TForm& { return p.Setup(); }, [&] {
-            p.Setup().Expert_Mode.set_active(true);
-            // The port as a user's machine names it, not the tool's scratch folder.
-            p.Setup().ComboBox1.remove_all();
-            p.Setup().ComboBox1.append("/dev/ttyUSB0");
-            p.Setup().ComboBox1.set_active(0);
-            RunFor(1500);
-            camera_.Grab(p.Setup(), Name("setup"));
-            p.Setup().Expert_Mode.set_active(false);
-        });
+        OpenModal(
+            p.Main().ButtonOf(shell::Module::Setup), [&p]() -> platform::TForm& { return p.Setup(); },
+            [&] {
+                p.Setup().Expert_Mode.set_active(true);
+                // The port as a user's machine names it, not the tool's scratch folder.
+                p.Setup().ComboBox1.remove_all();
+                p.Setup().ComboBox1.append("/dev/ttyUSB0");
+                p.Setup().ComboBox1.set_active(0);
+                RunFor(1500);
+                camera_.Grab(p.Setup(), Name("setup"));
+                p.Setup().Expert_Mode.set_active(false);
+            });
     }
 
     // The about window, opened from the main window.
     void About() {
         auto& p = *program_;
-        OpenModal(p.Main().ButtonOf(shell::Module::About), [&p]() -> platform::TForm& { return p.About(); }, [&] {
-            RunFor(100);
-            camera_.Grab(p.About(), Name("about"));
-        });
+        OpenModal(
+            p.Main().ButtonOf(shell::Module::About), [&p]() -> platform::TForm& { return p.About(); },
+            [&] {
+                RunFor(100);
+                camera_.Grab(p.About(), Name("about"));
+            });
     }
 
     // The instruction pop-up asking for the ignition, its seconds counting down.
@@ -404,7 +415,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: torvan-screenshots [--check] OUTDIR [APPDIR]\n"
                      "Saves main.png, motronic.png, abs.png, tps.png, speedometer.png, history.png, setup.png,\n"
-                     "about.png and hint.png (English) and the same as NAME_<language>.png for every other language in OUTDIR; with --check, compares\n"
+                     "about.png and hint.png (English) and the same as NAME_<language>.png for every other language in "
+                     "OUTDIR; with --check, compares\n"
                      "what the windows draw with the pictures in OUTDIR pixel by pixel instead (exit 1 when\n"
                      "any differs). APPDIR is the program's run-time tree (default: the build tree's).\n");
         return 2;
@@ -435,7 +447,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     for (const auto& m : camera.mismatches) std::fprintf(stderr, "torvan-screenshots: %s\n", m.c_str());
-    if (!camera.mismatches.empty())
-        std::fprintf(stderr, "torvan-screenshots: renew them with: make screenshots\n");
+    if (!camera.mismatches.empty()) std::fprintf(stderr, "torvan-screenshots: renew them with: make screenshots\n");
     return camera.mismatches.empty() ? 0 : 1;
 }
