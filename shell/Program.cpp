@@ -20,7 +20,7 @@
 #include "setup/PortScan.h"
 #include "setup/ResetQuery.h"
 #include "setup/StandardColors.h"
-#include "setup/unitSetup.h"
+#include "setup/SetupWindow.h"
 #include "shell/HistoryCommand.h"
 #include "shell/MainWindow.h"
 #include "shell/SettingsSchema.h"
@@ -99,9 +99,9 @@ AboutWindow& TProgram::About() {
     return *about_;
 }
 
-TFormSetup& TProgram::Setup() {
+SetupWindow& TProgram::Setup() {
     if (!setup_) {
-        setup_ = std::make_unique<TFormSetup>(parts_.appDir, parts_.devDir, connection_, settings_.Setup());
+        setup_ = std::make_unique<SetupWindow>(parts_.appDir, parts_.devDir, connection_, settings_.Setup());
         setup_->ReadValues = [this] { return settings_.ReadSetup(); };
         setup_->SaveValues = [this](const setup::SetupValues& v) { settings_.SetSetup(v); };
     }

@@ -23,7 +23,7 @@ class TFormMotronic;
 class InstructionWindow;
 class TFormABS;
 class TFormTPS;
-class TFormSetup;
+class SetupWindow;
 class AboutWindow;
 class ResetQuery;
 class THistoryForm;
@@ -79,7 +79,7 @@ public:
     TFormABS& Abs();
     TFormTPS& Tps();
     InstructionWindow& Hint();
-    TFormSetup& Setup();
+    SetupWindow& Setup();
     AboutWindow& About();
     ResetQuery& Query();
     THistoryForm& History();
@@ -146,7 +146,7 @@ private:
     std::unique_ptr<ResetQuery> query_;
     std::unique_ptr<THistoryForm> history_;
     std::unique_ptr<AboutWindow> about_;
-    std::unique_ptr<TFormSetup> setup_;
+    std::unique_ptr<SetupWindow> setup_;
     std::unique_ptr<SpeedometerWindow> tacho_;
     std::unique_ptr<TFormMotronic> motronic_;
     std::unique_ptr<TFormABS> abs_;

@@ -14,7 +14,7 @@
 #include "platform/audio/FakeAudioOutput.h"
 #include "setup/ResetQuery.h"
 #include "setup/AboutWindow.h"
-#include "setup/unitSetup.h"
+#include "setup/SetupWindow.h"
 #include "shell/MainWindow.h"
 #include "speedometer/SpeedometerWindow.h"
 
@@ -52,7 +52,7 @@ TFormMotronic& GuiFixture::Motronic() { return Program().Motronic(); }
 InstructionWindow& GuiFixture::Hint() { return Program().Hint(); }
 TFormABS& GuiFixture::Abs() { return Program().Abs(); }
 TFormTPS& GuiFixture::Tps() { return Program().Tps(); }
-TFormSetup& GuiFixture::SetupForm() { return Program().Setup(); }
+SetupWindow& GuiFixture::SetupForm() { return Program().Setup(); }
 AboutWindow& GuiFixture::About() { return Program().About(); }
 ResetQuery& GuiFixture::Query() { return Program().Query(); }
 adapter::AdapterPort& GuiFixture::Port() { return Program().Port(); }

@@ -22,7 +22,7 @@ class TFormMotronic;
 class InstructionWindow;
 class TFormABS;
 class TFormTPS;
-class TFormSetup;
+class SetupWindow;
 class AboutWindow;
 class ResetQuery;
 
@@ -64,7 +64,7 @@ protected:
     static InstructionWindow& Hint();
     static TFormABS& Abs();
     static TFormTPS& Tps();
-    static TFormSetup& SetupForm();
+    static SetupWindow& SetupForm();
     static AboutWindow& About();
     static ResetQuery& Query();
     static adapter::AdapterPort& Port();

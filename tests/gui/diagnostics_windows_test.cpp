@@ -19,7 +19,7 @@
 #include "i18n/ResourceStrings.h"
 #include "platform/app/TTimer.h"
 #include "setup/ResetQuery.h"
-#include "setup/unitSetup.h"
+#include "setup/SetupWindow.h"
 #include "shell/MainWindow.h"
 #include "tests/gui/GuiFixture.h"
 

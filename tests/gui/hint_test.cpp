@@ -3,7 +3,7 @@
 #include "adapter/InstructionWindow.h"
 #include "i18n/ResourceStrings.h"
 #include "platform/app/TTimer.h"
-#include "setup/unitSetup.h"
+#include "setup/SetupWindow.h"
 #include "diagnostics/unitABS.h"
 #include "shell/MainWindow.h"
 #include "tests/gui/GuiFixture.h"

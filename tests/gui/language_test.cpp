@@ -16,7 +16,7 @@
 #include "i18n/ResourceStrings.h"
 #include "platform/widgets/ButtonIcon.h"
 #include "setup/AboutWindow.h"
-#include "setup/unitSetup.h"
+#include "setup/SetupWindow.h"
 #include "shell/MainWindow.h"
 #include "speedometer/SpeedometerWindow.h"
 #include "speedometer/TripCounterWindow.h"
@@ -100,7 +100,7 @@ TEST_F(Languages, EachLanguageOpensItsOwnHelpDocuments) {
     ASSERT_EQ(desktop->opened.size(), 1u);
     EXPECT_EQ(desktop->opened[0], i18n::CurrentHelp(i18n::kHelpMotronic).path);
     Program().ApplyLanguage(7);
-    SetupForm().BitBtn3.clicked();
+    SetupForm().connectorButton.clicked();
     ASSERT_EQ(desktop->opened.size(), 2u);
     EXPECT_EQ(desktop->opened[1], app.File("docs/Schema_pl_PL.png"));
 }
@@ -219,9 +219,9 @@ TEST_F(Languages, GermanWindowsShowNoEnglishCaption) {
         Abs().ApplyCaptions();
         Tps().ApplyCaptions();
         return std::vector<std::string>{
-            SetupForm().get_title(),         SetupForm().Label7.get_text(),          SetupForm().Label17.get_text(),
-            SetupForm().Button2.get_label(), SetupForm().EditorLabels[8].get_text(), Abs().BitBtn1.get_label(),
-            Tps().ECSwitch1.Caption(),       SetupForm().SpeedButton1.get_label(),   Main().aboutButton.get_label(),
+            SetupForm().get_title(),         SetupForm().gridColourCaption.get_text(),          SetupForm().expertWarningLabel.get_text(),
+            SetupForm().defaultsButton.get_label(), SetupForm().timingCaptions[8].get_text(), Abs().BitBtn1.get_label(),
+            Tps().ECSwitch1.Caption(),       SetupForm().closeButton.get_label(),   Main().aboutButton.get_label(),
             Main().setupButton.get_label(),  Main().mailButton.get_label()};
     };
     Main().languageList.SelectByUser(0);
@@ -307,7 +307,7 @@ TEST_F(Languages, NarrowCloseButtonsFitEveryLanguage) {
         for (platform::TForm* window :
              {static_cast<platform::TForm*>(&About()), static_cast<platform::TForm*>(&SetupForm())}) {
             window->show();  // the close button takes its caption as the window shows
-            Gtk::Button& close = window == &About() ? About().closeButton : SetupForm().SpeedButton1;
+            Gtk::Button& close = window == &About() ? About().closeButton : SetupForm().closeButton;
             Gtk::Label* label = nullptr;
             std::function<void(Gtk::Widget&)> find = [&](Gtk::Widget& w) {
                 if (auto* l = dynamic_cast<Gtk::Label*>(&w)) label = l;

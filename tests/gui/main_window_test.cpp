@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "setup/unitSetup.h"
+#include "setup/SetupWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/SettingsFile.h"
 #include "speedometer/SpeedometerWindow.h"

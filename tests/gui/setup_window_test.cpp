@@ -6,9 +6,9 @@
 
 #include "adapter/AdapterPort.h"
 #include "setup/ResetQuery.h"
-#include "setup/unitSetup.h"
-#include "shell/SettingsFile.h"
+#include "setup/SetupWindow.h"
 #include "shell/MainWindow.h"
+#include "shell/SettingsFile.h"
 #include "tests/gui/GuiFixture.h"
 
 using platform::FakeSerialPort;
@@ -20,7 +20,7 @@ protected:
     }
     std::vector<std::string> PortEntries() {
         std::vector<std::string> out;
-        for (const auto& row : SetupForm().ComboBox1.get_model()->children()) {
+        for (const auto& row : SetupForm().portList.get_model()->children()) {
             Glib::ustring text;
             row.get_value(0, text);
             out.push_back(text.raw());
@@ -57,8 +57,8 @@ TEST_F(SetupWindowTest, StoredPortMatchesByContainmentAndDetectsTheAdapter) {
     Start();  // the start-up step reads the setup sections and connects
     EXPECT_EQ(SetupForm().PortText(), dev.Dir() + "ttyUSB10");
     EXPECT_EQ(Port().Device, dev.Dir() + "ttyUSB10");
-    EXPECT_EQ(SetupForm().Label18.get_text(), "TORVAN Smart");
-    EXPECT_TRUE(SetupForm().Label18.get_visible());
+    EXPECT_EQ(SetupForm().portStatusLabel.get_text(), "TORVAN Smart");
+    EXPECT_TRUE(SetupForm().portStatusLabel.get_visible());
     EXPECT_EQ(Port().Kind().Key(), "smart");
     // opened, identified, then all outputs off
     const auto writes = port->EventsOf(FakeSerialPort::Event::Kind::Write);
@@ -71,9 +71,9 @@ TEST_F(SetupWindowTest, DefaultPortSelectsNothingAndCannotOpen) {
     AddDevices({"ttyUSB0"});
     InstallData();
     Start();
-    EXPECT_EQ(SetupForm().ComboBox1.get_active_row_number(), -1);
-    EXPECT_EQ(SetupForm().Label18.get_text(), i18n::Text("setup.cant_open"));
-    EXPECT_FALSE(SetupForm().LabelReason.get_text().empty());
+    EXPECT_EQ(SetupForm().portList.get_active_row_number(), -1);
+    EXPECT_EQ(SetupForm().portStatusLabel.get_text(), i18n::Text("setup.cant_open"));
+    EXPECT_FALSE(SetupForm().portReasonLabel.get_text().empty());
     EXPECT_FALSE(Port().Active());
 }
 
@@ -83,7 +83,7 @@ TEST_F(SetupWindowTest, BasicAdapterWhenNothingAnswers) {
     InstallData();
     app.Write("config/TORVAN.ini", "[COM]\nPORT=ttyUSB0\n");
     Start();
-    EXPECT_EQ(SetupForm().Label18.get_text(), "TORVAN Basic");
+    EXPECT_EQ(SetupForm().portStatusLabel.get_text(), "TORVAN Basic");
     EXPECT_EQ(Port().Kind().Key(), "basic");
     // outputs off on activation: RTS, then DTR
     std::vector<FakeSerialPort::Event::Kind> lowered;
@@ -104,13 +104,13 @@ TEST_F(SetupWindowTest, BreakWarningAsSoonAsABasicAdapterIsFoundOnSuchAPort) {
     InstallData();
     app.Write("config/TORVAN.ini", "[COM]\nPORT=rfcomm0\n");
     Start();
-    EXPECT_EQ(SetupForm().Label18.get_text(), "TORVAN Basic");
-    EXPECT_EQ(SetupForm().LabelReason.get_text(), "Kein ABS-Reset: Bluetooth hält kein Break");
-    EXPECT_NE(SetupForm().LabelReason.get_tooltip_text().find("Smart-Adapter"), std::string::npos);
+    EXPECT_EQ(SetupForm().portStatusLabel.get_text(), "TORVAN Basic");
+    EXPECT_EQ(SetupForm().portReasonLabel.get_text(), "Kein ABS-Reset: Bluetooth hält kein Break");
+    EXPECT_NE(SetupForm().portReasonLabel.get_tooltip_text().find("Smart-Adapter"), std::string::npos);
     bike.SetAdapter(simulator::AdapterType::Smart);
     ShowSetup([this] {
-        EXPECT_EQ(SetupForm().Label18.get_text(), "TORVAN Smart");
-        EXPECT_EQ(SetupForm().LabelReason.get_text(), "");
+        EXPECT_EQ(SetupForm().portStatusLabel.get_text(), "TORVAN Smart");
+        EXPECT_EQ(SetupForm().portReasonLabel.get_text(), "");
     });
 }
 
@@ -134,16 +134,16 @@ TEST_F(SetupWindowTest, ExpertModeHeightsAndLiveLamps) {
     InstallData();
     app.Write("config/TORVAN.ini", "[COM]\nPORT=ttyUSB0\n[SYSTEM]\nEXPERT=1\n");
     Start();
-    EXPECT_TRUE(SetupForm().Expert_Mode.get_active());
+    EXPECT_TRUE(SetupForm().expertModeBox.get_active());
     EXPECT_EQ(SetupForm().ClientHeight(), 444);
     EXPECT_TRUE(Program().Connection().Monitoring());
     RunFor(250);
-    EXPECT_TRUE(SetupForm().LED_PIN_1.Active());
+    EXPECT_TRUE(SetupForm().pin1Led.Active());
     bike.SetIgnition(loop->NowMs() + 10, true);
     RunFor(450);
-    EXPECT_FALSE(SetupForm().LED_PIN_1.Active());
+    EXPECT_FALSE(SetupForm().pin1Led.Active());
 
-    SetupForm().Expert_Mode.set_active(false);
+    SetupForm().expertModeBox.set_active(false);
     EXPECT_EQ(SetupForm().ClientHeight(), 120);
     EXPECT_FALSE(Port().Active());
 }
@@ -153,15 +153,15 @@ TEST_F(SetupWindowTest, DefaultValuesAndWhatClosingWrites) {
     InstallData();
     app.Write("config/TORVAN.ini", "[COM]\nPORT=ttyUSB0\n[MOTRONIC]\nABS_SHORT=9000\nPULS=13\n; keep\n");
     Start();
-    EXPECT_EQ(SetupForm().SpinEdit_Timeout_Puls.Value(), 13);
-    EXPECT_EQ(SetupForm().Spinedit_RESET_ABS_SHORT.Value(), 9000);
-    EXPECT_EQ(SetupForm().Spinedit_RESET_ABS_LONG.Value(), 480000);
+    EXPECT_EQ(SetupForm().pulseTimeoutEditor.Value(), 13);
+    EXPECT_EQ(SetupForm().absResetShortEditor.Value(), 9000);
+    EXPECT_EQ(SetupForm().absResetLongEditor.Value(), 480000);
     ShowSetup([] {
-        SetupForm().Button2.clicked();
-        EXPECT_EQ(SetupForm().SpinEdit_Timeout_Signal.Value(), 200);
-        EXPECT_EQ(SetupForm().Spinedit_RESET_ABS_LONG.Value(), 80000);
-        EXPECT_EQ(SetupForm().SpinEdit_Timeout_Puls.Value(), 12);
-        SetupForm().ColorBox1.SelectByUser(4);
+        SetupForm().defaultsButton.clicked();
+        EXPECT_EQ(SetupForm().signalTimeoutEditor.Value(), 200);
+        EXPECT_EQ(SetupForm().absResetLongEditor.Value(), 80000);
+        EXPECT_EQ(SetupForm().pulseTimeoutEditor.Value(), 12);
+        SetupForm().gridColourList.SelectByUser(4);
     });
     const shell::SettingsFile f(app.File("config/TORVAN.ini"));
     EXPECT_EQ(f.ReadString("COM", "PORT", ""), dev.Dir() + "ttyUSB0");
@@ -186,18 +186,18 @@ TEST_F(SetupWindowTest, RescanKeepsThePortAndAMissingDeviceNeverEmptiesTheStored
     };
     const std::string device = dev.File("ttyUSB1");
     ShowSetup([&] {
-        SetupForm().Button1.clicked();
-        EXPECT_EQ(SetupForm().ComboBox1.get_active_text(), device);
+        SetupForm().rescanButton.clicked();
+        EXPECT_EQ(SetupForm().portList.get_active_text(), device);
     });
     EXPECT_EQ(stored(), device);
     std::filesystem::remove(dev.File("ttyUSB1"));  // unplugged
     ShowSetup([] {
-        SetupForm().Button1.clicked();
-        EXPECT_EQ(SetupForm().ComboBox1.get_active_row_number(), -1);
+        SetupForm().rescanButton.clicked();
+        EXPECT_EQ(SetupForm().portList.get_active_row_number(), -1);
     });
     EXPECT_EQ(stored(), device);
     AddDevices({"ttyUSB1"});  // back
-    ShowSetup([&] { EXPECT_EQ(SetupForm().ComboBox1.get_active_text(), device); });
+    ShowSetup([&] { EXPECT_EQ(SetupForm().portList.get_active_text(), device); });
 }
 
 TEST_F(SetupWindowTest, QueryOffersTheTwoResetLengths) {
@@ -273,16 +273,16 @@ TEST_P(SetupDetectionRace, SmartAdapterIsFoundWhateverTheMonitorDoes) {
     InstallData();
     app.Write("config/TORVAN.ini", "[SYSTEM]\nEXPERT=1\n[COM]\nPORT=ttyUSB0\n");
     Start();
-    EXPECT_EQ(SetupForm().Label18.get_text(), "TORVAN Smart");
+    EXPECT_EQ(SetupForm().portStatusLabel.get_text(), "TORVAN Smart");
     RunFor(GetParam());
     bool checked = false;
     ShowSetup([&] {
         RunFor(400);  // a few monitor ticks after the detection
-        EXPECT_EQ(SetupForm().Label18.get_text(), "TORVAN Smart");
+        EXPECT_EQ(SetupForm().portStatusLabel.get_text(), "TORVAN Smart");
         EXPECT_EQ(Port().Kind().Key(), "smart");
         // picking the port again in expert mode detects again, also with the monitor running
-        SetupForm().ComboBox1Change();
-        EXPECT_EQ(SetupForm().Label18.get_text(), "TORVAN Smart");
+        SetupForm().OnPortChanged();
+        EXPECT_EQ(SetupForm().portStatusLabel.get_text(), "TORVAN Smart");
         EXPECT_EQ(Port().Kind().Key(), "smart");
         EXPECT_TRUE(Program().Connection().Monitoring());
         checked = true;
@@ -303,20 +303,20 @@ TEST_F(SetupWindowTest, UnplugWhileMonitoringShowsTheFailureAndAReplugReconnects
     bool checked = false;
     ShowSetup([&] {
         RunFor(300);
-        EXPECT_EQ(SetupForm().Label18.get_text(), "TORVAN Smart");
+        EXPECT_EQ(SetupForm().portStatusLabel.get_text(), "TORVAN Smart");
         const std::string device = port->Device();
         port->Unplug();
         RunFor(400);
-        EXPECT_EQ(SetupForm().Label18.get_text(), i18n::Text("setup.cant_open"));
-        EXPECT_EQ(SetupForm().LabelReason.get_text(), i18n::Text("adapter.unplugged"));
+        EXPECT_EQ(SetupForm().portStatusLabel.get_text(), i18n::Text("setup.cant_open"));
+        EXPECT_EQ(SetupForm().portReasonLabel.get_text(), i18n::Text("adapter.unplugged"));
         EXPECT_FALSE(Program().Connection().Monitoring());
         const auto writes = port->EventsOf(FakeSerialPort::Event::Kind::Write).size();
         RunFor(1000);  // nothing polls a vanished adapter
         EXPECT_EQ(port->EventsOf(FakeSerialPort::Event::Kind::Write).size(), writes);
 
         port->ClearOpenFailure(device);  // plugged in again
-        SetupForm().ComboBox1CloseUp();   // the same entry picked again
-        EXPECT_EQ(SetupForm().Label18.get_text(), "TORVAN Smart");
+        SetupForm().OnPortListClosed();  // the same entry picked again
+        EXPECT_EQ(SetupForm().portStatusLabel.get_text(), "TORVAN Smart");
         EXPECT_EQ(Port().Kind().Key(), "smart");
         EXPECT_TRUE(Program().Connection().Monitoring());
         checked = true;

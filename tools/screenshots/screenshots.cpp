@@ -41,7 +41,7 @@
 #include "platform/widgets/Style.h"
 #include "record/unitHistory.h"
 #include "setup/AboutWindow.h"
-#include "setup/unitSetup.h"
+#include "setup/SetupWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/Program.h"
 #include "simulator/Bike.h"
@@ -360,14 +360,14 @@ private:
         OpenModal(
             p.Main().ButtonOf(shell::Module::Setup), [&p]() -> platform::TForm& { return p.Setup(); },
             [&] {
-                p.Setup().Expert_Mode.set_active(true);
+                p.Setup().expertModeBox.set_active(true);
                 // The port as a user's machine names it, not the tool's scratch folder.
-                p.Setup().ComboBox1.remove_all();
-                p.Setup().ComboBox1.append("/dev/ttyUSB0");
-                p.Setup().ComboBox1.set_active(0);
+                p.Setup().portList.remove_all();
+                p.Setup().portList.append("/dev/ttyUSB0");
+                p.Setup().portList.set_active(0);
                 RunFor(1500);
                 camera_.Grab(p.Setup(), Name("setup"));
-                p.Setup().Expert_Mode.set_active(false);
+                p.Setup().expertModeBox.set_active(false);
             });
     }
 
