@@ -28,7 +28,7 @@ void SignalTrace::AddSample(int y) {
     }
 }
 
-void SignalTrace::RESET_GRID() {
+void SignalTrace::ResetGrid() {
     std::fill(ring_.begin(), ring_.end(), kLow);
     head_ = 0;
     fill_ = 0;

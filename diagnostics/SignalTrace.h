@@ -28,7 +28,7 @@ public:
         int first = 0, last = 0;
     };
 
-    // Runs after every change of the points (a sample, RESET_GRID, Rebuild)
+    // Runs after every change of the points (a sample, ResetGrid, Rebuild)
     // or labels; the window redraws what LastChange() says changed.
     std::function<void()> OnChange;
     const Change& LastChange() const { return change_; }
@@ -43,7 +43,7 @@ public:
     // filled, the points move one to the left and the last one takes `y`.
     void AddSample(int y);
     // Every point back to kLow, nothing filled.
-    void RESET_GRID();
+    void ResetGrid();
 
     int MaxPoints() const { return static_cast<int>(ring_.size()); }
     // Samples placed so far, at most MaxPoints.

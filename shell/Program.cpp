@@ -2,9 +2,9 @@
 
 #include "adapter/InstructionWindow.h"
 #include "adapter/OutputRelease.h"
-#include "diagnostics/unitABS.h"
-#include "diagnostics/unitMotronic.h"
-#include "diagnostics/unitTPS.h"
+#include "diagnostics/AbsWindow.h"
+#include "diagnostics/EngineWindow.h"
+#include "diagnostics/ThrottleWindow.h"
 #include "i18n/HelpDocuments.h"
 #include "i18n/Languages.h"
 #include "i18n/LibraryLanguage.h"
@@ -133,18 +133,18 @@ std::unique_ptr<Window> MakeDiagnostic(TProgram& program) {
 }
 }  // namespace
 
-TFormMotronic& TProgram::Motronic() {
-    if (!motronic_) motronic_ = MakeDiagnostic<TFormMotronic>(*this);
+EngineWindow& TProgram::Motronic() {
+    if (!motronic_) motronic_ = MakeDiagnostic<EngineWindow>(*this);
     return *motronic_;
 }
 
-TFormABS& TProgram::Abs() {
-    if (!abs_) abs_ = MakeDiagnostic<TFormABS>(*this);
+AbsWindow& TProgram::Abs() {
+    if (!abs_) abs_ = MakeDiagnostic<AbsWindow>(*this);
     return *abs_;
 }
 
-TFormTPS& TProgram::Tps() {
-    if (!tps_) tps_ = MakeDiagnostic<TFormTPS>(*this);
+ThrottleWindow& TProgram::Tps() {
+    if (!tps_) tps_ = MakeDiagnostic<ThrottleWindow>(*this);
     return *tps_;
 }
 

@@ -19,10 +19,10 @@
 
 class MainWindow;
 class SpeedometerWindow;
-class TFormMotronic;
+class EngineWindow;
 class InstructionWindow;
-class TFormABS;
-class TFormTPS;
+class AbsWindow;
+class ThrottleWindow;
 class SetupWindow;
 class AboutWindow;
 class ResetQuery;
@@ -75,9 +75,9 @@ public:
     // The windows, made when first asked for.
     MainWindow& Main();
     SpeedometerWindow& Tacho();
-    TFormMotronic& Motronic();
-    TFormABS& Abs();
-    TFormTPS& Tps();
+    EngineWindow& Motronic();
+    AbsWindow& Abs();
+    ThrottleWindow& Tps();
     InstructionWindow& Hint();
     SetupWindow& Setup();
     AboutWindow& About();
@@ -148,9 +148,9 @@ private:
     std::unique_ptr<AboutWindow> about_;
     std::unique_ptr<SetupWindow> setup_;
     std::unique_ptr<SpeedometerWindow> tacho_;
-    std::unique_ptr<TFormMotronic> motronic_;
-    std::unique_ptr<TFormABS> abs_;
-    std::unique_ptr<TFormTPS> tps_;
+    std::unique_ptr<EngineWindow> motronic_;
+    std::unique_ptr<AbsWindow> abs_;
+    std::unique_ptr<ThrottleWindow> tps_;
     std::unique_ptr<MainWindow> main_;
 };
 

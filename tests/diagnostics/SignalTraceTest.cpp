@@ -59,7 +59,7 @@ TEST(SignalTrace, ResetGridClearsAScrolledTraceAndFillsFromTheLeftAgain) {
     int changes = 0;
     trace.OnChange = [&] { ++changes; };
 
-    trace.RESET_GRID();
+    trace.ResetGrid();
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(trace.TraceFill(), 0);
     EXPECT_EQ(trace.Points(), std::vector<int>(100, SignalTrace::kLow));
@@ -88,7 +88,7 @@ TEST(SignalTrace, LabelsScrollWithTheirSamples) {
     for (int i = 0; i < 3; ++i) t.AddSample(SignalTrace::kLow);
     EXPECT_TRUE(t.VisibleLabels().empty());
     t.AddLabel(12, 13, "1");
-    t.RESET_GRID();
+    t.ResetGrid();
     EXPECT_TRUE(t.VisibleLabels().empty());
 }
 
@@ -97,7 +97,7 @@ TEST(SignalTrace, WithoutPointsSamplesAreDropped) {
     trace.AddSample(SignalTrace::kHigh);
     trace.Rebuild(-5);
     trace.AddSample(SignalTrace::kHigh);
-    trace.RESET_GRID();
+    trace.ResetGrid();
     EXPECT_EQ(trace.MaxPoints(), 0);
     EXPECT_EQ(trace.TraceFill(), 0);
     EXPECT_TRUE(trace.Points().empty());

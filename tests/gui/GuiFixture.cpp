@@ -8,9 +8,9 @@
 #include <stdexcept>
 
 #include "adapter/InstructionWindow.h"
-#include "diagnostics/unitABS.h"
-#include "diagnostics/unitMotronic.h"
-#include "diagnostics/unitTPS.h"
+#include "diagnostics/AbsWindow.h"
+#include "diagnostics/EngineWindow.h"
+#include "diagnostics/ThrottleWindow.h"
 #include "platform/audio/FakeAudioOutput.h"
 #include "setup/ResetQuery.h"
 #include "setup/AboutWindow.h"
@@ -48,10 +48,10 @@ shell::TProgram& GuiFixture::Program() {
 MainWindow& GuiFixture::Main() { return Program().Main(); }
 SpeedometerWindow& GuiFixture::Tacho() { return Program().Tacho(); }
 TripCounterWindow& GuiFixture::TripCounter() { return Program().Tacho().TripCounter(); }
-TFormMotronic& GuiFixture::Motronic() { return Program().Motronic(); }
+EngineWindow& GuiFixture::Motronic() { return Program().Motronic(); }
 InstructionWindow& GuiFixture::Hint() { return Program().Hint(); }
-TFormABS& GuiFixture::Abs() { return Program().Abs(); }
-TFormTPS& GuiFixture::Tps() { return Program().Tps(); }
+AbsWindow& GuiFixture::Abs() { return Program().Abs(); }
+ThrottleWindow& GuiFixture::Tps() { return Program().Tps(); }
 SetupWindow& GuiFixture::SetupForm() { return Program().Setup(); }
 AboutWindow& GuiFixture::About() { return Program().About(); }
 ResetQuery& GuiFixture::Query() { return Program().Query(); }

@@ -18,10 +18,10 @@
 class MainWindow;
 class SpeedometerWindow;
 class TripCounterWindow;
-class TFormMotronic;
+class EngineWindow;
 class InstructionWindow;
-class TFormABS;
-class TFormTPS;
+class AbsWindow;
+class ThrottleWindow;
 class SetupWindow;
 class AboutWindow;
 class ResetQuery;
@@ -60,10 +60,10 @@ protected:
     static MainWindow& Main();
     static SpeedometerWindow& Tacho();
     static TripCounterWindow& TripCounter();
-    static TFormMotronic& Motronic();
+    static EngineWindow& Motronic();
     static InstructionWindow& Hint();
-    static TFormABS& Abs();
-    static TFormTPS& Tps();
+    static AbsWindow& Abs();
+    static ThrottleWindow& Tps();
     static SetupWindow& SetupForm();
     static AboutWindow& About();
     static ResetQuery& Query();

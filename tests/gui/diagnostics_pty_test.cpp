@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/util/UserFolders.h"
 #include "adapter/AdapterPort.h"
-#include "diagnostics/unitABS.h"
-#include "diagnostics/unitMotronic.h"
-#include "diagnostics/unitTPS.h"
+#include "diagnostics/AbsWindow.h"
+#include "diagnostics/EngineWindow.h"
+#include "diagnostics/ThrottleWindow.h"
 #include "platform/app/Application.h"
 #include "platform/app/GLibLoop.h"
 #include "platform/audio/FakeAudioOutput.h"
 #include "platform/serial/PosixSerialPort.h"
-#include "shell/Program.h"
+#include "platform/util/UserFolders.h"
 #include "shell/MainWindow.h"
+#include "shell/Program.h"
 #include "simulator/PtySimulator.h"
 #include "tests/gui/GuiFixture.h"
 #include "tests/support/RecordingDesktop.h"
@@ -126,14 +126,14 @@ TEST_P(PtyWindows, OneReading) {
     switch (GetParam()) {
         case Connector::Motronic: {
             auto& w = Open(program->Motronic());
-            ASSERT_TRUE(Run(2s, [&] { return !w.TimerStart.Enabled(); }));
+            ASSERT_TRUE(Run(2s, [&] { return !w.startTimer.Enabled(); }));
             // Replies as late as a USB serial chip's latency timer can make them.
             sim.SetReplyDelay(30);
             IgnitionOnIn(800);
-            w.BitBtn1Click();
-            ASSERT_TRUE(w.Session.Sampling()) << ::testing::PrintToString(w.Memo1.Lines());
+            w.OnReadClicked();
+            ASSERT_TRUE(w.Session.Sampling()) << ::testing::PrintToString(w.memo.Lines());
             ASSERT_TRUE(Run(15s, [&] { return !w.Session.Sampling(); }));
-            EXPECT_EQ(w.Memo1.Lines(), Lines{"CO Potentiometer (nicht bei KAT-Modellen)"});
+            EXPECT_EQ(w.memo.Lines(), Lines{"CO Potentiometer (nicht bei KAT-Modellen)"});
             Run(1s, [&] { return Outputs().size() >= 2; });
             EXPECT_EQ(Outputs(), (Lines{"=11", "=10"}));
             w.Close();
@@ -141,25 +141,25 @@ TEST_P(PtyWindows, OneReading) {
         }
         case Connector::Abs: {
             auto& w = Open(program->Abs());
-            ASSERT_TRUE(Run(2s, [&] { return !w.Timer1.Enabled(); }));
+            ASSERT_TRUE(Run(2s, [&] { return !w.startTimer.Enabled(); }));
             IgnitionOnIn(800);
-            w.BitBtn1Click();
-            ASSERT_TRUE(w.Session.Sampling()) << ::testing::PrintToString(w.Memo1.Lines());
+            w.OnReadClicked();
+            ASSERT_TRUE(w.Session.Sampling()) << ::testing::PrintToString(w.memo.Lines());
             ASSERT_TRUE(Run(15s, [&] { return !w.Session.Sampling(); }));
-            EXPECT_EQ(w.Memo1.Lines(), Lines{"Druckmodulator hinten defekt"});
+            EXPECT_EQ(w.memo.Lines(), Lines{"Druckmodulator hinten defekt"});
             w.Close();
             break;
         }
         case Connector::Tps: {
             auto& w = Open(program->Tps());
-            ASSERT_TRUE(Run(2s, [&] { return !w.Timer1.Enabled(); }));
+            ASSERT_TRUE(Run(2s, [&] { return !w.startTimer.Enabled(); }));
             IgnitionOnIn(800, true);
-            w.ECSwitch1.Click();
-            ASSERT_TRUE(Run(10s, [&] { return w.Session.Sampling(); })) << ::testing::PrintToString(w.Memo1.Lines());
+            w.readSwitch.Click();
+            ASSERT_TRUE(Run(10s, [&] { return w.Session.Sampling(); })) << ::testing::PrintToString(w.memo.Lines());
             Run(3s, [] { return false; });  // about ten levels of the switch
-            w.ECSwitch1.Click();
+            w.readSwitch.Click();
             ASSERT_TRUE(Run(2s, [&] { return !w.Session.Sampling(); }));
-            EXPECT_EQ(w.Memo1.Lines(), (Lines{"TPS lesen", "TPS lesen beendet"}));
+            EXPECT_EQ(w.memo.Lines(), (Lines{"TPS lesen", "TPS lesen beendet"}));
             // Both levels on the trace, in runs of about 300 ms (6 samples).
             const auto points = w.Trace.Points();
             int changes = 0;

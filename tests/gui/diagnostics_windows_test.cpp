@@ -13,9 +13,9 @@
 
 #include "adapter/AdapterPort.h"
 #include "adapter/InstructionWindow.h"
-#include "diagnostics/unitABS.h"
-#include "diagnostics/unitMotronic.h"
-#include "diagnostics/unitTPS.h"
+#include "diagnostics/AbsWindow.h"
+#include "diagnostics/EngineWindow.h"
+#include "diagnostics/ThrottleWindow.h"
 #include "i18n/ResourceStrings.h"
 #include "platform/app/TTimer.h"
 #include "setup/ResetQuery.h"
@@ -46,7 +46,7 @@ protected:
     }
     // Shows a window with the program's settings, as the program opens it
     // (but not modally), and runs its start-up tick.
-    void Open(diagnostics::TDiagnosticForm& form) {
+    void Open(diagnostics::DiagnosticWindow& form) {
         form.Prepare(Program().DiagnosticSettings(), Program().ChartColours());
         form.show();
         RunFor(60);
@@ -77,8 +77,8 @@ TEST_F(DiagnosticWindows, MotronicButtonsRunTheReadingInTheWindowsLanguage) {
     Connect(AdapterType::Smart, Connector::Motronic);
     Program().ApplyLanguage(1);
     Open(Motronic());
-    EXPECT_TRUE(Sensitive(Motronic().BitBtn1));
-    EXPECT_TRUE(Sensitive(Motronic().BitBtn4));
+    EXPECT_TRUE(Sensitive(Motronic().readButton));
+    EXPECT_TRUE(Sensitive(Motronic().resetButton));
     bike.SetIgnition(Now() + 2000, true);
     struct Seen {
         std::string hint;
@@ -87,10 +87,10 @@ TEST_F(DiagnosticWindows, MotronicButtonsRunTheReadingInTheWindowsLanguage) {
     std::vector<Seen> seen;
     const auto look = [&] {
         seen.push_back({Hint().get_visible() ? Hint().instructionLabel.get_text().raw() : "",
-                        Sensitive(Motronic().BitBtn1), Sensitive(Motronic().BitBtn4)});
+                        Sensitive(Motronic().readButton), Sensitive(Motronic().resetButton)});
     };
     When([] { return Hint().get_visible(); }, look);
-    Motronic().BitBtn1.clicked();
+    Motronic().readButton.clicked();
     look();
     RunFor(3000);
     look();
@@ -100,10 +100,10 @@ TEST_F(DiagnosticWindows, MotronicButtonsRunTheReadingInTheWindowsLanguage) {
     EXPECT_EQ(seen[1].hint, "");
     EXPECT_FALSE(seen[1].read);
     EXPECT_TRUE(seen[1].reset) << "a reset may run while the codes come";
-    EXPECT_EQ(Motronic().Memo1.Lines(), Lines{"Read Motronic"});
+    EXPECT_EQ(Motronic().memo.Lines(), Lines{"Read Motronic"});
     RunFor(30000);
-    EXPECT_EQ(Motronic().Memo1.Lines(), (Lines{"Coolant temperature sensor", "Lambda sensor control limit"}));
-    EXPECT_TRUE(Sensitive(Motronic().BitBtn1));
+    EXPECT_EQ(Motronic().memo.Lines(), (Lines{"Coolant temperature sensor", "Lambda sensor control limit"}));
+    EXPECT_TRUE(Sensitive(Motronic().readButton));
     EXPECT_GT(Motronic().Trace.TraceFill(), 400);
     Motronic().Close();
     EXPECT_FALSE(port->IsOpen());
@@ -115,12 +115,12 @@ TEST_F(DiagnosticWindows, UnplugIsShownAndTheButtonsCannotAct) {
     Connect(AdapterType::Basic, Connector::Motronic);
     Open(Motronic());
     When([] { return Hint().get_visible(); }, [this] { port->Unplug(); });
-    Motronic().BitBtn1.clicked();
-    EXPECT_EQ(Motronic().Memo1.Lines(), Lines{i18n::Text("unitmain.adapter_lost")});
-    EXPECT_FALSE(Sensitive(Motronic().BitBtn1));
-    EXPECT_FALSE(Sensitive(Motronic().BitBtn4));
-    EXPECT_TRUE(Sensitive(Motronic().SpeedButton1));
-    EXPECT_TRUE(Sensitive(Motronic().BitBtn3));
+    Motronic().readButton.clicked();
+    EXPECT_EQ(Motronic().memo.Lines(), Lines{i18n::Text("unitmain.adapter_lost")});
+    EXPECT_FALSE(Sensitive(Motronic().readButton));
+    EXPECT_FALSE(Sensitive(Motronic().resetButton));
+    EXPECT_TRUE(Sensitive(Motronic().closeButton));
+    EXPECT_TRUE(Sensitive(Motronic().helpButton));
     EXPECT_FALSE(Hint().get_visible());
     EXPECT_FALSE(port->IsOpen());
 }
@@ -135,15 +135,16 @@ TEST_F(DiagnosticWindows, ClosingDuringTheHoldReleasesAndWritesNothingAfterwards
         bike.SetIgnition(Now(), false);
         bike.SetIgnition(Now() + 1500, true);
         Millis closedAt = -1;
-        When([] { return Motronic().ECProgressBar1.get_visible(); }, [&] {
-            closedAt = Now();
-            if (wholeProgram)
-                Program().CloseAll();
-            else
-                Motronic().Close();
-        });
+        When([] { return Motronic().holdProgress.get_visible(); },
+             [&] {
+                 closedAt = Now();
+                 if (wholeProgram)
+                     Program().CloseAll();
+                 else
+                     Motronic().Close();
+             });
         desktop->answers = {true};  // clear the memory
-        Motronic().BitBtn4.clicked();
+        Motronic().resetButton.clicked();
         ASSERT_GE(closedAt, 0);
         EXPECT_EQ(Now(), closedAt) << "the sequence went on after the close";
         std::vector<Kind> after;
@@ -176,14 +177,14 @@ TEST_F(DiagnosticWindows, AbsQueryAsksInWordsAndEscapeIsNoChoice) {
         gtk_widget_event(GTK_WIDGET(Query().gobj()), reinterpret_cast<GdkEvent*>(&key));
     });
     desktop->answers = {true};  // clear the memory
-    Abs().BitBtn4.clicked();
+    Abs().resetButton.clicked();
     EXPECT_EQ(question, "How long should the ABS reset hold the line?");
     EXPECT_EQ(first, "Short reset\n8.0 sec");
     EXPECT_EQ(second, "Long reset\n80.0 sec");
     EXPECT_FALSE(Query().get_visible());
     EXPECT_EQ(Query().Tag, -1);
     EXPECT_EQ(port->Log.size(), logged);
-    EXPECT_EQ(Abs().Memo1.Lines(), Lines{});
+    EXPECT_EQ(Abs().memo.Lines(), Lines{});
 }
 
 // Saying no to clearing, or giving no hold, keeps the reading's trace on the
@@ -194,16 +195,16 @@ TEST_F(DiagnosticWindows, AbsTraceStaysWhenTheResetIsNotStarted) {
     Open(Abs());
     bike.SetIgnition(Now(), false);
     bike.SetIgnition(Now() + 2000, true);
-    Abs().BitBtn1.clicked();
+    Abs().readButton.clicked();
     RunFor(15000);
     const int fill = Abs().Trace.TraceFill();
     ASSERT_GT(fill, 100);
     desktop->answers = {false};  // keep the memory
-    Abs().BitBtn4.clicked();
+    Abs().resetButton.clicked();
     EXPECT_EQ(Abs().Trace.TraceFill(), fill);
     loop->Post([] { Query().Close(); });  // cleared, but no hold chosen
     desktop->answers = {true};
-    Abs().BitBtn4.clicked();
+    Abs().resetButton.clicked();
     EXPECT_EQ(Abs().Trace.TraceFill(), fill);
 }
 
@@ -215,13 +216,13 @@ TEST_F(DiagnosticWindows, AbsResetWithTheShortHold) {
     bike.SetIgnition(Now() + 2000, true);
     loop->Post([] { Query().shortButton.clicked(); });
     desktop->answers = {true, false};  // clear the memory; no reading afterwards
-    Abs().BitBtn4.clicked();
+    Abs().resetButton.clicked();
     RunFor(10);
-    EXPECT_EQ(Abs().Memo1.Lines(), Lines{"Reset ABS beendet"});
+    EXPECT_EQ(Abs().memo.Lines(), Lines{"Reset ABS beendet"});
     EXPECT_FALSE(bike.AbsResetLine(Now()));
-    EXPECT_FALSE(Abs().ECProgressBar1.get_visible());
+    EXPECT_FALSE(Abs().holdProgress.get_visible());
     EXPECT_EQ(bike.StoredAbsCount(), 0);
-    EXPECT_TRUE(Sensitive(Abs().BitBtn4));
+    EXPECT_TRUE(Sensitive(Abs().resetButton));
 }
 
 // A basic adapter on a Bluetooth port cannot hold the reset line: the window
@@ -230,14 +231,15 @@ TEST_F(DiagnosticWindows, AbsResetOnABluetoothPortIsRefusedBeforeTheQuery) {
     Connect(AdapterType::Basic, Connector::Abs, "rfcomm0");
     Open(Abs());
     bool asked = false;
-    When([] { return Query().get_visible(); }, [&] {
-        asked = true;
-        Query().Close();
-    });
-    Abs().BitBtn4.clicked();
+    When([] { return Query().get_visible(); },
+         [&] {
+             asked = true;
+             Query().Close();
+         });
+    Abs().resetButton.clicked();
     RunFor(100);
     EXPECT_FALSE(asked);
-    const Lines memo = Abs().Memo1.Lines();
+    const Lines memo = Abs().memo.Lines();
     ASSERT_EQ(memo.size(), 3u);
     EXPECT_EQ(memo[1], "Bluetooth-Anschlüsse senden ein Break nur kurz");
     EXPECT_TRUE(port->EventsOf(Kind::Break).empty());
@@ -250,13 +252,14 @@ TEST_F(DiagnosticWindows, ProgramEndDuringTheAbsHoldEndsTheBreak) {
     Open(Abs());
     bike.SetIgnition(Now() + 2000, true);
     Millis closedAt = -1;
-    When([] { return Abs().ECProgressBar1.get_visible(); }, [&] {
-        closedAt = Now();
-        Program().CloseAll();
-    });
+    When([] { return Abs().holdProgress.get_visible(); },
+         [&] {
+             closedAt = Now();
+             Program().CloseAll();
+         });
     loop->Post([] { Query().shortButton.clicked(); });
     desktop->answers = {true};  // clear the memory
-    Abs().BitBtn4.clicked();
+    Abs().resetButton.clicked();
     ASSERT_GE(closedAt, 0);
     EXPECT_EQ(Now(), closedAt);
     const auto breaks = port->EventsOf(Kind::Break);
@@ -272,19 +275,19 @@ TEST_F(DiagnosticWindows, TpsSwitchRunsTheCheckAndTheStartUpTurnsItOff) {
     Connect(AdapterType::Smart, Connector::Tps);
     Open(Tps());
     bike.StartEngine(Now() + 2000);
-    Tps().ECSwitch1.Click();
+    Tps().readSwitch.Click();
     RunFor(4000);
-    EXPECT_EQ(Tps().Memo1.Lines(), Lines{"TPS lesen"});
+    EXPECT_EQ(Tps().memo.Lines(), Lines{"TPS lesen"});
     EXPECT_TRUE(bike.Output(Now(), 3));
-    EXPECT_TRUE(Sensitive(Tps().ECSwitch1)) << "it can always be turned off";
+    EXPECT_TRUE(Sensitive(Tps().readSwitch)) << "it can always be turned off";
     Tps().Close();
     EXPECT_FALSE(bike.Output(Now(), 3));
-    EXPECT_TRUE(Tps().ECSwitch1.Checked());
+    EXPECT_TRUE(Tps().readSwitch.Checked());
     RunFor(1000);
     Open(Tps());
     RunFor(60);
-    EXPECT_FALSE(Tps().ECSwitch1.Checked());
-    EXPECT_EQ(Tps().Memo1.Lines(), Lines{"TPS lesen beendet"});
+    EXPECT_FALSE(Tps().readSwitch.Checked());
+    EXPECT_EQ(Tps().memo.Lines(), Lines{"TPS lesen beendet"});
     EXPECT_FALSE(bike.Output(Now(), 3));
 }
 
@@ -296,15 +299,15 @@ TEST_F(DiagnosticWindows, TpsSwitchIsGreyWhileThePortIsClosed) {
     loop->Post([] { SetupForm().Close(); });  // the start-up shows Setup for another port
     Open(Tps());
     RunFor(100);
-    EXPECT_FALSE(Sensitive(Tps().ECSwitch1));
-    EXPECT_EQ(Tps().Memo1.Lines(), Lines{});
+    EXPECT_FALSE(Sensitive(Tps().readSwitch));
+    EXPECT_EQ(Tps().memo.Lines(), Lines{});
 }
 
 // Opening a diagnostic window stops the setup window's pin monitor, which
 // would otherwise mix its input queries with the window's own.
 TEST_F(DiagnosticWindows, OpeningAWindowStopsThePinMonitor) {
     Connect(AdapterType::Smart, Connector::Motronic);
-    const std::pair<shell::Module, diagnostics::TDiagnosticForm*> windows[] = {
+    const std::pair<shell::Module, diagnostics::DiagnosticWindow*> windows[] = {
         {shell::Module::Motronic, &Motronic()}, {shell::Module::Abs, &Abs()}, {shell::Module::Tps, &Tps()}};
     for (const auto& [module, form] : windows) {
         Program().Connection().StartMonitor();

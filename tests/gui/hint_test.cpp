@@ -4,7 +4,7 @@
 #include "i18n/ResourceStrings.h"
 #include "platform/app/TTimer.h"
 #include "setup/SetupWindow.h"
-#include "diagnostics/unitABS.h"
+#include "diagnostics/AbsWindow.h"
 #include "shell/MainWindow.h"
 #include "tests/gui/GuiFixture.h"
 
@@ -57,7 +57,7 @@ TEST_F(HintWindow, WaitBlinksTheLampDuringTheDebounceOnly) {
         }
     };
     probe.SetEnabled(true);
-    Abs().BitBtn1.clicked();
+    Abs().readButton.clicked();
     EXPECT_TRUE(blinkingSeen);
     EXPECT_FALSE(afterwards);
     EXPECT_FALSE(Hint().blinkLamp.get_visible());
@@ -102,7 +102,7 @@ TEST_F(HintWindow, AnIgnitionWaitShowsItsTimeLeft) {
         if (t.Tag == 2) t.SetEnabled(false);
     };
     probe.SetEnabled(true);
-    Abs().BitBtn1.clicked();
+    Abs().readButton.clicked();
     EXPECT_EQ(early, "noch 8 s");  // the wait began a moment after the press: 7.x s left
     EXPECT_EQ(later, "noch 5 s");
 }

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "diagnostics/unitMotronic.h"
+#include "diagnostics/EngineWindow.h"
 #include "i18n/ResourceStrings.h"
 #include "record/EntryText.h"
 #include "record/SqliteStore.h"
@@ -43,14 +43,14 @@ protected:
     void Read() {
         bike.SetIgnition(Now(), false);
         bike.SetIgnition(Now() + 2000, true);
-        Motronic().BitBtn1.clicked();
+        Motronic().readButton.clicked();
         RunFor(40000);
     }
     // A reset whose hold runs to its end.
     void Reset() {
         bike.SetIgnition(Now(), false);
         bike.SetIgnition(Now() + 1500, true);
-        Motronic().BitBtn4.clicked();
+        Motronic().resetButton.clicked();
     }
     std::vector<record::EntrySummary> Kept() { return Program().Recorder().Open()->List({}); }
 };
@@ -192,7 +192,7 @@ TEST_F(HistoryWindowTest, ClearingAsksFirstAndOffersTheConfirmingReading) {
     Connect();
     Read();
     const auto logged = port->Log.size();
-    Motronic().BitBtn4.clicked();  // no answer given: the default
+    Motronic().resetButton.clicked();  // no answer given: the default
     ASSERT_EQ(desktop->questions.size(), 1u);
     EXPECT_NE(desktop->questions[0].find(record::CodeText("1223")), std::string::npos) << desktop->questions[0];
     EXPECT_EQ(port->Log.size(), logged) << "the reset started though cancelled";
@@ -220,7 +220,7 @@ TEST_F(HistoryWindowTest, TheQuestionNamesNoFaultAsNone) {
     Connect();
     Read();
     desktop->answers = {false};
-    Motronic().BitBtn4.clicked();
+    Motronic().resetButton.clicked();
     ASSERT_EQ(desktop->questions.size(), 1u);
     EXPECT_EQ(desktop->questions[0], i18n::Text("record.clear_nothing"));
 }

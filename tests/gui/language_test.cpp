@@ -8,9 +8,9 @@
 #include <set>
 
 #include "adapter/InstructionWindow.h"
-#include "diagnostics/unitABS.h"
-#include "diagnostics/unitMotronic.h"
-#include "diagnostics/unitTPS.h"
+#include "diagnostics/AbsWindow.h"
+#include "diagnostics/EngineWindow.h"
+#include "diagnostics/ThrottleWindow.h"
 #include "i18n/HelpDocuments.h"
 #include "i18n/Languages.h"
 #include "i18n/ResourceStrings.h"
@@ -42,7 +42,7 @@ protected:
                 Tacho().finalDriveCaption.get_text(),
                 Tacho().volumeCaption.get_text(),
                 TripCounter().titleLabel.get_text(),
-                Motronic().BitBtn1.get_label(),
+                Motronic().readButton.get_label(),
                 diagnostics::MotronicCodeTableTexts()[11].Text,
                 diagnostics::AbsTextsCurrent()[8],
                 Hint().get_title()};
@@ -90,13 +90,13 @@ TEST_F(Languages, EachLanguageOpensItsOwnHelpDocuments) {
         }
         const std::string caption = std::string("Help (") + c.caption + ")";
         EXPECT_EQ(Tacho().helpButton.get_label(), caption);
-        EXPECT_EQ(Tps().BitBtn3.get_label(), caption);
+        EXPECT_EQ(Tps().helpButton.get_label(), caption);
         EXPECT_TRUE(Tacho().helpButton.get_visible());
         // The connector picture speaks the language too.
         EXPECT_EQ(i18n::CurrentConnectorPicture(), app.File(std::string("docs/Schema_") + c.suffix + ".png"));
         EXPECT_TRUE(std::filesystem::exists(i18n::CurrentConnectorPicture()));
     }
-    Motronic().BitBtn3.clicked();
+    Motronic().helpButton.clicked();
     ASSERT_EQ(desktop->opened.size(), 1u);
     EXPECT_EQ(desktop->opened[0], i18n::CurrentHelp(i18n::kHelpMotronic).path);
     Program().ApplyLanguage(7);
@@ -114,9 +114,9 @@ TEST_F(Languages, MissingFilesKeepTheTextsAndHideTheHelpButtons) {
     Program().ApplyLanguage(0);  // no German files: the French text stays
     EXPECT_EQ(Main().languageLabel.get_text(), "Langue");
     EXPECT_FALSE(Tacho().helpButton.get_visible());
-    EXPECT_FALSE(Motronic().BitBtn3.get_visible());
-    EXPECT_TRUE(Abs().BitBtn3.get_visible());
-    Abs().BitBtn3.clicked();  // leads nowhere and does nothing
+    EXPECT_FALSE(Motronic().helpButton.get_visible());
+    EXPECT_TRUE(Abs().helpButton.get_visible());
+    Abs().helpButton.clicked();  // leads nowhere and does nothing
     EXPECT_TRUE(desktop->opened.empty());
 }
 
@@ -220,8 +220,8 @@ TEST_F(Languages, GermanWindowsShowNoEnglishCaption) {
         Tps().ApplyCaptions();
         return std::vector<std::string>{
             SetupForm().get_title(),         SetupForm().gridColourCaption.get_text(),          SetupForm().expertWarningLabel.get_text(),
-            SetupForm().defaultsButton.get_label(), SetupForm().timingCaptions[8].get_text(), Abs().BitBtn1.get_label(),
-            Tps().ECSwitch1.Caption(),       SetupForm().closeButton.get_label(),   Main().aboutButton.get_label(),
+            SetupForm().defaultsButton.get_label(), SetupForm().timingCaptions[8].get_text(), Abs().readButton.get_label(),
+            Tps().readSwitch.Caption(),       SetupForm().closeButton.get_label(),   Main().aboutButton.get_label(),
             Main().setupButton.get_label(),  Main().mailButton.get_label()};
     };
     Main().languageList.SelectByUser(0);

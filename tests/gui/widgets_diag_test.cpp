@@ -121,7 +121,7 @@ TEST_F(LineChartTest, ASampleOnAFullTraceScrollsThePicture) {
     EXPECT_GT(neighbourExposes, 0) << "the neighbour was never drawn, so the next check proves nothing";
     EXPECT_EQ(neighbour.exposes, neighbourExposes) << "a sample repaints the chart alone";
 
-    trace.RESET_GRID();
+    trace.ResetGrid();
     Settle();
     EXPECT_NE(PixelAt(chart, Column(98), Row(12)), kLime);
     EXPECT_EQ(PixelAt(chart, Column(98), Row(2)), kLime);

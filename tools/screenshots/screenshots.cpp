@@ -27,9 +27,9 @@
 #include <vector>
 
 #include "adapter/InstructionWindow.h"
-#include "diagnostics/unitABS.h"
-#include "diagnostics/unitMotronic.h"
-#include "diagnostics/unitTPS.h"
+#include "diagnostics/AbsWindow.h"
+#include "diagnostics/EngineWindow.h"
+#include "diagnostics/ThrottleWindow.h"
 #include "i18n/Languages.h"
 #include "i18n/ResourceStrings.h"
 #include "platform/app/Application.h"
@@ -275,7 +275,7 @@ private:
             p.Main().ButtonOf(shell::Module::Motronic), [&p]() -> platform::TForm& { return p.Motronic(); },
             [&] {
                 CycleIgnition(2000);
-                p.Motronic().BitBtn1Click();
+                p.Motronic().OnReadClicked();
                 RunFor(30000);
                 camera_.Grab(p.Motronic(), Name("motronic"));
             });
@@ -290,7 +290,7 @@ private:
             p.Main().ButtonOf(shell::Module::Abs), [&p]() -> platform::TForm& { return p.Abs(); },
             [&] {
                 CycleIgnition(2000);
-                p.Abs().BitBtn1Click();
+                p.Abs().OnReadClicked();
                 RunFor(15000);
                 camera_.Grab(p.Abs(), Name("abs"));
             });
@@ -306,13 +306,13 @@ private:
                 auto& tps = p.Tps();
                 bike_.SetIgnition(Now(), false);
                 bike_.StartEngine(Now() + 2000);
-                tps.ECSwitch1.Click();
-                if (!platform::Application->WaitUntil([&] { return !tps.TimerStartTPS.Enabled(); }))
+                tps.readSwitch.Click();
+                if (!platform::Application->WaitUntil([&] { return !tps.switchTimer.Enabled(); }))
                     throw std::runtime_error("the throttle check did not start");
                 RunFor(14000);
                 camera_.Grab(tps, Name("tps"));
-                tps.ECSwitch1.Click();
-                platform::Application->WaitUntil([&] { return !tps.TimerStartTPS.Enabled(); });
+                tps.readSwitch.Click();
+                platform::Application->WaitUntil([&] { return !tps.switchTimer.Enabled(); });
             });
     }
 

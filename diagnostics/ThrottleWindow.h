@@ -1,7 +1,7 @@
 #pragma once
 #include <gtkmm.h>
 
-#include "diagnostics/DiagnosticForm.h"
+#include "diagnostics/DiagnosticWindow.h"
 #include "diagnostics/TpsSession.h"
 #include "platform/app/TTimer.h"
 #include "platform/widgets/Led.h"
@@ -10,26 +10,27 @@
 // The throttle position sensor window: plots the throttle switch (input 1)
 // while output 3 powers it and the engine runs. The check is its session's;
 // the window shows it and wires the switch.
-class TFormTPS : public diagnostics::TDiagnosticForm {
+class ThrottleWindow : public diagnostics::DiagnosticWindow {
 public:
-    explicit TFormTPS(diagnostics::DiagnosticLinks links);
+    explicit ThrottleWindow(diagnostics::DiagnosticLinks links);
 
-    Gtk::Button BitBtn3, SpeedButton1;
-    platform::Led PIN_1_LED;
-    platform::Switch ECSwitch1;
-    platform::TTimer Timer1{50};
-    platform::TTimer TimerStartTPS{50};
+    Gtk::Button helpButton;            // BitBtn3
+    Gtk::Button closeButton;           // SpeedButton1
+    platform::Led pin1Led;             // PIN_1_LED: the throttle switch
+    platform::Switch readSwitch;       // ECSwitch1: powers the sensor and plots it
+    platform::TTimer startTimer{50};   // Timer1: the start-up after showing
+    platform::TTimer switchTimer{50};  // TimerStartTPS: the switch acts outside its own event
     diagnostics::TpsSession Session;
 
-    void Timer1Timer();
-    void ECSwitch1Change();
-    void TimerStartTPSTimer();
+    void OnStartTimer();
+    void OnSwitchChanged();
+    void OnSwitchTimer();
 
     // Help button caption from the current language.
     void ApplyCaptions();
 
     void EnableActions(const diagnostics::Actions& actions) override;
-    void SwitchOff() override { ECSwitch1.SetChecked(false); }
+    void SwitchOff() override { readSwitch.SetChecked(false); }
 
 protected:
     void FormShow() override;

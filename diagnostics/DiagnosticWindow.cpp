@@ -1,4 +1,4 @@
-#include "diagnostics/DiagnosticForm.h"
+#include "diagnostics/DiagnosticWindow.h"
 
 #include "diagnostics/TraceChart.h"
 #include "platform/widgets/Controls.h"
@@ -34,11 +34,11 @@ void Memo::Show() {
     view_.get_buffer()->set_text(text);
 }
 
-TDiagnosticForm::TDiagnosticForm(const std::string& caption, int width, int height, DiagnosticLinks links)
+DiagnosticWindow::DiagnosticWindow(const std::string& caption, int width, int height, DiagnosticLinks links)
     : platform::TForm(caption, width, height), links_(std::move(links)) {
     platform::SetFont(*this, "Verdana 10");
-    ShowTrace(Trace, ECConfCurve1);
-    ECProgressBar1.SetColors(255, 255, 255, 0, 0, 128);
+    ShowTrace(Trace, traceChart);
+    holdProgress.SetColors(255, 255, 255, 0, 0, 128);
     afterReset_.OnTimer = [this](platform::TTimer& t) {
         t.SetEnabled(false);
         if (get_visible() && SessionBase().CurrentActions().read && links_.offerReadAgain && links_.offerReadAgain())
@@ -46,38 +46,39 @@ TDiagnosticForm::TDiagnosticForm(const std::string& caption, int width, int heig
     };
 }
 
-void TDiagnosticForm::Finished(const Result& result) {
+void DiagnosticWindow::Finished(const Result& result) {
     const bool reset = result.procedure == Procedure::MotronicReset || result.procedure == Procedure::AbsReset;
     // The question waits until the reset's sequence has returned, so that the
     // reading it offers can start.
     if (reset && result.outcome == Outcome::Completed) afterReset_.SetEnabled(true);
 }
 
-void TDiagnosticForm::ShowProgress(double max) {
-    ECProgressBar1.SetMax(max);
-    ECProgressBar1.SetPosition(0);
-    ECProgressBar1.show();
+void DiagnosticWindow::ShowProgress(double max) {
+    holdProgress.SetMax(max);
+    holdProgress.SetPosition(0);
+    holdProgress.show();
 }
 
-void TDiagnosticForm::ShowHint(adapter::HintStep step) { links_.popup.ShowStep(step); }
+void DiagnosticWindow::ShowHint(adapter::HintStep step) { links_.popup.ShowStep(step); }
 
-void TDiagnosticForm::SetLamp(int index, bool lit) {
-    if (index >= 0 && static_cast<std::size_t>(index) < lamps_.size()) lamps_[static_cast<std::size_t>(index)]->SetActive(lit);
+void DiagnosticWindow::SetLamp(int index, bool lit) {
+    if (index >= 0 && static_cast<std::size_t>(index) < lamps_.size())
+        lamps_[static_cast<std::size_t>(index)]->SetActive(lit);
 }
 
-void TDiagnosticForm::EnableActions(const Actions& actions) {
+void DiagnosticWindow::EnableActions(const Actions& actions) {
     if (readButton_) readButton_->set_sensitive(actions.read);
     if (resetButton_) resetButton_->set_sensitive(actions.reset);
 }
 
-void TDiagnosticForm::ShowBlink(bool on) { links_.popup.Blink(on); }
+void DiagnosticWindow::ShowBlink(bool on) { links_.popup.Blink(on); }
 
-void TDiagnosticForm::RunStartup(bool reopenPort) {
+void DiagnosticWindow::RunStartup(bool reopenPort) {
     Settings = prepared_;
-    ECConfCurve1.SetGridColor(colours_.grid[0], colours_.grid[1], colours_.grid[2]);
-    ECConfCurve1.SetLineColor(colours_.line[0], colours_.line[1], colours_.line[2]);
-    ECConfCurve1.SetXMax(Settings.MaxPoints);
-    ECConfCurve1.Redraw();
+    traceChart.SetGridColor(colours_.grid[0], colours_.grid[1], colours_.grid[2]);
+    traceChart.SetLineColor(colours_.line[0], colours_.line[1], colours_.line[2]);
+    traceChart.SetXMax(Settings.MaxPoints);
+    traceChart.Redraw();
     Trace.Rebuild(Settings.MaxPoints);
     if (SessionBase().Startup(reopenPort)) return;
     // Let the user choose another port; this window stays open either way.

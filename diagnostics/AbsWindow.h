@@ -2,25 +2,28 @@
 #include <gtkmm.h>
 
 #include "diagnostics/AbsSession.h"
-#include "diagnostics/DiagnosticForm.h"
+#include "diagnostics/DiagnosticWindow.h"
 #include "platform/app/TTimer.h"
 #include "platform/widgets/Led.h"
 
 // The ABS fault memory window: reads the fault (one pulse group) and clears
 // it. The procedures are its session's; the window shows them.
-class TFormABS : public diagnostics::TDiagnosticForm {
+class AbsWindow : public diagnostics::DiagnosticWindow {
 public:
-    explicit TFormABS(diagnostics::DiagnosticLinks links);
+    explicit AbsWindow(diagnostics::DiagnosticLinks links);
 
-    Gtk::Button BitBtn1, BitBtn4, BitBtn3, SpeedButton1;
-    platform::Led LED_PIN_1, LED_PIN_2, LED_PIN_3;
-    Gtk::Label LedLabels[3];
-    platform::TTimer Timer1{50};
+    Gtk::Button readButton;                   // BitBtn1
+    Gtk::Button resetButton;                  // BitBtn4
+    Gtk::Button helpButton;                   // BitBtn3
+    Gtk::Button closeButton;                  // SpeedButton1
+    platform::Led pin1Led, pin2Led, pin3Led;  // LED_PIN_1..3
+    Gtk::Label pinLabels[3];
+    platform::TTimer startTimer{50};  // Timer1: the start-up after showing
     diagnostics::AbsSession Session;
 
-    void BitBtn1Click() { Session.Read(); }   // read the fault memory
-    void BitBtn4Click() { Session.Reset(); }  // clear it
-    void Timer1Timer();
+    void OnReadClicked() { Session.Read(); }    // read the fault memory
+    void OnResetClicked() { Session.Reset(); }  // clear it
+    void OnStartTimer();
 
     // Help button caption from the current language.
     void ApplyCaptions();

@@ -61,11 +61,11 @@ struct ChartColours {
 // the signal trace with its chart, and the view side of their session (the
 // procedures themselves are the session's). Each window adds its buttons and
 // lamps and wires them.
-class TDiagnosticForm : public platform::TForm, public SessionView {
+class DiagnosticWindow : public platform::TForm, public SessionView {
 public:
-    Memo Memo1;
-    platform::ProgressBar ECProgressBar1;
-    platform::LineChart ECConfCurve1;
+    Memo memo;                           // Memo1
+    platform::ProgressBar holdProgress;  // ECProgressBar1
+    platform::LineChart traceChart;      // ECConfCurve1
     SignalTrace Trace;
     // The timing values the window's procedures run with, taken at each start-up.
     SequenceSettings Settings;
@@ -78,16 +78,16 @@ public:
     }
 
     // Clears the trace: every point low, nothing filled, redrawn.
-    void RESET_GRID() { Trace.RESET_GRID(); }
+    void ResetGrid() { Trace.ResetGrid(); }
 
     // The session's view.
-    void ClearMemo() override { Memo1.Clear(); }
-    void AddMemoLine(const std::string& line) override { Memo1.Add(line); }
+    void ClearMemo() override { memo.Clear(); }
+    void AddMemoLine(const std::string& line) override { memo.Add(line); }
     void ShowProgress(double max) override;
-    void SetProgress(double position) override { ECProgressBar1.SetPosition(position); }
-    void HideProgress() override { ECProgressBar1.hide(); }
+    void SetProgress(double position) override { holdProgress.SetPosition(position); }
+    void HideProgress() override { holdProgress.hide(); }
     void AddTraceSample(int y) override { Trace.AddSample(y); }
-    void ResetTrace() override { RESET_GRID(); }
+    void ResetTrace() override { ResetGrid(); }
     void MarkDigit(std::size_t first, std::size_t last, const std::string& label) override {
         Trace.AddLabel(static_cast<long long>(first), static_cast<long long>(last), label);
     }
@@ -107,7 +107,7 @@ public:
     void CountDown(int ms) override { links_.popup.CountDown(ms); }
 
 protected:
-    TDiagnosticForm(const std::string& caption, int width, int height, DiagnosticLinks links);
+    DiagnosticWindow(const std::string& caption, int width, int height, DiagnosticLinks links);
 
     // The window's lamps, in the order the session numbers them.
     void UseLamps(std::vector<platform::Led*> lamps) { lamps_ = std::move(lamps); }
