@@ -15,7 +15,7 @@
 #include "platform/util/AppDir.h"
 #include "record/EntryText.h"
 #include "record/SqliteStore.h"
-#include "record/unitHistory.h"
+#include "record/HistoryWindow.h"
 #include "setup/AboutWindow.h"
 #include "setup/PortScan.h"
 #include "setup/ResetQuery.h"
@@ -29,7 +29,7 @@
 
 namespace shell {
 
-TProgram::TProgram(ProgramParts parts)
+Program::Program(ProgramParts parts)
     : parts_(std::move(parts)),
       port_(parts_.makePort()),
       connection_(port_, *platform::Application),
@@ -64,28 +64,28 @@ TProgram::TProgram(ProgramParts parts)
     main_ = std::make_unique<MainWindow>(parts_.appDir, *this);
 }
 
-TProgram::~TProgram() {
+Program::~Program() {
     // Whatever way the program ends, no output stays driven.
     adapter::ReleaseOutputs(port_);
 }
 
-void TProgram::Show() { main_->show(); }
+void Program::Show() { main_->show(); }
 
-MainWindow& TProgram::Main() { return *main_; }
+MainWindow& Program::Main() { return *main_; }
 
-InstructionWindow& TProgram::Hint() {
+InstructionWindow& Program::Hint() {
     if (!hint_) hint_ = std::make_unique<InstructionWindow>(parts_.appDir);
     return *hint_;
 }
 
-ResetQuery& TProgram::Query() {
+ResetQuery& Program::Query() {
     if (!query_) query_ = std::make_unique<ResetQuery>();
     return *query_;
 }
 
-THistoryForm& TProgram::History() {
+HistoryWindow& Program::History() {
     if (!history_)
-        history_ = std::make_unique<THistoryForm>(
+        history_ = std::make_unique<HistoryWindow>(
             [this] {
                 recorder_.Flush();  // what waits is written first, when it can be
                 return recorder_.Open();
@@ -94,12 +94,12 @@ THistoryForm& TProgram::History() {
     return *history_;
 }
 
-AboutWindow& TProgram::About() {
+AboutWindow& Program::About() {
     if (!about_) about_ = std::make_unique<AboutWindow>();
     return *about_;
 }
 
-SetupWindow& TProgram::Setup() {
+SetupWindow& Program::Setup() {
     if (!setup_) {
         setup_ = std::make_unique<SetupWindow>(parts_.appDir, parts_.devDir, connection_, settings_.Setup());
         setup_->ReadValues = [this] { return settings_.ReadSetup(); };
@@ -108,7 +108,7 @@ SetupWindow& TProgram::Setup() {
     return *setup_;
 }
 
-SpeedometerWindow& TProgram::Tacho() {
+SpeedometerWindow& Program::Tacho() {
     if (!tacho_) {
         tacho_ = std::make_unique<SpeedometerWindow>(parts_.appDir, parts_.makeAudio());
         tacho_->SetVolume(settings_.Volume());
@@ -124,7 +124,7 @@ SpeedometerWindow& TProgram::Tacho() {
 
 namespace {
 template <class Window>
-std::unique_ptr<Window> MakeDiagnostic(TProgram& program) {
+std::unique_ptr<Window> MakeDiagnostic(Program& program) {
     return std::make_unique<Window>(diagnostics::DiagnosticLinks{
         program.Port(), program.Hint(), [&program] { program.OpenModule(Module::Setup); },
         [&program](int shortMs, int longMs) { return program.Query().Ask(shortMs, longMs); },
@@ -133,22 +133,22 @@ std::unique_ptr<Window> MakeDiagnostic(TProgram& program) {
 }
 }  // namespace
 
-EngineWindow& TProgram::Motronic() {
+EngineWindow& Program::Motronic() {
     if (!motronic_) motronic_ = MakeDiagnostic<EngineWindow>(*this);
     return *motronic_;
 }
 
-AbsWindow& TProgram::Abs() {
+AbsWindow& Program::Abs() {
     if (!abs_) abs_ = MakeDiagnostic<AbsWindow>(*this);
     return *abs_;
 }
 
-ThrottleWindow& TProgram::Tps() {
+ThrottleWindow& Program::Tps() {
     if (!tps_) tps_ = MakeDiagnostic<ThrottleWindow>(*this);
     return *tps_;
 }
 
-bool TProgram::Made(Module module) const {
+bool Program::Made(Module module) const {
     switch (module) {
         case Module::Tacho: return tacho_ != nullptr;
         case Module::Motronic: return motronic_ != nullptr;
@@ -161,20 +161,20 @@ bool TProgram::Made(Module module) const {
     return false;
 }
 
-void TProgram::Begun(diagnostics::Procedure procedure) {
+void Program::Begun(diagnostics::Procedure procedure) {
     recorder_.Begin(RecordContext(), procedure);
     heartbeat_.SetEnabled(true);
     if (recorder_.WaitingCount() > 0) retryRecords_.SetEnabled(true);
 }
 
-void TProgram::LineDriven(bool on) { recorder_.LineDriven(on); }
+void Program::LineDriven(bool on) { recorder_.LineDriven(on); }
 
-void TProgram::Finished(const diagnostics::Result& result) {
+void Program::Finished(const diagnostics::Result& result) {
     recorder_.Keep(RecordContext(), result);
     if (recorder_.WaitingCount() > 0) retryRecords_.SetEnabled(true);
 }
 
-std::string TProgram::SaveWaitingRecords() {
+std::string Program::SaveWaitingRecords() {
     // A last try, within the file's busy time.
     if (recorder_.WaitingCount() == 0 || recorder_.Flush()) return "";
     const std::string file = WaitingRecordsPath(RecordsPath(parts_.appDir));
@@ -188,7 +188,7 @@ std::string TProgram::SaveWaitingRecords() {
     }
 }
 
-void TProgram::CloseAll() {
+void Program::CloseAll() {
     // A box left open would keep its caller, and so the program, waiting.
     platform::AnswerOpenDialogs();
     platform::TForm* modules[] = {query_.get(), about_.get(), history_.get(), setup_.get(),
@@ -202,17 +202,17 @@ void TProgram::CloseAll() {
     main_->Close();
 }
 
-diagnostics::SequenceSettings TProgram::DiagnosticSettings() const {
+diagnostics::SequenceSettings Program::DiagnosticSettings() const {
     return diagnostics::SettingsFromTimings(Values().timing);
 }
 
-diagnostics::ChartColours TProgram::ChartColours() const {
+diagnostics::ChartColours Program::ChartColours() const {
     const auto& grid = setup::ColorAt(Values().gridColor, setup::kDefaultGridColor);
     const auto& line = setup::ColorAt(Values().lineColor, setup::kDefaultLineColor);
     return {{grid.r, grid.g, grid.b}, {line.r, line.g, line.b}};
 }
 
-void TProgram::StartUp() {
+void Program::StartUp() {
     settings_.Read();
     main_->ShowLanguage(settings_.Language());
     main_->SetSupportAddress(settings_.SupportAddress());
@@ -237,7 +237,7 @@ void TProgram::StartUp() {
     ReportCatalogue();
 }
 
-void TProgram::ReportCatalogue() {
+void Program::ReportCatalogue() {
     const std::string modelsFile = parts_.appDir + "config/" + kModelsFileName;
     if (catalogue_.models.empty()) {
         platform::Application->Desk().MessageBox(record::Format(i18n::Text("unitmain.catalogue_missing"), {modelsFile}),
@@ -252,20 +252,20 @@ void TProgram::ReportCatalogue() {
     platform::Application->Desk().MessageBox(text, "TORVAN");
 }
 
-const TModel* TProgram::SelectedModel() const {
+const TModel* Program::SelectedModel() const {
     if (model_ < 0 || static_cast<std::size_t>(model_) >= catalogue_.models.size()) return nullptr;
     return &catalogue_.models[static_cast<std::size_t>(model_)];
 }
 
-void TProgram::ShowModel(int model) {
+void Program::ShowModel(int model) {
     model_ = model;
     if (model >= 0) settings_.SetModel(model);
     main_->ShowModel(SelectedModel(), model);
 }
 
-void TProgram::ModelChosen(int model) { ShowModel(model); }
+void Program::ModelChosen(int model) { ShowModel(model); }
 
-void TProgram::ApplyLanguage(int language) {
+void Program::ApplyLanguage(int language) {
     language_ = language;
     settings_.SetLanguage(language);
     const std::string code = i18n::LanguageCode(language);
@@ -292,7 +292,7 @@ void TProgram::ApplyLanguage(int language) {
     if (history_) history_->ApplyCaptions();
 }
 
-record::SessionInfo TProgram::RecordContext() const {
+record::SessionInfo Program::RecordContext() const {
     record::SessionInfo s;
     s.version = TORVAN_VERSION;
     if (port_.Active()) s.adapterKind = std::string(port_.Kind().Key());
@@ -306,7 +306,7 @@ record::SessionInfo TProgram::RecordContext() const {
     return s;
 }
 
-bool TProgram::ConfirmClear(diagnostics::Procedure reset) {
+bool Program::ConfirmClear(diagnostics::Procedure reset) {
     if (!Values().confirmClear) return true;
     const bool engine = reset == diagnostics::Procedure::MotronicReset;
     const auto last = recorder_.LastReading(engine ? record::Kind::MotronicReading : record::Kind::AbsReading);
@@ -323,12 +323,12 @@ bool TProgram::ConfirmClear(diagnostics::Procedure reset) {
                                              i18n::Text("record.clear"), i18n::Text("record.cancel"));
 }
 
-bool TProgram::OfferReadAgain() {
+bool Program::OfferReadAgain() {
     return platform::Application->Desk().Ask(i18n::Text("record.read_again"), i18n::Text("record.title"),
                                              i18n::Text("record.read_now"), i18n::Text("record.later"));
 }
 
-void TProgram::MainClosing() {
+void Program::MainClosing() {
     // The outputs first: saving may wait on the user (a message box).
     adapter::ReleaseOutputs(port_);
     settings_.SaveMain();
@@ -336,14 +336,14 @@ void TProgram::MainClosing() {
 }
 
 template <class Window>
-void TProgram::OpenDiagnostic(Window& window) {
+void Program::OpenDiagnostic(Window& window) {
     // The monitor's queries must not mix with the window's own.
     connection_.StopMonitor();
     window.Prepare(DiagnosticSettings(), ChartColours());
     window.ShowModal();
 }
 
-void TProgram::OpenTacho() {
+void Program::OpenTacho() {
     auto& tacho = Tacho();
     if (!tachoDrivesGiven_) {
         tacho.SetFinalDrives(catalogue_.finalDrives);
@@ -359,7 +359,7 @@ void TProgram::OpenTacho() {
     settings_.SetVolume(tacho.Volume());
 }
 
-void TProgram::OpenModule(Module module) {
+void Program::OpenModule(Module module) {
     switch (module) {
         case Module::Tacho: OpenTacho(); break;
         case Module::Motronic: OpenDiagnostic(Motronic()); break;

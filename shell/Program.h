@@ -26,7 +26,7 @@ class ThrottleWindow;
 class SetupWindow;
 class AboutWindow;
 class ResetQuery;
-class THistoryForm;
+class HistoryWindow;
 namespace diagnostics {
 struct ChartColours;
 }
@@ -50,12 +50,12 @@ struct ProgramParts {
 //
 // One exists per program run (or test); the application object must exist
 // before it and outlive it.
-class TProgram : public MainHost, public diagnostics::ResultSink {
+class Program : public MainHost, public diagnostics::ResultSink {
 public:
-    explicit TProgram(ProgramParts parts);
-    ~TProgram() override;
-    TProgram(const TProgram&) = delete;
-    TProgram& operator=(const TProgram&) = delete;
+    explicit Program(ProgramParts parts);
+    ~Program() override;
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
 
     // Shows the main window; its start-up step follows 100 ms later.
     void Show();
@@ -82,7 +82,7 @@ public:
     SetupWindow& Setup();
     AboutWindow& About();
     ResetQuery& Query();
-    THistoryForm& History();
+    HistoryWindow& History();
     // Whether a window has been made (a run that never opens it never does).
     bool Made(Module module) const;
 
@@ -144,7 +144,7 @@ private:
     // Windows last: they go first, while the port is still there.
     std::unique_ptr<InstructionWindow> hint_;
     std::unique_ptr<ResetQuery> query_;
-    std::unique_ptr<THistoryForm> history_;
+    std::unique_ptr<HistoryWindow> history_;
     std::unique_ptr<AboutWindow> about_;
     std::unique_ptr<SetupWindow> setup_;
     std::unique_ptr<SpeedometerWindow> tacho_;

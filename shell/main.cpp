@@ -35,7 +35,7 @@ namespace {
 // be there to answer a message box, so a failed save goes to standard error.
 gboolean OnTerminateSignal(gpointer program) {
     shell::ReportToStandardError(true);
-    static_cast<shell::TProgram*>(program)->CloseAll();
+    static_cast<shell::Program*>(program)->CloseAll();
     return G_SOURCE_CONTINUE;
 }
 
@@ -60,7 +60,7 @@ void OnQuitSignal(int) {
 }
 gboolean OnQuitPipe(gint, GIOCondition, gpointer data) { return OnTerminateSignal(data); }
 
-void AddTerminateSignal(int sig, shell::TProgram& program) {
+void AddTerminateSignal(int sig, shell::Program& program) {
     if (sig != SIGQUIT) {
         g_unix_signal_add(sig, OnTerminateSignal, &program);
         return;
@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
     adapter::InstallCrashRelease();
     adapter::InstallExitRelease();
     platform::TApplication app(std::make_unique<platform::GLibLoop>(), std::make_unique<platform::GtkDesktop>());
-    shell::TProgram program({platform::ProgramDir(), options.devDir,
+    shell::Program program({platform::ProgramDir(), options.devDir,
                              [] { return std::make_unique<platform::PosixSerialPort>(); },
                              [] { return std::make_unique<platform::SdlAudioOutput>(); }});
     for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) AddTerminateSignal(sig, program);

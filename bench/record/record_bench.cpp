@@ -32,7 +32,7 @@
 #include "record/Recorder.h"
 #include "record/Report.h"
 #include "record/SqliteStore.h"
-#include "record/unitHistory.h"
+#include "record/HistoryWindow.h"
 
 namespace {
 
@@ -180,7 +180,7 @@ int Window(int argc, char** argv, int entries) {
         std::vector<double> open, filter, remove;
         double memory = 0;
         for (int i = 0; i < 5; ++i) {
-            THistoryForm form([&] { return &store; }, [] { return std::string(); }, path);
+            HistoryWindow form([&] { return &store; }, [] { return std::string(); }, path);
             const auto t0 = Clock::now();
             form.show();
             settle();

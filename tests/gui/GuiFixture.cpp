@@ -41,7 +41,7 @@ GuiFixture::~GuiFixture() {
     current_ = nullptr;
 }
 
-shell::TProgram& GuiFixture::Program() {
+shell::Program& GuiFixture::Program() {
     if (!current_ || !current_->program) throw std::logic_error("the program has not been started");
     return *current_->program;
 }
@@ -84,7 +84,7 @@ void GuiFixture::InstallLanguagesAndDocs() {
 }
 
 void GuiFixture::Make() {
-    program = std::make_unique<shell::TProgram>(shell::ProgramParts{
+    program = std::make_unique<shell::Program>(shell::ProgramParts{
         app.Dir(), dev.Dir(),
         [this] {
             auto fake = std::make_unique<platform::FakeSerialPort>(*loop, bike);

@@ -56,7 +56,7 @@ protected:
 
     // The running program and its windows (made when first asked for, as
     // the program makes them when first opened).
-    static shell::TProgram& Program();
+    static shell::Program& Program();
     static MainWindow& Main();
     static SpeedometerWindow& Tacho();
     static TripCounterWindow& TripCounter();
@@ -78,7 +78,7 @@ protected:
     VirtualApp virtualApp;
     platform::VirtualLoop* loop = virtualApp.loop;
     RecordingDesktop* desktop = virtualApp.desktop;
-    std::unique_ptr<shell::TProgram> program;
+    std::unique_ptr<shell::Program> program;
     bool started = false;
 
 private:

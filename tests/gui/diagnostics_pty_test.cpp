@@ -74,7 +74,7 @@ protected:
         fs::create_symlink(sim.SlavePath(), dev.File("ttyUSB0"));
         application = std::make_unique<platform::TApplication>(std::make_unique<platform::GLibLoop>(),
                                                                std::make_unique<RecordingDesktop>());
-        program = std::make_unique<shell::TProgram>(
+        program = std::make_unique<shell::Program>(
             shell::ProgramParts{app.Dir(), dev.Dir(), [] { return std::make_unique<platform::PosixSerialPort>(); },
                                 [] { return std::make_unique<platform::FakeAudioOutput>(); }});
         program->Show();
@@ -119,7 +119,7 @@ protected:
     TempDir dev;
     simulator::PtySimulator sim;
     std::unique_ptr<platform::TApplication> application;
-    std::unique_ptr<shell::TProgram> program;
+    std::unique_ptr<shell::Program> program;
 };
 
 TEST_P(PtyWindows, OneReading) {

@@ -17,7 +17,7 @@
 #include "record/EntryText.h"
 #include "record/SqliteStore.h"
 #include "shell/HistoryCommand.h"
-#include "record/unitHistory.h"
+#include "record/HistoryWindow.h"
 #include "shell/MainWindow.h"
 #include "tests/gui/GuiFixture.h"
 
@@ -68,18 +68,18 @@ TEST_F(HistoryWindowTest, AReadingIsKeptAndShown) {
     EXPECT_EQ(kept[0].modelName, Program().SelectedModel()->Name);
 
     Motronic().Close();
-    THistoryForm& history = Program().History();
+    HistoryWindow& history = Program().History();
     history.show();
     RunFor(10);
     EXPECT_EQ(history.Rows(), 1);
-    EXPECT_TRUE(history.List.get_visible() && history.Details.get_visible());
+    EXPECT_TRUE(history.entryList.get_visible() && history.detailsView.get_visible());
     // The window says where the history lives: the user's folder, not the program's.
-    EXPECT_NE(history.FileLabel.get_text().find(std::string(std::getenv("XDG_DATA_HOME")) + "/torvan/records.sqlite"),
+    EXPECT_NE(history.fileLabel.get_text().find(std::string(std::getenv("XDG_DATA_HOME")) + "/torvan/records.sqlite"),
               std::string::npos)
-        << history.FileLabel.get_text();
+        << history.fileLabel.get_text();
     ASSERT_TRUE(history.Selected());
     EXPECT_GT(history.Selected()->samples.size(), 400u);
-    const std::string details = history.Details.get_buffer()->get_text().raw();
+    const std::string details = history.detailsView.get_buffer()->get_text().raw();
     EXPECT_NE(details.find(record::CodeText("1223")), std::string::npos) << details;
     EXPECT_NE(details.find(record::CodeText("2341")), std::string::npos) << details;
     // Each file written is named to the user.
@@ -125,9 +125,9 @@ TEST_F(HistoryWindowTest, AReadingIsKeptAndShown) {
     history.DeleteSelected();
     EXPECT_EQ(history.Rows(), 0);
     // The hint shows in the list's place, not under it.
-    EXPECT_TRUE(history.Empty.get_visible());
-    EXPECT_FALSE(history.ListScroll.get_visible());
-    EXPECT_EQ(history.Empty.get_text(), i18n::Text("record.empty"));
+    EXPECT_TRUE(history.emptyLabel.get_visible());
+    EXPECT_FALSE(history.listScroll.get_visible());
+    EXPECT_EQ(history.emptyLabel.get_text(), i18n::Text("record.empty"));
     history.Close();
 }
 
@@ -146,13 +146,13 @@ TEST_F(HistoryWindowTest, ALongHistoryIsReadAPageAtATime) {
         }
     }
     Connect();
-    THistoryForm& history = Program().History();
+    HistoryWindow& history = Program().History();
     history.show();
     RunFor(10);
     EXPECT_EQ(history.Rows(), 500);
     ASSERT_TRUE(history.Selected());
     EXPECT_EQ(history.Selected()->codes, std::vector<std::string>{"2099"});  // the newest
-    auto adjustment = history.ListScroll.get_vadjustment();
+    auto adjustment = history.listScroll.get_vadjustment();
     for (int page = 0; page < 4 && history.Rows() < 1100; ++page) {
         RunFor(10);
         // The view measures its rows when idle: let it, so that the list has its height.
@@ -174,13 +174,13 @@ TEST_F(HistoryWindowTest, AnUnusableHistorySaysWhyInTheWindow) {
         foreign.exec("CREATE TABLE customers(name TEXT)");
     }
     Connect();
-    THistoryForm& history = Program().History();
+    HistoryWindow& history = Program().History();
     history.show();
     RunFor(10);
     EXPECT_EQ(history.Rows(), 0);
-    EXPECT_FALSE(history.ListScroll.get_visible());
-    EXPECT_NE(history.Empty.get_text().find(i18n::Text("record.problem_foreign")), std::string::npos)
-        << history.Empty.get_text();
+    EXPECT_FALSE(history.listScroll.get_visible());
+    EXPECT_NE(history.emptyLabel.get_text().find(i18n::Text("record.problem_foreign")), std::string::npos)
+        << history.emptyLabel.get_text();
     history.Close();
 }
 

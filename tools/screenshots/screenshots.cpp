@@ -39,7 +39,7 @@
 #include "platform/serial/FakeSerialPort.h"
 #include "platform/util/UserFolders.h"
 #include "platform/widgets/Style.h"
-#include "record/unitHistory.h"
+#include "record/HistoryWindow.h"
 #include "setup/AboutWindow.h"
 #include "setup/SetupWindow.h"
 #include "shell/MainWindow.h"
@@ -199,7 +199,7 @@ public:
 
     void Run() {
         // The program made as the program makes itself, with the virtual adapter and a silent sound output.
-        program_ = std::make_unique<shell::TProgram>(shell::ProgramParts{
+        program_ = std::make_unique<shell::Program>(shell::ProgramParts{
             app_.Dir(), dev_.Dir(),
             [this] {
                 auto fake = std::make_unique<platform::FakeSerialPort>(*loop_, bike_);
@@ -349,7 +349,7 @@ private:
             [&] {
                 RunFor(100);
                 // The file as a user's default setup names it, not the tool's scratch folder.
-                p.History().FileLabel.set_text(i18n::Text("record.file") + ": ~/.local/share/torvan/records.sqlite");
+                p.History().fileLabel.set_text(i18n::Text("record.file") + ": ~/.local/share/torvan/records.sqlite");
                 camera_.Grab(p.History(), Name("history"));
             });
     }
@@ -399,7 +399,7 @@ private:
     simulator::Bike bike_;
     platform::VirtualLoop* loop_ = nullptr;
     std::unique_ptr<platform::TApplication> application_;
-    std::unique_ptr<shell::TProgram> program_;
+    std::unique_ptr<shell::Program> program_;
 };
 
 }  // namespace

@@ -16,23 +16,23 @@
 // outcome, the timing it ran with and its trace redrawn with the decoded
 // digits; a report (PDF or printed), the trace as CSV, naming the
 // motorcycle, deleting an entry.
-class THistoryForm : public platform::TForm {
+class HistoryWindow : public platform::TForm {
 public:
     // `store` gives the history (nullptr when it cannot be used, and `why`
     // then says why, in the user's words); `path` is its file, shown in the
     // window.
-    THistoryForm(std::function<record::Store*()> store, std::function<std::string()> why, std::string path);
+    HistoryWindow(std::function<record::Store*()> store, std::function<std::string()> why, std::string path);
 
-    Gtk::ComboBoxText Filter;
-    Gtk::ScrolledWindow ListScroll;
-    Gtk::TreeView List;
-    Gtk::Label Empty;
-    Gtk::Label FileLabel;  // where the history lives
-    Gtk::TextView Details;
-    Gtk::ScrolledWindow DetailsScroll;
-    platform::LineChart TraceView;
-    Gtk::Button BackupButton, ImportButton;
-    Gtk::Button NameButton, ReportButton, PrintButton, ExportButton, DeleteButton, HelpButton, CloseButton;
+    Gtk::ComboBoxText filterList;
+    Gtk::ScrolledWindow listScroll;
+    Gtk::TreeView entryList;
+    Gtk::Label emptyLabel;
+    Gtk::Label fileLabel;  // where the history lives
+    Gtk::TextView detailsView;
+    Gtk::ScrolledWindow detailsScroll;
+    platform::LineChart traceView;
+    Gtk::Button backupButton, importButton;
+    Gtk::Button nameButton, reportButton, printButton, exportButton, deleteButton, helpButton, closeButton;
 
     // The window's texts in the language applied last.
     void ApplyCaptions();
@@ -96,8 +96,8 @@ private:
     Columns columns_;
     Glib::RefPtr<Gtk::ListStore> model_;
     std::vector<record::EntrySummary> rows_;  // the entries read so far, newest first
-    record::Filter listed_;                    // what they were read for
-    bool more_ = false;                        // the last page read was full
+    record::Filter listed_;                   // what they were read for
+    bool more_ = false;                       // the last page read was full
     std::optional<record::Entry> selected_;
     std::optional<record::SessionInfo> selectedSession_;
     std::vector<std::pair<double, std::string>> labels_;  // the selected reading's digits over the trace

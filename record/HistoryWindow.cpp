@@ -1,4 +1,4 @@
-#include "record/unitHistory.h"
+#include "record/HistoryWindow.h"
 
 #include <algorithm>
 #include <map>
@@ -6,8 +6,8 @@
 #include "i18n/HelpDocuments.h"
 #include "i18n/ResourceStrings.h"
 #include "platform/app/Application.h"
-#include "platform/util/WholeFile.h"
 #include "platform/util/Numbers.h"
+#include "platform/util/WholeFile.h"
 #include "platform/widgets/Controls.h"
 #include "record/EntryText.h"
 #include "record/Recorder.h"
@@ -22,45 +22,44 @@ constexpr int kWidth = 900, kHeight = 560;
 constexpr std::size_t kPage = 500;  // entries read at a time
 constexpr const char* kColumnTitles[] = {"record.col_date", "record.col_bike", "record.col_done", "record.col_result"};
 
-
 }  // namespace
 
-THistoryForm::THistoryForm(std::function<record::Store*()> store, std::function<std::string()> why, std::string path)
+HistoryWindow::HistoryWindow(std::function<record::Store*()> store, std::function<std::string()> why, std::string path)
     : platform::TForm("Werkstatt-Historie", kWidth, kHeight),
       store_(std::move(store)),
       why_(std::move(why)),
       path_(std::move(path)) {
-    Place(Filter, 8, 8, 330, 28);
+    Place(filterList, 8, 8, 330, 28);
     // The file, its folder cut from the left when long; the whole path in the tooltip.
-    FileLabel.set_alignment(0, 0.5);
-    FileLabel.set_ellipsize(Pango::ELLIPSIZE_START);
-    FileLabel.set_selectable(true);
-    FileLabel.set_tooltip_text(path_);
-    Place(FileLabel, 346, 8, 300, 28);
-    Place(BackupButton, 652, 6, 118, 32);
-    Place(ImportButton, 774, 6, 118, 32);
-    BackupButton.signal_clicked().connect([this] {
+    fileLabel.set_alignment(0, 0.5);
+    fileLabel.set_ellipsize(Pango::ELLIPSIZE_START);
+    fileLabel.set_selectable(true);
+    fileLabel.set_tooltip_text(path_);
+    Place(fileLabel, 346, 8, 300, 28);
+    Place(backupButton, 652, 6, 118, 32);
+    Place(importButton, 774, 6, 118, 32);
+    backupButton.signal_clicked().connect([this] {
         const std::string day = record::LocalTimeNow().substr(0, 10);
         if (const auto f = AskFile(Text("record.backup_title"), "torvan-history-" + day + ".sqlite")) BackUp(*f);
     });
-    ImportButton.signal_clicked().connect([this] {
+    importButton.signal_clicked().connect([this] {
         if (const auto f = AskFile(Text("record.import_title"), "", true)) Import(*f);
     });
-    Filter.signal_changed().connect([this] {
+    filterList.signal_changed().connect([this] {
         if (!filling_) Refresh();
     });
 
     model_ = Gtk::ListStore::create(columns_);
-    List.set_model(model_);
-    List.append_column("", columns_.date);
-    List.append_column("", columns_.bike);
-    List.append_column("", columns_.done);
-    List.append_column("", columns_.result);
+    entryList.set_model(model_);
+    entryList.append_column("", columns_.date);
+    entryList.append_column("", columns_.bike);
+    entryList.append_column("", columns_.done);
+    entryList.append_column("", columns_.result);
     // Fixed column widths and row heights: the view then measures one row,
     // not ten thousand, when the list is filled. A text wider than its
     // column ends in "…"; the whole result is the row's tooltip.
     for (int i = 0; i < 4; ++i) {
-        Gtk::TreeViewColumn* column = List.get_column(i);
+        Gtk::TreeViewColumn* column = entryList.get_column(i);
         column->set_sizing(Gtk::TREE_VIEW_COLUMN_FIXED);
         column->set_resizable(true);
         if (auto* text = dynamic_cast<Gtk::CellRendererText*>(column->get_first_cell_renderer()))
@@ -69,97 +68,98 @@ THistoryForm::THistoryForm(std::function<record::Store*()> store, std::function<
         headers_[i].show();
         column->set_widget(headers_[i]);
     }
-    List.set_fixed_height_mode(true);
-    List.set_tooltip_column(5);
-    List.get_selection()->signal_changed().connect([this] { ShowSelected(); });
-    ListScroll.add(List);
-    List.show();
+    entryList.set_fixed_height_mode(true);
+    entryList.set_tooltip_column(5);
+    entryList.get_selection()->signal_changed().connect([this] { ShowSelected(); });
+    listScroll.add(entryList);
+    entryList.show();
     // A long history is read a page at a time, the next as the list is scrolled near its end.
-    ListScroll.get_vadjustment()->signal_value_changed().connect([this] {
-        const Gtk::Adjustment& a = *ListScroll.get_vadjustment();
+    listScroll.get_vadjustment()->signal_value_changed().connect([this] {
+        const Gtk::Adjustment& a = *listScroll.get_vadjustment();
         if (a.get_value() + a.get_page_size() >= a.get_upper() - 4 * a.get_page_size()) LoadMore();
     });
-    ListScroll.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
-    ListScroll.set_shadow_type(Gtk::SHADOW_IN);
-    Place(ListScroll, 8, 44, 560, 462);
+    listScroll.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
+    listScroll.set_shadow_type(Gtk::SHADOW_IN);
+    Place(listScroll, 8, 44, 560, 462);
     // In the list's place while there is nothing to list (a label cannot
     // show above the list's own window).
-    Empty.set_line_wrap(true);
-    Empty.set_alignment(0.5, 0.3);
-    Empty.set_justify(Gtk::JUSTIFY_CENTER);
-    Place(Empty, 24, 44, 528, 462);
+    emptyLabel.set_line_wrap(true);
+    emptyLabel.set_alignment(0.5, 0.3);
+    emptyLabel.set_justify(Gtk::JUSTIFY_CENTER);
+    Place(emptyLabel, 24, 44, 528, 462);
 
-    Details.set_editable(false);
-    Details.set_cursor_visible(false);
-    Details.set_wrap_mode(Gtk::WRAP_WORD);
-    DetailsScroll.add(Details);
-    Details.show();
-    DetailsScroll.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
-    DetailsScroll.set_shadow_type(Gtk::SHADOW_IN);
-    Place(DetailsScroll, 576, 44, 316, 286);
+    detailsView.set_editable(false);
+    detailsView.set_cursor_visible(false);
+    detailsView.set_wrap_mode(Gtk::WRAP_WORD);
+    detailsScroll.add(detailsView);
+    detailsView.show();
+    detailsScroll.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
+    detailsScroll.set_shadow_type(Gtk::SHADOW_IN);
+    Place(detailsScroll, 576, 44, 316, 286);
     // The kept trace on the diagnostic windows' chart, with its digits.
-    TraceView.SetSource([this] { return selected_ ? static_cast<int>(selected_->samples.size()) : 0; },
+    traceView.SetSource([this] { return selected_ ? static_cast<int>(selected_->samples.size()) : 0; },
                         [this](int i) {
                             const record::Sample& s = selected_->samples[static_cast<std::size_t>(i)];
                             return s.gap ? platform::LineChart::kNoPoint : s.plottedHigh ? 12.0 : 2.0;
                         });
-    TraceView.SetLabels([this] { return labels_; });
-    Place(TraceView, 576, 338, 316, 168);
+    traceView.SetLabels([this] { return labels_; });
+    Place(traceView, 576, 338, 316, 168);
 
     struct B {
         Gtk::Button& button;
         int left, width;
         std::function<void()> click;
     };
-    for (const B& b : {B{NameButton, 8, 150, [this] { NameBike(); }},
-                       B{ReportButton, 162, 110,
+    for (const B& b : {B{nameButton, 8, 150, [this] { NameBike(); }},
+                       B{reportButton, 162, 110,
                          [this] {
                              if (const auto f = AskFile(Text("record.report"), "torvan-report.pdf")) WriteReport(*f);
                          }},
-                       B{PrintButton, 276, 100, [this] { Print(); }},
-                       B{ExportButton, 380, 150,
+                       B{printButton, 276, 100, [this] { Print(); }},
+                       B{exportButton, 380, 150,
                          [this] {
                              if (const auto f = AskFile(Text("record.export"), "torvan-trace.csv")) ExportTrace(*f);
                          }},
-                       B{DeleteButton, 534, 140, [this] { DeleteSelected(); }}}) {
+                       B{deleteButton, 534, 140, [this] { DeleteSelected(); }}}) {
         Place(b.button, b.left, 516, b.width, 34);
         b.button.signal_clicked().connect(b.click);
     }
-    PlaceHelpButton(HelpButton, 680, 516, 104, 34, [] { i18n::OpenHelp(i18n::kHelpHistory); });
-    PlaceCloseButton(CloseButton, 790, 516, 102, 34);
+    PlaceHelpButton(helpButton, 680, 516, 104, 34, [] { i18n::OpenHelp(i18n::kHelpHistory); });
+    PlaceCloseButton(closeButton, 790, 516, 102, 34);
     ApplyCaptions();
 }
 
-void THistoryForm::ApplyCaptions() {
+void HistoryWindow::ApplyCaptions() {
     set_title(Text("record.title"));
     for (int i = 0; i < 4; ++i) {
         const std::string title = Text(kColumnTitles[i]);
         headers_[i].set_text(title);
         headers_[i].set_tooltip_text(title);
     }
-    NameButton.set_label(Text("record.name_bike"));
-    ReportButton.set_label(Text("record.report"));
-    PrintButton.set_label(Text("record.print"));
-    ExportButton.set_label(Text("record.export"));
-    DeleteButton.set_label(Text("record.delete"));
-    BackupButton.set_label(Text("record.backup"));
-    ImportButton.set_label(Text("record.import"));
+    nameButton.set_label(Text("record.name_bike"));
+    reportButton.set_label(Text("record.report"));
+    printButton.set_label(Text("record.print"));
+    exportButton.set_label(Text("record.export"));
+    deleteButton.set_label(Text("record.delete"));
+    backupButton.set_label(Text("record.backup"));
+    importButton.set_label(Text("record.import"));
     FitColumns();
-    FileLabel.set_text(Text("record.file") + ": " + path_);
-    HelpButton.set_label(i18n::CurrentHelp(i18n::kHelpHistory).caption);
-    HelpButton.set_visible(i18n::HelpAvailable(i18n::kHelpHistory));
+    fileLabel.set_text(Text("record.file") + ": " + path_);
+    helpButton.set_label(i18n::CurrentHelp(i18n::kHelpHistory).caption);
+    helpButton.set_visible(i18n::HelpAvailable(i18n::kHelpHistory));
 }
 
-void THistoryForm::FitColumns() {
+void HistoryWindow::FitColumns() {
     const auto width = [this](const std::string& text) {
         int w = 0, h = 0;
-        List.create_pango_layout(text)->get_pixel_size(w, h);
+        entryList.create_pango_layout(text)->get_pixel_size(w, h);
         return w + 12;  // the cell's padding and the column's separator
     };
     const int date = std::max(width("2026-12-14 23:59:59"), width(Text("record.col_date")));
     int done = width(Text("record.col_done"));
-    for (const record::Kind kind : {record::Kind::MotronicReading, record::Kind::MotronicReset, record::Kind::AbsReading,
-                                    record::Kind::AbsReset, record::Kind::ThrottleCheck, record::Kind::Speedometer})
+    for (const record::Kind kind :
+         {record::Kind::MotronicReading, record::Kind::MotronicReset, record::Kind::AbsReading, record::Kind::AbsReset,
+          record::Kind::ThrottleCheck, record::Kind::Speedometer})
         done = std::max(done, width(record::KindText(kind)));
     done = std::min(done, 170);  // a longer one ends in "…"
     // The list's width less its scroll bar; the motorcycle and the result share what is left.
@@ -167,30 +167,31 @@ void THistoryForm::FitColumns() {
     const int bike = rest / 2;
     const int widths[] = {date, bike, done, rest - bike};
     for (int i = 0; i < 4; ++i) {
-        List.get_column(i)->set_fixed_width(widths[i]);
+        entryList.get_column(i)->set_fixed_width(widths[i]);
         headers_[i].set_size_request(widths[i] - 12, -1);  // the header gives a label no more than it asks
     }
 }
 
-void THistoryForm::FormShow() {
+void HistoryWindow::FormShow() {
     ApplyCaptions();
     Refresh();
 }
 
-void THistoryForm::Problem(const std::string& what, const std::string& detail) {
+void HistoryWindow::Problem(const std::string& what, const std::string& detail) {
     platform::Application->Desk().MessageBox(detail.empty() ? what : what + "\n" + detail, Text("record.title"));
 }
 
-void THistoryForm::Refresh() {
+void HistoryWindow::Refresh() {
     record::Store* store = store_();
     // The filter list: all entries, each motorcycle, each model.
-    const int chosen = std::max(0, Filter.get_active_row_number());
+    const int chosen = std::max(0, filterList.get_active_row_number());
     const std::string chosenText = chosen < static_cast<int>(filters_.size()) ? filters_[chosen].first : "";
     filters_ = {{Text("record.all"), {}}};
     rows_.clear();
     try {
         if (store) {
-            for (const auto& bike : store->Bikes()) filters_.push_back({Text("record.report_bike") + ": " + bike, {bike, ""}});
+            for (const auto& bike : store->Bikes())
+                filters_.push_back({Text("record.report_bike") + ": " + bike, {bike, ""}});
             for (const auto& model : store->Models())
                 filters_.push_back({Text("record.report_model") + ": " + model, {"", model}});
         }
@@ -198,13 +199,13 @@ void THistoryForm::Refresh() {
         Problem(record::ProblemText(e), "");
     }
     filling_ = true;
-    Filter.clear_items();
+    filterList.clear_items();
     int active = 0;
     for (std::size_t i = 0; i < filters_.size(); ++i) {
-        Filter.append_text(filters_[i].first);
+        filterList.append_text(filters_[i].first);
         if (filters_[i].first == chosenText) active = static_cast<int>(i);
     }
-    Filter.set_active(active);
+    filterList.set_active(active);
     filling_ = false;
 
     listed_ = filters_[static_cast<std::size_t>(active)].second;
@@ -218,21 +219,21 @@ void THistoryForm::Refresh() {
         Problem(record::ProblemText(e), "");
     }
     // Filled while detached: one model change for the view, not one per row.
-    List.unset_model();
+    entryList.unset_model();
     model_->clear();
     AppendRows(0);
-    List.set_model(model_);
+    entryList.set_model(model_);
     // Nothing to list: why, in the list's place.
-    Empty.set_text(store ? Text("record.empty") : why_ ? why_() : std::string());
-    Empty.set_visible(rows_.empty());
-    ListScroll.set_visible(!rows_.empty());
+    emptyLabel.set_text(store ? Text("record.empty") : why_ ? why_() : std::string());
+    emptyLabel.set_visible(rows_.empty());
+    listScroll.set_visible(!rows_.empty());
     if (!rows_.empty())
-        List.get_selection()->select(model_->children().begin());
+        entryList.get_selection()->select(model_->children().begin());
     else
         ShowSelected();
 }
 
-void THistoryForm::AppendRows(std::size_t from) {
+void HistoryWindow::AppendRows(std::size_t from) {
     std::map<record::Kind, std::string> kinds;  // looked up once, not per row
     for (std::size_t i = from; i < rows_.size(); ++i) {
         const record::EntrySummary& r = rows_[i];
@@ -248,7 +249,7 @@ void THistoryForm::AppendRows(std::size_t from) {
     }
 }
 
-void THistoryForm::LoadMore() {
+void HistoryWindow::LoadMore() {
     if (!more_) return;
     record::Store* store = store_();
     if (!store) return;
@@ -264,16 +265,16 @@ void THistoryForm::LoadMore() {
     }
 }
 
-void THistoryForm::Select(std::int64_t id) {
+void HistoryWindow::Select(std::int64_t id) {
     for (const auto& row : model_->children())
-        if (row[columns_.id] == id) List.get_selection()->select(row);
+        if (row[columns_.id] == id) entryList.get_selection()->select(row);
 }
 
-void THistoryForm::ShowSelected() {
+void HistoryWindow::ShowSelected() {
     selected_.reset();
     selectedSession_.reset();
     record::Store* store = store_();
-    const auto it = List.get_selection()->get_selected();
+    const auto it = entryList.get_selection()->get_selected();
     if (store && it) {
         try {
             selected_ = store->LoadEntry((*it)[columns_.id]);
@@ -299,20 +300,19 @@ void THistoryForm::ShowSelected() {
             for (const auto& line : record::TimingLines(e)) text += line + "\n";
         }
     }
-    Details.get_buffer()->set_text(text);
+    detailsView.get_buffer()->set_text(text);
     const bool entry = selected_.has_value();
-    for (Gtk::Button* b : {&NameButton, &ReportButton, &PrintButton, &DeleteButton}) b->set_sensitive(entry);
-    ExportButton.set_sensitive(entry && !selected_->samples.empty());
+    for (Gtk::Button* b : {&nameButton, &reportButton, &printButton, &deleteButton}) b->set_sensitive(entry);
+    exportButton.set_sensitive(entry && !selected_->samples.empty());
     labels_.clear();
     if (selected_)
         for (const auto& m : record::DigitMarks(*selected_))
             labels_.emplace_back(static_cast<double>(m.first + m.last) / 2.0, m.label);
-    TraceView.SetXMax(selected_ ? std::max<double>(1, static_cast<double>(selected_->samples.size()) - 1) : 1);
-    TraceView.Redraw();
+    traceView.SetXMax(selected_ ? std::max<double>(1, static_cast<double>(selected_->samples.size()) - 1) : 1);
+    traceView.Redraw();
 }
 
-std::optional<std::string> THistoryForm::AskFile(const std::string& title, const std::string& suggested,
-                                                 bool open) {
+std::optional<std::string> HistoryWindow::AskFile(const std::string& title, const std::string& suggested, bool open) {
     Gtk::FileChooserDialog dialog(*this, title, open ? Gtk::FILE_CHOOSER_ACTION_OPEN : Gtk::FILE_CHOOSER_ACTION_SAVE);
     dialog.add_button(Text("record.cancel"), Gtk::RESPONSE_CANCEL);
     dialog.add_button(open ? Text("record.import").c_str() : title.c_str(), Gtk::RESPONSE_OK);
@@ -325,7 +325,7 @@ std::optional<std::string> THistoryForm::AskFile(const std::string& title, const
     return dialog.get_filename();
 }
 
-bool THistoryForm::WriteReport(const std::string& path) {
+bool HistoryWindow::WriteReport(const std::string& path) {
     if (!selected_ || !selectedSession_) return false;
     try {
         record::Store* store = store_();
@@ -341,7 +341,7 @@ bool THistoryForm::WriteReport(const std::string& path) {
     return false;
 }
 
-bool THistoryForm::ExportTrace(const std::string& path) {
+bool HistoryWindow::ExportTrace(const std::string& path) {
     if (!selected_) return false;
     try {
         platform::WriteWholeFile(path, record::TraceCsv(*selected_));
@@ -353,11 +353,11 @@ bool THistoryForm::ExportTrace(const std::string& path) {
     return true;
 }
 
-void THistoryForm::Saved(const std::string& path) {
+void HistoryWindow::Saved(const std::string& path) {
     platform::Application->Desk().MessageBox(record::Format(Text("record.saved"), {path}), Text("record.title"));
 }
 
-bool THistoryForm::BackUp(const std::string& path) {
+bool HistoryWindow::BackUp(const std::string& path) {
     try {
         record::Store* store = store_();
         if (!store) return false;
@@ -370,7 +370,7 @@ bool THistoryForm::BackUp(const std::string& path) {
     return true;
 }
 
-bool THistoryForm::Import(const std::string& path) {
+bool HistoryWindow::Import(const std::string& path) {
     record::ImportCount n;
     try {
         record::Store* store = store_();
@@ -387,7 +387,7 @@ bool THistoryForm::Import(const std::string& path) {
     return true;
 }
 
-void THistoryForm::DeleteSelected() {
+void HistoryWindow::DeleteSelected() {
     if (!selected_) return;
     if (!platform::Application->Desk().Ask(Text("record.delete_ask"), Text("record.title"), Text("record.delete"),
                                            Text("record.cancel")))
@@ -400,7 +400,7 @@ void THistoryForm::DeleteSelected() {
     Refresh();
 }
 
-void THistoryForm::NameBike() {
+void HistoryWindow::NameBike() {
     if (!selectedSession_) return;
     Gtk::Dialog dialog(Text("record.name_bike"), *this, true);
     Gtk::Label question(Text("record.name_ask"));
@@ -432,7 +432,7 @@ void THistoryForm::NameBike() {
     Select(id);
 }
 
-void THistoryForm::Print() {
+void HistoryWindow::Print() {
     if (!selected_ || !selectedSession_) return;
     record::Store* store = store_();
     if (!store) return;
@@ -447,8 +447,8 @@ void THistoryForm::Print() {
     operation->set_unit(Gtk::UNIT_POINTS);
     std::shared_ptr<record::Report> report;
     operation->signal_begin_print().connect([&](const Glib::RefPtr<Gtk::PrintContext>& context) {
-        report = std::make_shared<record::Report>(*selectedSession_, entries, context->get_width(),
-                                                  context->get_height());
+        report =
+            std::make_shared<record::Report>(*selectedSession_, entries, context->get_width(), context->get_height());
         operation->set_n_pages(report->PageCount());
     });
     operation->signal_draw_page().connect([&](const Glib::RefPtr<Gtk::PrintContext>& context, int page) {
