@@ -20,6 +20,7 @@ public:
 
     // The caption from the current language.
     void ApplyCaptions();
+    void LanguageApplied() override { ApplyCaptions(); }
 
     // Shows that instruction (not modal); Closed hides the pop-up; a value
     // outside the steps does nothing.

@@ -27,6 +27,7 @@ public:
 
     // Help button caption from the current language.
     void ApplyCaptions();
+    void LanguageApplied() override { ApplyCaptions(); }
 
     // The query window, modal: the short or the long hold, or -1.
     int AskResetDuration() override;

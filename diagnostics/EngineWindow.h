@@ -27,6 +27,7 @@ public:
 
     // Captions and help button from the current language.
     void ApplyCaptions();
+    void LanguageApplied() override { ApplyCaptions(); }
 
 protected:
     void FormShow() override;

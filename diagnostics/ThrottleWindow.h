@@ -28,6 +28,7 @@ public:
 
     // Help button caption from the current language.
     void ApplyCaptions();
+    void LanguageApplied() override { ApplyCaptions(); }
 
     void EnableActions(const diagnostics::Actions& actions) override;
     void SwitchOff() override { readSwitch.SetChecked(false); }

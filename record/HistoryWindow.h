@@ -36,6 +36,7 @@ public:
 
     // The window's texts in the language applied last.
     void ApplyCaptions();
+    void LanguageApplied() override { ApplyCaptions(); }
     // Reads the entries again (keeping the filter) and shows them.
     void Refresh();
     // The entry shown, if any.

@@ -9,6 +9,7 @@ public:
     AboutWindow();
     // Takes the texts of the language applied last.
     void ApplyCaptions();
+    void LanguageApplied() override { ApplyCaptions(); }
 
     Gtk::Button closeButton;     // SpeedButton1
     Gtk::Label thanksLabel;      // Label1

@@ -98,6 +98,7 @@ public:
 
     // The captions in the language applied last.
     void ApplyCaptions();
+    void LanguageApplied() override { ApplyCaptions(); }
     static void FitCaption(Gtk::CheckButton& box);
 
 protected:

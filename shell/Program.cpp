@@ -14,13 +14,13 @@
 #include "platform/app/GtkDesktop.h"
 #include "platform/util/AppDir.h"
 #include "record/EntryText.h"
-#include "record/SqliteStore.h"
 #include "record/HistoryWindow.h"
+#include "record/SqliteStore.h"
 #include "setup/AboutWindow.h"
 #include "setup/PortScan.h"
 #include "setup/ResetQuery.h"
-#include "setup/StandardColors.h"
 #include "setup/SetupWindow.h"
+#include "setup/StandardColors.h"
 #include "shell/HistoryCommand.h"
 #include "shell/MainWindow.h"
 #include "shell/SettingsSchema.h"
@@ -59,7 +59,7 @@ Program::Program(ProgramParts parts)
     };
     // The speedometer's tone follows the kept volume.
     settings_.Listen([this](shell::Settings::Change change) {
-        if (change == shell::Settings::Change::Volume && tacho_) tacho_->SetVolume(settings_.Volume());
+        if (change == shell::Settings::Change::Volume && Made(Module::Tacho)) Tacho().SetVolume(settings_.Volume());
     });
     main_ = std::make_unique<MainWindow>(parts_.appDir, *this);
 }
@@ -83,83 +83,79 @@ ResetQuery& Program::Query() {
     return *query_;
 }
 
-HistoryWindow& Program::History() {
-    if (!history_)
-        history_ = std::make_unique<HistoryWindow>(
-            [this] {
-                recorder_.Flush();  // what waits is written first, when it can be
-                return recorder_.Open();
-            },
-            [this] { return recorder_.LastProblem(); }, RecordsPath(parts_.appDir));
-    return *history_;
+std::unique_ptr<platform::TForm> Program::MakeHistory() {
+    return std::make_unique<HistoryWindow>(
+        [this] {
+            recorder_.Flush();  // what waits is written first, when it can be
+            return recorder_.Open();
+        },
+        [this] { return recorder_.LastProblem(); }, RecordsPath(parts_.appDir));
 }
 
-AboutWindow& Program::About() {
-    if (!about_) about_ = std::make_unique<AboutWindow>();
-    return *about_;
+std::unique_ptr<platform::TForm> Program::MakeSetup() {
+    auto setup = std::make_unique<SetupWindow>(parts_.appDir, parts_.devDir, connection_, settings_.Setup());
+    setup->ReadValues = [this] { return settings_.ReadSetup(); };
+    setup->SaveValues = [this](const setup::SetupValues& v) { settings_.SetSetup(v); };
+    return setup;
 }
 
-SetupWindow& Program::Setup() {
-    if (!setup_) {
-        setup_ = std::make_unique<SetupWindow>(parts_.appDir, parts_.devDir, connection_, settings_.Setup());
-        setup_->ReadValues = [this] { return settings_.ReadSetup(); };
-        setup_->SaveValues = [this](const setup::SetupValues& v) { settings_.SetSetup(v); };
-    }
-    return *setup_;
-}
-
-SpeedometerWindow& Program::Tacho() {
-    if (!tacho_) {
-        tacho_ = std::make_unique<SpeedometerWindow>(parts_.appDir, parts_.makeAudio());
-        tacho_->SetVolume(settings_.Volume());
-        tacho_->OnKeep = [this](const speedometer::ResultFigures& figures) {
-            const std::string problem = recorder_.KeepSpeedometer(RecordContext(), figures);
-            if (recorder_.WaitingCount() > 0) retryRecords_.SetEnabled(true);
-            platform::Application->Desk().MessageBox(problem.empty() ? i18n::Text("record.kept") : problem,
-                                                     i18n::Text("record.title"));
-        };
-    }
-    return *tacho_;
+std::unique_ptr<platform::TForm> Program::MakeTacho() {
+    auto tacho = std::make_unique<SpeedometerWindow>(parts_.appDir, parts_.makeAudio());
+    tacho->SetVolume(settings_.Volume());
+    tacho->OnKeep = [this](const speedometer::ResultFigures& figures) {
+        const std::string problem = recorder_.KeepSpeedometer(RecordContext(), figures);
+        if (recorder_.WaitingCount() > 0) retryRecords_.SetEnabled(true);
+        platform::Application->Desk().MessageBox(problem.empty() ? i18n::Text("record.kept") : problem,
+                                                 i18n::Text("record.title"));
+    };
+    return tacho;
 }
 
 namespace {
 template <class Window>
-std::unique_ptr<Window> MakeDiagnostic(Program& program) {
+std::unique_ptr<platform::TForm> MakeDiagnostic(Program& program) {
     return std::make_unique<Window>(diagnostics::DiagnosticLinks{
         program.Port(), program.Hint(), [&program] { program.OpenModule(Module::Setup); },
         [&program](int shortMs, int longMs) { return program.Query().Ask(shortMs, longMs); },
         [&program](diagnostics::Procedure reset) { return program.ConfirmClear(reset); },
         [&program] { return program.OfferReadAgain(); }, program});
 }
+
+void ShowModal(Program&, platform::TForm& window) { window.ShowModal(); }
 }  // namespace
 
-EngineWindow& Program::Motronic() {
-    if (!motronic_) motronic_ = MakeDiagnostic<EngineWindow>(*this);
-    return *motronic_;
+const Program::WindowRow& Program::WindowRowOf(Module module) {
+    static const WindowRow rows[] = {
+        {Module::Tacho, [](Program& p) { return p.MakeTacho(); }, [](Program& p, platform::TForm&) { p.OpenTacho(); }},
+        {Module::Motronic, &MakeDiagnostic<EngineWindow>,
+         [](Program& p, platform::TForm& w) { p.OpenDiagnostic(static_cast<diagnostics::DiagnosticWindow&>(w)); }},
+        {Module::Abs, &MakeDiagnostic<AbsWindow>,
+         [](Program& p, platform::TForm& w) { p.OpenDiagnostic(static_cast<diagnostics::DiagnosticWindow&>(w)); }},
+        {Module::Tps, &MakeDiagnostic<ThrottleWindow>,
+         [](Program& p, platform::TForm& w) { p.OpenDiagnostic(static_cast<diagnostics::DiagnosticWindow&>(w)); }},
+        {Module::Setup, [](Program& p) { return p.MakeSetup(); }, &ShowModal},
+        {Module::About, [](Program&) -> std::unique_ptr<platform::TForm> { return std::make_unique<AboutWindow>(); },
+         &ShowModal},
+        {Module::History, [](Program& p) { return p.MakeHistory(); }, &ShowModal},
+    };
+    for (const WindowRow& row : rows)
+        if (row.module == module) return row;
+    throw std::logic_error("a module without a window");
 }
 
-AbsWindow& Program::Abs() {
-    if (!abs_) abs_ = MakeDiagnostic<AbsWindow>(*this);
-    return *abs_;
+platform::TForm& Program::Window(Module module) {
+    auto& window = windows_[module];
+    if (!window) window = WindowRowOf(module).make(*this);
+    return *window;
 }
 
-ThrottleWindow& Program::Tps() {
-    if (!tps_) tps_ = MakeDiagnostic<ThrottleWindow>(*this);
-    return *tps_;
-}
-
-bool Program::Made(Module module) const {
-    switch (module) {
-        case Module::Tacho: return tacho_ != nullptr;
-        case Module::Motronic: return motronic_ != nullptr;
-        case Module::Abs: return abs_ != nullptr;
-        case Module::Tps: return tps_ != nullptr;
-        case Module::Setup: return setup_ != nullptr;
-        case Module::About: return about_ != nullptr;
-        case Module::History: return history_ != nullptr;
-    }
-    return false;
-}
+SpeedometerWindow& Program::Tacho() { return static_cast<SpeedometerWindow&>(Window(Module::Tacho)); }
+EngineWindow& Program::Motronic() { return static_cast<EngineWindow&>(Window(Module::Motronic)); }
+AbsWindow& Program::Abs() { return static_cast<AbsWindow&>(Window(Module::Abs)); }
+ThrottleWindow& Program::Tps() { return static_cast<ThrottleWindow&>(Window(Module::Tps)); }
+SetupWindow& Program::Setup() { return static_cast<SetupWindow&>(Window(Module::Setup)); }
+AboutWindow& Program::About() { return static_cast<AboutWindow&>(Window(Module::About)); }
+HistoryWindow& Program::History() { return static_cast<HistoryWindow&>(Window(Module::History)); }
 
 void Program::Begun(diagnostics::Procedure procedure) {
     recorder_.Begin(RecordContext(), procedure);
@@ -191,13 +187,11 @@ std::string Program::SaveWaitingRecords() {
 void Program::CloseAll() {
     // A box left open would keep its caller, and so the program, waiting.
     platform::AnswerOpenDialogs();
-    platform::TForm* modules[] = {query_.get(), about_.get(), history_.get(), setup_.get(),
-                                  tps_.get(),   abs_.get(),   hint_.get(),    motronic_.get()};
-    for (platform::TForm* form : modules)
-        if (form) form->Close();
-    if (tacho_) {
-        if (auto* trip = tacho_->TripCounterMade()) trip->Close();
-        tacho_->Close();
+    if (query_) query_->Close();
+    if (hint_) hint_->Close();
+    for (auto& [module, window] : windows_) {
+        window->CloseOwned();
+        window->Close();
     }
     main_->Close();
 }
@@ -280,16 +274,8 @@ void Program::ApplyLanguage(int language) {
 
     main_->ShowLanguage(language);
     main_->ApplyCaptions();
-    if (tacho_) {
-        tacho_->SetDefaultUnits();
-        tacho_->ApplyCaptions();
-    }
-    if (motronic_) motronic_->ApplyCaptions();
-    if (abs_) abs_->ApplyCaptions();
-    if (tps_) tps_->ApplyCaptions();
-    if (hint_) hint_->ApplyCaptions();
-    if (about_) about_->ApplyCaptions();
-    if (history_) history_->ApplyCaptions();
+    if (hint_) hint_->LanguageApplied();
+    for (auto& [module, window] : windows_) window->LanguageApplied();
 }
 
 record::SessionInfo Program::RecordContext() const {
@@ -335,8 +321,7 @@ void Program::MainClosing() {
     platform::Application->Terminate();
 }
 
-template <class Window>
-void Program::OpenDiagnostic(Window& window) {
+void Program::OpenDiagnostic(diagnostics::DiagnosticWindow& window) {
     // The monitor's queries must not mix with the window's own.
     connection_.StopMonitor();
     window.Prepare(DiagnosticSettings(), ChartColours());
@@ -359,16 +344,6 @@ void Program::OpenTacho() {
     settings_.SetVolume(tacho.Volume());
 }
 
-void Program::OpenModule(Module module) {
-    switch (module) {
-        case Module::Tacho: OpenTacho(); break;
-        case Module::Motronic: OpenDiagnostic(Motronic()); break;
-        case Module::Abs: OpenDiagnostic(Abs()); break;
-        case Module::Tps: OpenDiagnostic(Tps()); break;
-        case Module::Setup: Setup().ShowModal(); break;
-        case Module::About: About().ShowModal(); break;
-        case Module::History: History().ShowModal(); break;
-    }
-}
+void Program::OpenModule(Module module) { WindowRowOf(module).open(*this, Window(module)); }
 
 }  // namespace shell

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +30,10 @@ class ResetQuery;
 class HistoryWindow;
 namespace diagnostics {
 struct ChartColours;
+class DiagnosticWindow;
+}  // namespace diagnostics
+namespace platform {
+class TForm;
 }
 
 namespace shell {
@@ -74,6 +79,8 @@ public:
 
     // The windows, made when first asked for.
     MainWindow& Main();
+    // A module's window, made from its row when first asked for.
+    platform::TForm& Window(Module module);
     SpeedometerWindow& Tacho();
     EngineWindow& Motronic();
     AbsWindow& Abs();
@@ -84,7 +91,7 @@ public:
     ResetQuery& Query();
     HistoryWindow& History();
     // Whether a window has been made (a run that never opens it never does).
-    bool Made(Module module) const;
+    bool Made(Module module) const { return windows_.contains(module); }
 
     adapter::AdapterPort& Port() { return port_; }
     setup::AdapterConnection& Connection() { return connection_; }
@@ -123,8 +130,17 @@ private:
     void ShowModel(int model);
     // A missing or empty catalogue, or figures no motorcycle has, said once at start-up.
     void ReportCatalogue();
-    template <class Window>
-    void OpenDiagnostic(Window& window);
+    // How the owner makes and opens each module's window: one row per module.
+    struct WindowRow {
+        Module module;
+        std::unique_ptr<platform::TForm> (*make)(Program&);
+        void (*open)(Program&, platform::TForm&);
+    };
+    static const WindowRow& WindowRowOf(Module module);
+    std::unique_ptr<platform::TForm> MakeHistory();
+    std::unique_ptr<platform::TForm> MakeSetup();
+    std::unique_ptr<platform::TForm> MakeTacho();
+    void OpenDiagnostic(diagnostics::DiagnosticWindow& window);
     void OpenTacho();
 
     ProgramParts parts_;
@@ -141,16 +157,11 @@ private:
     int model_ = -1;    // the model chosen, a catalogue position
     bool tachoDrivesGiven_ = false;
 
-    // Windows last: they go first, while the port is still there.
+    // Windows last: they go first, while the port is still there; the
+    // module windows before the pop-up and the query they use.
     std::unique_ptr<InstructionWindow> hint_;
     std::unique_ptr<ResetQuery> query_;
-    std::unique_ptr<HistoryWindow> history_;
-    std::unique_ptr<AboutWindow> about_;
-    std::unique_ptr<SetupWindow> setup_;
-    std::unique_ptr<SpeedometerWindow> tacho_;
-    std::unique_ptr<EngineWindow> motronic_;
-    std::unique_ptr<AbsWindow> abs_;
-    std::unique_ptr<ThrottleWindow> tps_;
+    std::map<Module, std::unique_ptr<platform::TForm>> windows_;
     std::unique_ptr<MainWindow> main_;
 };
 

@@ -166,6 +166,14 @@ public:
     void ApplyCaptions();
     // km/h and mm, as if the user had chosen them.
     void SetDefaultUnits();
+    // A language change starts again from km/h and mm, then writes the captions.
+    void LanguageApplied() override {
+        SetDefaultUnits();
+        ApplyCaptions();
+    }
+    void CloseOwned() override {
+        if (tripCounter_) tripCounter_->Close();
+    }
     // Shows a catalogue model (its picture, tyre, gears, final drive), or clears the model tab when `model`
     // is null.
     void ShowModel(const speedometer::TModel* model, const Cairo::RefPtr<Cairo::ImageSurface>& picture);

@@ -38,6 +38,11 @@ public:
 
     int Tag = 0;
 
+    // A language was applied: the window writes its captions again.
+    virtual void LanguageApplied() {}
+    // The program ends: windows this one opened close first.
+    virtual void CloseOwned() {}
+
 protected:
     virtual void FormShow() {}
     virtual void FormClose() {}
