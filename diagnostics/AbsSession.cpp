@@ -74,7 +74,9 @@ void AbsSession::OnReading(int periods, const adapter::InputsReading& reading) {
         const bool read = fresh && i == periods;
         const bool active = read && reading.inputs.pin2;
         AddSample(!read ? SignalTrace::kGap : active ? SignalTrace::kHigh : SignalTrace::kLow);
-        const Verdict v = decoding_->Push(!read ? LineReading::None : active ? LineReading::Active : LineReading::Inactive);
+        const Verdict v = decoding_->Push(!read    ? LineReading::None
+                                          : active ? LineReading::Active
+                                                   : LineReading::Inactive);
         if (v != Verdict::Decoding) return FinishReading(v);
     }
 }
@@ -92,8 +94,11 @@ void AbsSession::FinishReading(Verdict verdict) {
     const Outcome outcome = decoder.Stop == DecoderStop::PulseTimeout ? Outcome::PulseTimeout : Outcome::Completed;
     Reading().pulses = decoder.PulseCount;
     // The count over the pulses that made it.
-    if (outcome == Outcome::Completed && line_->AnyPulse())
-        view_.MarkDigit(line_->FirstPulse(), line_->LastPulse(), std::to_string(decoder.PulseCount));
+    if (outcome == Outcome::Completed && line_->AnyPulse()) {
+        const DigitSpan count{line_->FirstPulse(), line_->LastPulse(), std::to_string(decoder.PulseCount)};
+        view_.MarkDigit(count.first, count.last, count.label);
+        Reading().digits.push_back(count);
+    }
     const auto texts = AbsTextsCurrent();
     for (const auto& line : AbsReadingLines(decoder, texts)) view_.AddMemoLine(line);
     EndReading(outcome);

@@ -4,16 +4,9 @@
 #include <string>
 
 #include "diagnostics/BlinkCodeDecoder.h"
+#include "diagnostics/DigitSpan.h"
 
 namespace diagnostics {
-
-// Where a decoded digit lay on the trace: the samples from its first pulse to
-// its last, and the digit.
-struct DigitSpan {
-    std::size_t first = 0, last = 0;
-    std::string label;
-    bool operator==(const DigitSpan&) const = default;
-};
 
 // Follows a blink-code decoder sample by sample and says, at the step that
 // ends a digit, which samples that digit's pulses covered. The live trace and

@@ -111,8 +111,11 @@ void MotronicSession::OnReading(int periods, const adapter::InputsReading& readi
         const Verdict v = decoding_->Push(!read         ? LineReading::None
                                           : lineActive_ ? LineReading::Active
                                                         : LineReading::Inactive);
-        for (const auto& digits = line_->Digits(); digitsMarked_ < digits.size(); ++digitsMarked_)
-            view_.MarkDigit(digits[digitsMarked_].first, digits[digitsMarked_].last, digits[digitsMarked_].label);
+        for (const auto& digits = line_->Digits(); digitsMarked_ < digits.size(); ++digitsMarked_) {
+            const DigitSpan& digit = digits[digitsMarked_];
+            view_.MarkDigit(digit.first, digit.last, digit.label);
+            Reading().digits.push_back(digit);
+        }
         if (v != Verdict::Decoding) return FinishReading(v);
     }
 }
@@ -122,6 +125,7 @@ void MotronicSession::FinishReading(Verdict verdict) {
     if (verdict != Verdict::Finished) {
         // What the line showed cannot be trusted: no code, not even a digit.
         view_.ClearDigitMarks();
+        Reading().digits.clear();
         const Outcome outcome = verdict == Verdict::Unclear ? Outcome::SignalUnclear : Outcome::ReadingInterrupted;
         for (const auto& line : FailureLines(outcome)) view_.AddMemoLine(line);
         return EndReading(outcome);

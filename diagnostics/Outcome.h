@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "diagnostics/DigitSpan.h"
 #include "diagnostics/SequenceSettings.h"
 #include "platform/app/Clock.h"
 
@@ -38,6 +39,9 @@ struct Result {
     std::vector<std::string> codes;
     // ABS reading: the pulses counted (0: no fault stored).
     int pulses = 0;
+    // Readings: each decoded digit over the trace samples of its pulses, as
+    // the window marked them (none when the reading could not be trusted).
+    std::vector<DigitSpan> digits;
     // Resets: how long the line was to be held after the ignition came on (ms).
     int holdMs = 0;
     // Throttle check: how often the switch changed while the trace ran.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "diagnostics/DigitSpan.h"
 #include "diagnostics/Outcome.h"
 #include "speedometer/ResultFigures.h"
 
@@ -97,6 +98,9 @@ struct Entry : EntryHead {
     int durationMs = 0;
     diagnostics::SequenceSettings settings;
     std::vector<Sample> samples;
+    // A reading's digits over its samples, as its window marked them;
+    // nullopt for an entry kept before they were kept.
+    std::optional<std::vector<diagnostics::DigitSpan>> digits;
     bool operator==(const Entry&) const = default;
 };
 

@@ -27,6 +27,8 @@ Entry FromResult(const diagnostics::Result& r, const std::string& at) {
     e.holdMs = r.holdMs;
     e.switchChanges = r.switchChanges;
     e.settings = r.settings;
+    if (r.procedure == diagnostics::Procedure::MotronicReading || r.procedure == diagnostics::Procedure::AbsReading)
+        e.digits = r.digits;
     e.samples.reserve(r.samples.size());
     for (std::size_t i = 0; i < r.samples.size(); ++i) {
         const unsigned mask = i < r.inputs.size() ? r.inputs[i] : 0;
@@ -53,8 +55,8 @@ bool SameModel(const SessionInfo& a, const SessionInfo& b) {
 
 bool ReadsEmpty(const EntryHead& reading) {
     if (reading.kind == Kind::AbsReading) return reading.pulses == 0;
-    return !reading.codes.empty() && std::all_of(reading.codes.begin(), reading.codes.end(),
-                                                  [](const std::string& c) { return c == "4444"; });
+    return !reading.codes.empty() &&
+           std::all_of(reading.codes.begin(), reading.codes.end(), [](const std::string& c) { return c == "4444"; });
 }
 
 std::string LocalTimeNow() {

@@ -103,6 +103,9 @@ CREATE TABLE pending(
 )sql",
     // 6: the list's order as an index, so that a page of a long history is read, not all of it sorted.
     "CREATE INDEX entry_at ON entry(at DESC, id DESC);",
+    // 7: a reading's digits where its window marked them (see DigitsText);
+    // NULL for the entries kept before.
+    "ALTER TABLE entry ADD COLUMN digits TEXT;",
 };
 static_assert(kHistoryApplicationId == 1414942257);
 static_assert(std::size(kMigrations) == SqliteStore::kSchemaVersion);
@@ -177,9 +180,18 @@ std::string OneLine(std::string s) {
 // The timing values in the order the settings text has always been written
 // in (the content of older entries stays byte for byte the same).
 constexpr diagnostics::TimingIndex kSettingsTextOrder[] = {
-    diagnostics::kChart,     diagnostics::kPuls,     diagnostics::kGroup,          diagnostics::kSignal,
-    diagnostics::kPulsAbs,   diagnostics::kIgnition, diagnostics::kActivateMotronic, diagnostics::kResetMotronic,
-    diagnostics::kEngineOn,  diagnostics::kEngineOff, diagnostics::kAbsShort,      diagnostics::kAbsLong,
+    diagnostics::kChart,
+    diagnostics::kPuls,
+    diagnostics::kGroup,
+    diagnostics::kSignal,
+    diagnostics::kPulsAbs,
+    diagnostics::kIgnition,
+    diagnostics::kActivateMotronic,
+    diagnostics::kResetMotronic,
+    diagnostics::kEngineOn,
+    diagnostics::kEngineOff,
+    diagnostics::kAbsShort,
+    diagnostics::kAbsLong,
 };
 static_assert(std::size(kSettingsTextOrder) == diagnostics::kTimingCount);
 
@@ -190,7 +202,7 @@ const std::string kHeadColumns =
 constexpr int kHeadColumnCount = 16;
 // The tables the head columns come from.
 const std::string kHeadTables = " FROM entry e LEFT JOIN pending p ON p.entry_id = e.id";
-const std::string kEntryColumns = kHeadColumns + ", e.duration_ms, e.settings, e.samples";
+const std::string kEntryColumns = kHeadColumns + ", e.duration_ms, e.settings, e.samples, e.digits";
 
 void HeadFromRow(SQLite::Statement& q, EntryHead& e) {
     e.id = q.getColumn(0).getInt64();
@@ -216,6 +228,8 @@ Entry EntryFromRow(SQLite::Statement& q) {
     e.settings = SettingsFromText(q.getColumn(kHeadColumnCount + 1).getString());
     const SQLite::Column samples = q.getColumn(kHeadColumnCount + 2);
     e.samples = UnpackSamples(samples.getBlob(), samples.getBytes());
+    if (!q.getColumn(kHeadColumnCount + 3).isNull())
+        e.digits = DigitsFromText(q.getColumn(kHeadColumnCount + 3).getString());
     return e;
 }
 
@@ -263,8 +277,9 @@ std::string SpeedometerText(const SpeedometerFigures& f) {
     std::ostringstream out;
     out.imbue(std::locale::classic());
     const auto size = [&out](const char* which, const speedometer::TyreSizeFigures& t) {
-        out << which << "_WIDTH=" << t.width << "\n" << which << "_ASPECT=" << t.aspect << "\n" << which
-            << "_RIM=" << t.rim << "\n";
+        out << which << "_WIDTH=" << t.width << "\n"
+            << which << "_ASPECT=" << t.aspect << "\n"
+            << which << "_RIM=" << t.rim << "\n";
     };
     size("STOCK", f.stockTyre);
     size("NEW", f.newTyre);
@@ -308,6 +323,35 @@ SpeedometerFigures SpeedometerFromText(const std::string& text) {
     return f;
 }
 
+std::string DigitsText(const std::vector<diagnostics::DigitSpan>& digits) {
+    std::string text;
+    for (const auto& d : digits) {
+        if (!text.empty()) text += ';';
+        text += std::to_string(d.first) + '-' + std::to_string(d.last) + ':' + d.label;
+    }
+    return text;
+}
+
+std::optional<std::vector<diagnostics::DigitSpan>> DigitsFromText(const std::string& text) {
+    std::vector<diagnostics::DigitSpan> digits;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find(';', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string item = text.substr(at, end - at);
+        at = end + 1;
+        const std::size_t dash = item.find('-'), colon = item.find(':');
+        const auto first = dash == std::string::npos ? std::nullopt : platform::ParseInt(item.substr(0, dash));
+        const auto last = colon == std::string::npos || colon < dash
+                              ? std::nullopt
+                              : platform::ParseInt(item.substr(dash + 1, colon - dash - 1));
+        // A damaged list is no list: the digits are then worked out from the samples.
+        if (!first || !last || *first < 0 || *last < *first) return std::nullopt;
+        digits.push_back({static_cast<std::size_t>(*first), static_cast<std::size_t>(*last), item.substr(colon + 1)});
+    }
+    return digits;
+}
+
 std::string PackSamples(const std::vector<Sample>& samples) {
     std::string bytes;
     bytes.reserve(samples.size());
@@ -323,8 +367,8 @@ std::vector<Sample> UnpackSamples(const void* data, int size) {
     const auto* bytes = static_cast<const unsigned char*>(data);
     samples.reserve(static_cast<std::size_t>(size));
     for (int i = 0; i < size; ++i)
-        samples.push_back({(bytes[i] & 1) != 0, (bytes[i] & 2) != 0, (bytes[i] & 4) != 0, (bytes[i] & 8) != 0,
-                           (bytes[i] & 16) != 0});
+        samples.push_back(
+            {(bytes[i] & 1) != 0, (bytes[i] & 2) != 0, (bytes[i] & 4) != 0, (bytes[i] & 8) != 0, (bytes[i] & 16) != 0});
     return samples;
 }
 
@@ -343,7 +387,8 @@ SqliteStore::SqliteStore(const std::string& path, int busyMs, Access access) : p
     if (check.kind == HistoryFileCheck::Kind::Foreign)
         throw StoreError(StoreError::Reason::Foreign, path + ": " + check.why);
     if (check.kind == HistoryFileCheck::Kind::Newer)
-        throw StoreError(StoreError::Reason::Unreadable, path + ": written by a newer version of TORVAN (" + check.why + ")");
+        throw StoreError(StoreError::Reason::Unreadable,
+                         path + ": written by a newer version of TORVAN (" + check.why + ")");
     if (access == Access::ReadOnly) {
         if (check.kind == HistoryFileCheck::Kind::Absent)
             throw StoreError(StoreError::Reason::Unreadable, path + ": there is no history yet");
@@ -439,13 +484,13 @@ std::int64_t SqliteStore::InsertEntry(const Entry& e) {
         // pending entry completed); it stays in the session it began in.
         SQLite::Statement q(*db_,
                             "INSERT INTO entry(uid, session_id, at, kind, outcome, duration_ms, codes, pulses, "
-                            "hold_ms, switch_changes, settings, samples, confirmed_empty, speedometer) "
-                            "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?) ON CONFLICT(uid) DO UPDATE SET at = excluded.at, "
+                            "hold_ms, switch_changes, settings, samples, confirmed_empty, speedometer, digits) "
+                            "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?) ON CONFLICT(uid) DO UPDATE SET at = excluded.at, "
                             "kind = excluded.kind, outcome = excluded.outcome, duration_ms = excluded.duration_ms, "
                             "codes = excluded.codes, pulses = excluded.pulses, hold_ms = excluded.hold_ms, "
                             "switch_changes = excluded.switch_changes, settings = excluded.settings, "
                             "samples = excluded.samples, confirmed_empty = excluded.confirmed_empty, "
-                            "speedometer = excluded.speedometer");
+                            "speedometer = excluded.speedometer, digits = excluded.digits");
         SQLite::bind(q, uid, e.sessionId, e.at, KindKey(e.kind), e.pending ? kPendingOutcome : OutcomeKey(e.outcome),
                      e.durationMs, JoinCodes(e.codes), e.pulses, e.holdMs, e.switchChanges, SettingsText(e.settings));
         const std::string samples = PackSamples(e.samples);
@@ -458,6 +503,10 @@ std::int64_t SqliteStore::InsertEntry(const Entry& e) {
             q.bind(14, SpeedometerText(*e.speedometer));
         else
             q.bind(14);
+        if (e.digits)
+            q.bind(15, DigitsText(*e.digits));
+        else
+            q.bind(15);
         q.exec();
     }
     SQLite::Statement idOf(*db_, "SELECT id FROM entry WHERE uid = ?");
@@ -492,11 +541,10 @@ void SqliteStore::SetConfirmed(std::int64_t resetEntryId, bool empty) {
 
 std::vector<EntrySummary> SqliteStore::List(const Filter& filter, std::size_t offset, std::size_t limit) const {
     return Guard([&] {
-        SQLite::Statement q(*db_,
-                            "SELECT " + kHeadColumns + ", s.model_name, s.bike" + kHeadTables +
-                                " JOIN session s ON s.id = e.session_id "
-                                "WHERE (?1 = '' OR s.bike = ?1) AND (?2 = '' OR s.model_name = ?2) "
-                                "ORDER BY e.at DESC, e.id DESC LIMIT ?3 OFFSET ?4");
+        SQLite::Statement q(*db_, "SELECT " + kHeadColumns + ", s.model_name, s.bike" + kHeadTables +
+                                      " JOIN session s ON s.id = e.session_id "
+                                      "WHERE (?1 = '' OR s.bike = ?1) AND (?2 = '' OR s.model_name = ?2) "
+                                      "ORDER BY e.at DESC, e.id DESC LIMIT ?3 OFFSET ?4");
         // SQLite takes a negative limit as none.
         const auto toSql = [](std::size_t n) {
             return n > static_cast<std::size_t>(INT64_MAX) ? std::int64_t{-1} : static_cast<std::int64_t>(n);
@@ -536,8 +584,8 @@ std::optional<SessionInfo> SqliteStore::LoadSession(std::int64_t id) const {
 
 std::vector<Entry> SqliteStore::SessionEntries(std::int64_t sessionId) const {
     return Guard([&] {
-        SQLite::Statement q(*db_, "SELECT " + kEntryColumns + kHeadTables +
-                                      " WHERE e.session_id = ? ORDER BY e.at, e.id");
+        SQLite::Statement q(*db_,
+                            "SELECT " + kEntryColumns + kHeadTables + " WHERE e.session_id = ? ORDER BY e.at, e.id");
         q.bind(1, sessionId);
         std::vector<Entry> entries;
         while (q.executeStep()) entries.push_back(EntryFromRow(q));
@@ -638,29 +686,32 @@ std::size_t SqliteStore::AddMissingRows() {
     const std::string endedThere =
         "SELECT e.id FROM entry e JOIN other.entry o ON o.uid = e.uid WHERE e.id IN (SELECT entry_id FROM pending) "
         "AND o.id NOT IN (SELECT entry_id FROM other.pending)";
-    db_->exec("UPDATE entry SET at = o.at, kind = o.kind, outcome = o.outcome, duration_ms = o.duration_ms, "
-              "codes = o.codes, pulses = o.pulses, hold_ms = o.hold_ms, switch_changes = o.switch_changes, "
-              "settings = o.settings, samples = o.samples, confirmed_empty = o.confirmed_empty, "
-              "speedometer = o.speedometer FROM other.entry o WHERE o.uid = entry.uid AND entry.id IN (" +
-              endedThere + ")");
+    db_->exec(
+        "UPDATE entry SET at = o.at, kind = o.kind, outcome = o.outcome, duration_ms = o.duration_ms, "
+        "codes = o.codes, pulses = o.pulses, hold_ms = o.hold_ms, switch_changes = o.switch_changes, "
+        "settings = o.settings, samples = o.samples, confirmed_empty = o.confirmed_empty, "
+        "speedometer = o.speedometer, digits = o.digits FROM other.entry o WHERE o.uid = entry.uid AND entry.id IN (" +
+        endedThere + ")");
     const int ended = db_->exec("DELETE FROM pending WHERE entry_id IN (" + endedThere + ")");
     // Sessions and entries this file lacks, by their ids: the same file
     // twice, or a copy of this one, adds nothing. Oldest first, so the rows
     // keep their order.
-    db_->exec("INSERT INTO session(uid, started_at, version, adapter_kind, adapter_name, port, language, "
-              "model_section, model_name, bike) SELECT uid, started_at, version, adapter_kind, adapter_name, port, "
-              "language, model_section, model_name, bike FROM other.session o "
-              "WHERE NOT EXISTS (SELECT 1 FROM session s WHERE s.uid = o.uid) ORDER BY o.id");
-    const auto added = static_cast<std::size_t>(
-        db_->exec("INSERT INTO entry(uid, session_id, at, kind, outcome, duration_ms, codes, pulses, hold_ms, "
-                  "switch_changes, settings, samples, confirmed_empty, speedometer) "
-                  "SELECT o.uid, (SELECT s.id FROM session s WHERE s.uid = os.uid), o.at, o.kind, o.outcome, "
-                  "o.duration_ms, o.codes, o.pulses, o.hold_ms, o.switch_changes, o.settings, o.samples, "
-                  "o.confirmed_empty, o.speedometer FROM other.entry o JOIN other.session os ON os.id = o.session_id "
-                  "WHERE NOT EXISTS (SELECT 1 FROM entry e WHERE e.uid = o.uid) ORDER BY o.id"));
-    db_->exec("INSERT OR IGNORE INTO pending(entry_id, boot_id, pid, line_on_ms, driven_ms, heartbeat_ms) "
-              "SELECT e.id, op.boot_id, op.pid, op.line_on_ms, op.driven_ms, op.heartbeat_ms FROM other.pending op "
-              "JOIN other.entry o ON o.id = op.entry_id JOIN entry e ON e.uid = o.uid WHERE e.outcome = 'pending'");
+    db_->exec(
+        "INSERT INTO session(uid, started_at, version, adapter_kind, adapter_name, port, language, "
+        "model_section, model_name, bike) SELECT uid, started_at, version, adapter_kind, adapter_name, port, "
+        "language, model_section, model_name, bike FROM other.session o "
+        "WHERE NOT EXISTS (SELECT 1 FROM session s WHERE s.uid = o.uid) ORDER BY o.id");
+    const auto added = static_cast<std::size_t>(db_->exec(
+        "INSERT INTO entry(uid, session_id, at, kind, outcome, duration_ms, codes, pulses, hold_ms, "
+        "switch_changes, settings, samples, confirmed_empty, speedometer, digits) "
+        "SELECT o.uid, (SELECT s.id FROM session s WHERE s.uid = os.uid), o.at, o.kind, o.outcome, "
+        "o.duration_ms, o.codes, o.pulses, o.hold_ms, o.switch_changes, o.settings, o.samples, "
+        "o.confirmed_empty, o.speedometer, o.digits FROM other.entry o JOIN other.session os ON os.id = o.session_id "
+        "WHERE NOT EXISTS (SELECT 1 FROM entry e WHERE e.uid = o.uid) ORDER BY o.id"));
+    db_->exec(
+        "INSERT OR IGNORE INTO pending(entry_id, boot_id, pid, line_on_ms, driven_ms, heartbeat_ms) "
+        "SELECT e.id, op.boot_id, op.pid, op.line_on_ms, op.driven_ms, op.heartbeat_ms FROM other.pending op "
+        "JOIN other.entry o ON o.id = op.entry_id JOIN entry e ON e.uid = o.uid WHERE e.outcome = 'pending'");
     return added + static_cast<std::size_t>(ended);
 }
 
@@ -670,7 +721,8 @@ ImportCount SqliteStore::Import(const std::string& file) {
     if (check.kind == HistoryFileCheck::Kind::Absent)
         throw StoreError(StoreError::Reason::Unreadable, file + ": no such file");
     if (check.kind == HistoryFileCheck::Kind::Newer)
-        throw StoreError(StoreError::Reason::Unreadable, file + ": written by a newer version of TORVAN (" + check.why + ")");
+        throw StoreError(StoreError::Reason::Unreadable,
+                         file + ": written by a newer version of TORVAN (" + check.why + ")");
     if (check.kind != HistoryFileCheck::Kind::Ours)
         throw StoreError(StoreError::Reason::Foreign, file + ": " + check.why);
     // The file is read, never changed: a consistent copy of it (its log

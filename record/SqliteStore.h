@@ -20,7 +20,7 @@ namespace record {
 // version is reported and left byte for byte as it was.
 class SqliteStore : public Store {
 public:
-    static constexpr int kSchemaVersion = 6;
+    static constexpr int kSchemaVersion = 7;
     static constexpr int kDefaultBusyMs = 1000;
 
     enum class Access {
@@ -97,6 +97,10 @@ SpeedometerFigures SpeedometerFromText(const std::string& text);
 // One byte per sample: bits 0..2 the inputs, bit 3 the plotted level, bit 4
 // set for a period without a reading (older files never set it).
 std::string PackSamples(const std::vector<Sample>& samples);
+// A reading's digits as the entry's digits column holds them:
+// "first-last:label" per digit, ";" between; nullopt for a damaged text.
+std::string DigitsText(const std::vector<diagnostics::DigitSpan>& digits);
+std::optional<std::vector<diagnostics::DigitSpan>> DigitsFromText(const std::string& text);
 std::vector<Sample> UnpackSamples(const void* data, int size);
 
 }  // namespace record

@@ -11,7 +11,7 @@ std::vector<diagnostics::LineReading> LineOf(const Entry& entry) {
     std::vector<diagnostics::LineReading> line;
     line.reserve(entry.samples.size());
     for (const Sample& s : entry.samples)
-        line.push_back(s.gap                     ? diagnostics::LineReading::None
+        line.push_back(s.gap                    ? diagnostics::LineReading::None
                        : SampleActive(entry, s) ? diagnostics::LineReading::Active
                                                 : diagnostics::LineReading::Inactive);
     return line;
@@ -32,6 +32,8 @@ bool SampleActive(const Entry& entry, const Sample& sample) {
 }
 
 std::vector<DigitMark> DigitMarks(const Entry& entry) {
+    // Kept as the window marked them; entries kept before that are decoded again.
+    if (entry.digits) return *entry.digits;
     using diagnostics::Outcome;
     const bool completed = entry.outcome == Outcome::Completed;
     const bool decoderEnd = entry.outcome == Outcome::NoSignal || entry.outcome == Outcome::PulseTimeout;

@@ -10,7 +10,9 @@ namespace record {
 // A decoded digit over its pulse group: the samples it spans and its text.
 using DigitMark = diagnostics::DigitSpan;
 
-// Where each digit of a kept reading lies on its trace: its samples go
+// Where each digit of a kept reading lies on its trace: as its window
+// marked them when the entry keeps them; otherwise (an entry kept before
+// they were kept) its samples go
 // through the same conditioning, judge and decoder as a live reading, with
 // the timing it ran with, so each digit sits over the pulses that made it;
 // an ABS reading's pulse group carries its count. Marks are given only where

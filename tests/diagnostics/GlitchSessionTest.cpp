@@ -143,6 +143,7 @@ TEST_F(EngineGlitches, FlipsAtAnyRateNeverGiveAnotherCode) {
                     EXPECT_TRUE(r.codes.empty());
                     EXPECT_EQ(view.memo, Lines{T("unitmain.signal_unclear")});
                     EXPECT_TRUE(view.digits.empty());
+                    EXPECT_TRUE(r.digits.empty());  // marked on the way, then taken back
                     break;
                 case Outcome::PulseTimeout: EXPECT_EQ(view.memo, Lines{"Timeout"}); break;
                 default: ADD_FAILURE() << rate << ": " << diagnostics::ToString(r.outcome);

@@ -92,6 +92,14 @@ TEST_P(MotronicLatency, ReadsBothCodesRight) {
         EXPECT_EQ(std::to_string(pulses), d.label) << d.first << ".." << d.last;
     }
     EXPECT_EQ(digits, "12232341");
+    // The result carries them as they were marked: the history draws them
+    // without decoding the samples again.
+    ASSERT_EQ(r.digits.size(), view.digits.size());
+    for (std::size_t i = 0; i < r.digits.size(); ++i) {
+        EXPECT_EQ(r.digits[i].first, view.digits[i].first);
+        EXPECT_EQ(r.digits[i].last, view.digits[i].last);
+        EXPECT_EQ(r.digits[i].label, view.digits[i].label);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, MotronicLatency,
@@ -119,10 +127,11 @@ TEST_F(Motronic, TicksThatComeLateAtEveryEdgeReadRightOrSayInterrupted) {
             bike.SetCodes({"1223", "2341"});
             bike.SetReplyLatency(latency);
             if (!session) Connect(AdapterType::Smart, Connector::Motronic);
-            When([this] { return Decoding(); }, 0, [this, late] {
-                for (const auto& p : bike.EcuPulses())
-                    for (const Millis edge : {p.start, p.end}) BusyAt(edge - 5, late * 50);
-            });
+            When([this] { return Decoding(); }, 0,
+                 [this, late] {
+                     for (const auto& p : bike.EcuPulses())
+                         for (const Millis edge : {p.start, p.end}) BusyAt(edge - 5, late * 50);
+                 });
             ReadAll();
             ExpectRightOrInterrupted();
             if (latency == 16) {
@@ -144,9 +153,10 @@ TEST_F(Motronic, AMachineBusyMostOfTheTimeReadsRightOrSaysInterrupted) {
         bike.SetCodes({"1223", "2341"});
         bike.SetReplyLatency(latency);
         if (!session) Connect(AdapterType::Smart, Connector::Motronic);
-        When([this] { return Decoding(); }, 0, [this] {
-            for (Millis t = Now() + 10; t < Now() + 60000; t += 200) BusyAt(t, 160);
-        });
+        When([this] { return Decoding(); }, 0,
+             [this] {
+                 for (Millis t = Now() + 10; t < Now() + 60000; t += 200) BusyAt(t, 160);
+             });
         ReadAll();
         ExpectRightOrInterrupted();
         if (latency == 0) {
@@ -190,10 +200,11 @@ TEST_F(Motronic, StrayLinesDoNotShiftTheReplies) {
 TEST_F(Motronic, AFloodOfNoiseIsASilentAdapterNotACode) {
     bike.SetCodes({"1223", "2341"});
     Connect(AdapterType::Smart, Connector::Motronic);
-    When([this] { return Decoding(); }, 3000, [this] {
-        peer.noise = 1.0;
-        peer.flood = true;
-    });
+    When([this] { return Decoding(); }, 3000,
+         [this] {
+             peer.noise = 1.0;
+             peer.flood = true;
+         });
     ReadAll();
     EXPECT_EQ(Reading().outcome, Outcome::AdapterSilent);
     EXPECT_TRUE(Reading().codes.empty());
@@ -221,10 +232,11 @@ class MotronicReadingTrouble : public Motronic,
 protected:
     void StartTrouble(std::function<void()> trouble) {
         const auto& phase = std::get<1>(GetParam());
-        When([this, phase] { return phase.phase(view, *session); }, phase.after, [this, trouble] {
-            troubleAt = Now();
-            trouble();
-        });
+        When([this, phase] { return phase.phase(view, *session); }, phase.after,
+             [this, trouble] {
+                 troubleAt = Now();
+                 trouble();
+             });
     }
     Millis troubleAt = -1;
 };
@@ -269,10 +281,11 @@ TEST_P(MotronicReadingSilent, EndsTheReadingWithItsOwnLine) {
     Connect(AdapterType::Smart, Connector::Motronic);
     const auto& phase = GetParam();
     Millis troubleAt = -1;
-    When([this, phase] { return phase.phase(view, *session); }, phase.after, [&] {
-        troubleAt = Now();
-        peer.silentFrom = Now();
-    });
+    When([this, phase] { return phase.phase(view, *session); }, phase.after,
+         [&] {
+             troubleAt = Now();
+             peer.silentFrom = Now();
+         });
     ReadAll();
     ASSERT_GE(troubleAt, 0);
     EXPECT_EQ(Reading().outcome, Outcome::AdapterSilent);
@@ -377,10 +390,11 @@ TEST_P(MotronicResetUnplug, NeverSaysDone) {
     Connect(std::get<0>(GetParam()), Connector::Motronic);
     const auto& phase = std::get<1>(GetParam());
     Millis unplugged = -1;
-    When([this, phase] { return phase.phase(view); }, phase.after, [&] {
-        unplugged = Now();
-        port->Unplug();
-    });
+    When([this, phase] { return phase.phase(view); }, phase.after,
+         [&] {
+             unplugged = Now();
+             port->Unplug();
+         });
     bike.SetIgnition(Now() + 2000, true);
     session->Reset();
     ASSERT_GE(unplugged, 0);
@@ -397,12 +411,14 @@ TEST_P(MotronicResetUnplug, NeverSaysDone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Phases, MotronicResetUnplug,
-    ::testing::Combine(::testing::Values(AdapterType::Basic, AdapterType::Smart),
-                       ::testing::Values(ResetPhase{"ignition_off_wait", [](const RecordingView& v) { return v.hint == 1; }, 50},
-                                         ResetPhase{"ignition_on_wait", [](const RecordingView& v) { return v.hint == 2; }, 300},
-                                         ResetPhase{"hold", [](const RecordingView& v) { return v.progressShown; }, 700})),
+    ::testing::Combine(
+        ::testing::Values(AdapterType::Basic, AdapterType::Smart),
+        ::testing::Values(ResetPhase{"ignition_off_wait", [](const RecordingView& v) { return v.hint == 1; }, 50},
+                          ResetPhase{"ignition_on_wait", [](const RecordingView& v) { return v.hint == 2; }, 300},
+                          ResetPhase{"hold", [](const RecordingView& v) { return v.progressShown; }, 700})),
     [](const auto& p) {
-        return std::string(std::get<0>(p.param) == AdapterType::Smart ? "smart_" : "basic_") + std::get<1>(p.param).name;
+        return std::string(std::get<0>(p.param) == AdapterType::Smart ? "smart_" : "basic_") +
+               std::get<1>(p.param).name;
     });
 
 INSTANTIATE_TEST_SUITE_P(Adapters, MotronicReset, ::testing::Values(AdapterType::Basic, AdapterType::Smart),
@@ -474,11 +490,12 @@ TEST_F(Motronic, ButtonsFollowWhatCanRun) {
 
     // A second press while a procedure runs does nothing.
     int pressedDuring = 0;
-    When([this] { return view.hint == 1; }, 50, [&] {
-        session->Read();
-        session->Reset();
-        ++pressedDuring;
-    });
+    When([this] { return view.hint == 1; }, 50,
+         [&] {
+             session->Read();
+             session->Reset();
+             ++pressedDuring;
+         });
     bike.SetIgnition(Now(), false);
     session->Reset();
     EXPECT_EQ(pressedDuring, 1);

@@ -1,6 +1,6 @@
+#include <gtest/gtest.h>
 #include <algorithm>
 #include <functional>
-#include <gtest/gtest.h>
 
 #include "RecordFixtures.h"
 #include "i18n/ResourceStrings.h"
@@ -39,8 +39,8 @@ TEST(HistoryLine, FiveFieldsWithCodesOrOutcome) {
     s.bike.clear();
     e.outcome = diagnostics::Outcome::AdapterLost;
     EXPECT_EQ(Fields(HistoryLine(Summary(e, s))),
-              (std::vector<std::string>{"17", "2026-12-14 10:00:00", "R 1100 RS", "Motronic gelesen", "Adapter getrennt",
-                                        "engine reading", "adapter lost"}));
+              (std::vector<std::string>{"17", "2026-12-14 10:00:00", "R 1100 RS", "Motronic gelesen",
+                                        "Adapter getrennt", "engine reading", "adapter lost"}));
     EXPECT_EQ(Fields(kHistoryHeader),
               (std::vector<std::string>{"id", "at", "bike", "procedure", "result", "kind", "outcome"}));
 }
@@ -115,6 +115,40 @@ TEST(DigitMarks, EveryDigitOverItsPulseGroup) {
     EXPECT_TRUE(DigitMarks(reset).empty());
 }
 
+// Digits the window marked are kept with the entry and drawn as they are;
+// only an entry kept before that (or with a damaged list) is decoded again.
+TEST(DigitMarks, KeptDigitsAreDrawnAsMarked) {
+    Entry e = Reading({"1223", "2341"});
+    const auto decoded = DigitMarks(e);
+    e.digits = std::vector<DigitMark>{{3, 7, "1"}};
+    EXPECT_EQ(DigitMarks(e), *e.digits);
+    e.digits = std::vector<DigitMark>{};  // kept: none (a reading that could not be trusted)
+    EXPECT_TRUE(DigitMarks(e).empty());
+
+    const struct {
+        const char* text;
+        std::optional<std::vector<DigitMark>> digits;
+    } cases[] = {
+        {"", std::vector<DigitMark>{}},
+        {"3-7:1", std::vector<DigitMark>{{3, 7, "1"}}},
+        {"3-7:1;12-40:4", std::vector<DigitMark>{{3, 7, "1"}, {12, 40, "4"}}},
+        {"3-7", std::nullopt},
+        {"7-3:1", std::nullopt},
+        {"-1-3:1", std::nullopt},
+        {"3-x:1", std::nullopt},
+        {"3-7:1;;", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(record::DigitsFromText(c.text), c.digits);
+        if (c.digits) {
+            EXPECT_EQ(record::DigitsText(*c.digits), c.text);
+        }
+    }
+    e.digits = record::DigitsFromText("damaged");
+    EXPECT_EQ(DigitMarks(e), decoded);
+}
+
 // A kept reading is decoded for its marks as it was read live: a lone
 // glitched sample and a short gap inside a pulse change no mark; a reading
 // that ended unclear or interrupted, or whose samples read otherwise than
@@ -145,9 +179,9 @@ TEST(TimingLines, OnlyWhatTheProcedureUsesInTheUsersWords) {
     Entry e;
     e.settings.ResetAbsLong = 90000;
     e.kind = Kind::MotronicReset;
-    EXPECT_EQ(TimingLines(e), (std::vector<std::string>{"Timeout Zündung: 5000 ms", "Entprellung Motor an: 1000 ms",
-                                                        "Entprellung Motor aus: 1000 ms",
-                                                        "Motronic zurücksetzen: 5000 ms"}));
+    EXPECT_EQ(TimingLines(e),
+              (std::vector<std::string>{"Timeout Zündung: 5000 ms", "Entprellung Motor an: 1000 ms",
+                                        "Entprellung Motor aus: 1000 ms", "Motronic zurücksetzen: 5000 ms"}));
     e.kind = Kind::AbsReset;
     EXPECT_EQ(TimingLines(e).back(), "ABS-Reset lang: 90000 ms");
     e.kind = Kind::MotronicReading;
@@ -193,8 +227,9 @@ TEST(SpeedometerLine, OnlyWhatWasShownWithItsUnit) {
          "130/80-17 → 140/80-17: + 2.13 %, 4321 1/min bei 60 mph mit Serienreifen"},
         {"kept by an earlier version",
          [](SpeedometerFigures& f) {
-             f = SpeedometerFromText("STOCK=130/80-17 oder 140/80-17\nNEW=150/70-17\nDEVIATION=- 2.44\nRPM=0\n"
-                                     "GEAR=0\nFINAL_DRIVE=\nUNITS=km/h\n");
+             f = SpeedometerFromText(
+                 "STOCK=130/80-17 oder 140/80-17\nNEW=150/70-17\nDEVIATION=- 2.44\nRPM=0\n"
+                 "GEAR=0\nFINAL_DRIVE=\nUNITS=km/h\n");
          },
          "130/80-17 oder 140/80-17 → 150/70-17: - 2.44 %"},
     };

@@ -32,6 +32,7 @@ Entry FullEntry(std::int64_t session) {
     e.samples[3].pin2 = true;
     e.samples[4].pin3 = true;
     e.samples[5] = {false, false, false, false, true};  // no reading came
+    e.digits = {{{2, 9, "1"}, {14, 30, "2"}}};
     return e;
 }
 
@@ -39,7 +40,7 @@ Entry FullEntry(std::int64_t session) {
 // of their own.
 constexpr const char* kBackToVersion3 =
     "DROP INDEX entry_at; DROP TABLE pending; DROP INDEX session_uid; DROP INDEX entry_uid; ALTER TABLE session DROP COLUMN uid; "
-    "ALTER TABLE entry DROP COLUMN uid; PRAGMA user_version = 3";
+    "ALTER TABLE entry DROP COLUMN uid; ALTER TABLE entry DROP COLUMN digits; PRAGMA user_version = 3";
 
 }  // namespace
 
