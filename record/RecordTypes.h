@@ -37,6 +37,7 @@ struct SessionInfo {
     std::string modelSection;  // the catalogue section, e.g. "3"
     std::string modelName;     // as the model list shows it
     std::string bike;          // the motorcycle's name the user gave, "" when none
+    std::string bench;         // which bench took it (its name, or the computer's)
     bool operator==(const SessionInfo&) const = default;
 };
 

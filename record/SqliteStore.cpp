@@ -1,5 +1,7 @@
 #include "record/SqliteStore.h"
 
+#include "record/Migrations.h"
+
 #include "diagnostics/Timings.h"
 #include "platform/util/Numbers.h"
 #include "platform/util/SafeText.h"
@@ -39,76 +41,7 @@ StoreError Translate(const SQLite::Exception& e, const std::string& path) {
     }
 }
 
-// The schema, one step per version: step i brings version i to i + 1.
-const char* const kMigrations[] = {
-    R"sql(
-CREATE TABLE session(
-  id INTEGER PRIMARY KEY,
-  started_at TEXT NOT NULL,
-  version TEXT NOT NULL,
-  adapter_kind TEXT NOT NULL,
-  adapter_name TEXT NOT NULL,
-  port TEXT NOT NULL,
-  language TEXT NOT NULL,
-  model_section TEXT NOT NULL,
-  model_name TEXT NOT NULL,
-  bike TEXT NOT NULL DEFAULT '');
-CREATE TABLE entry(
-  id INTEGER PRIMARY KEY,
-  session_id INTEGER NOT NULL REFERENCES session(id) ON DELETE CASCADE,
-  at TEXT NOT NULL,
-  kind TEXT NOT NULL,
-  outcome TEXT NOT NULL,
-  duration_ms INTEGER NOT NULL,
-  codes TEXT NOT NULL,
-  pulses INTEGER NOT NULL,
-  hold_ms INTEGER NOT NULL,
-  switch_changes INTEGER NOT NULL,
-  settings TEXT NOT NULL,
-  samples BLOB NOT NULL,
-  confirmed_empty INTEGER,
-  speedometer TEXT);
-CREATE INDEX entry_session ON entry(session_id);
-CREATE INDEX session_model ON session(model_name);
-CREATE INDEX session_bike ON session(bike);
-)sql",
-    // 2: the file says whose it is (the number is kHistoryApplicationId).
-    "PRAGMA application_id = 1414942257;",
-    // 3: the files of results that waited, once merged (see MergeFrom).
-    "CREATE TABLE merged(name TEXT PRIMARY KEY);",
-    // 4: every session and entry gets an id of its own that stays the same
-    // wherever it is copied. Rows already kept get one made from their row id
-    // and content, so the file and a copy taken before this step agree; new
-    // rows get random ones (see NewUid).
-    R"sql(
-ALTER TABLE session ADD COLUMN uid TEXT;
-ALTER TABLE entry ADD COLUMN uid TEXT;
-UPDATE session SET uid = torvan_content_uid('session', id, started_at, version, adapter_kind, adapter_name, port,
-                                            language, model_section, model_name);
-UPDATE entry SET uid = torvan_content_uid('entry', id, (SELECT s.uid FROM session s WHERE s.id = entry.session_id),
-                                          at, kind, outcome, duration_ms, codes, pulses, hold_ms, switch_changes,
-                                          settings, samples);
-CREATE UNIQUE INDEX session_uid ON session(uid);
-CREATE UNIQUE INDEX entry_uid ON entry(uid);
-)sql",
-    // 5: procedures kept as they begin, until they end (see Pending).
-    R"sql(
-CREATE TABLE pending(
-  entry_id INTEGER PRIMARY KEY REFERENCES entry(id) ON DELETE CASCADE,
-  boot_id TEXT NOT NULL,
-  pid INTEGER NOT NULL,
-  line_on_ms INTEGER NOT NULL,
-  driven_ms INTEGER NOT NULL,
-  heartbeat_ms INTEGER NOT NULL);
-)sql",
-    // 6: the list's order as an index, so that a page of a long history is read, not all of it sorted.
-    "CREATE INDEX entry_at ON entry(at DESC, id DESC);",
-    // 7: a reading's digits where its window marked them (see DigitsText);
-    // NULL for the entries kept before.
-    "ALTER TABLE entry ADD COLUMN digits TEXT;",
-};
 static_assert(kHistoryApplicationId == 1414942257);
-static_assert(std::size(kMigrations) == SqliteStore::kSchemaVersion);
 
 // What a pending entry's outcome column holds until it ends.
 constexpr const char* kPendingOutcome = "pending";
@@ -245,6 +178,7 @@ SessionInfo SessionFromRow(SQLite::Statement& q) {
     s.modelSection = q.getColumn(7).getString();
     s.modelName = q.getColumn(8).getString();
     s.bike = q.getColumn(9).getString();
+    s.bench = q.getColumn(10).getString();
     return s;
 }
 
@@ -433,7 +367,7 @@ void SqliteStore::Migrate() {
     // Read again inside the transaction: another copy may have migrated meanwhile.
     const int version = db_->execAndGet("PRAGMA user_version").getInt();
     if (version >= kSchemaVersion) return;
-    for (int v = version; v < kSchemaVersion; ++v) db_->exec(kMigrations[v]);
+    for (int v = version; v < kSchemaVersion; ++v) db_->exec(kMigrationSteps[static_cast<std::size_t>(v)].sqlite);
     // PRAGMA takes no bound value; the number is our own constant.
     db_->exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
     t.commit();
@@ -461,9 +395,9 @@ std::pair<std::int64_t, std::int64_t> SqliteStore::AddSessionWithEntry(const Ses
 std::int64_t SqliteStore::InsertSession(const SessionInfo& s) {
     SQLite::Statement q(*db_,
                         "INSERT INTO session(uid, started_at, version, adapter_kind, adapter_name, port, "
-                        "language, model_section, model_name, bike) VALUES(?,?,?,?,?,?,?,?,?,?)");
+                        "language, model_section, model_name, bike, bench) VALUES(?,?,?,?,?,?,?,?,?,?,?)");
     SQLite::bind(q, NewUid(), s.startedAt, s.version, s.adapterKind, s.adapterName, s.port, s.language, s.modelSection,
-                 s.modelName, s.bike);
+                 s.modelName, s.bike, s.bench);
     q.exec();
     return db_->getLastInsertRowid();
 }
@@ -575,7 +509,7 @@ std::optional<SessionInfo> SqliteStore::LoadSession(std::int64_t id) const {
     return Guard([&]() -> std::optional<SessionInfo> {
         SQLite::Statement q(*db_,
                             "SELECT id, started_at, version, adapter_kind, adapter_name, port, language, "
-                            "model_section, model_name, bike FROM session WHERE id = ?");
+                            "model_section, model_name, bike, bench FROM session WHERE id = ?");
         q.bind(1, id);
         if (!q.executeStep()) return std::nullopt;
         return SessionFromRow(q);
@@ -698,8 +632,8 @@ std::size_t SqliteStore::AddMissingRows() {
     // keep their order.
     db_->exec(
         "INSERT INTO session(uid, started_at, version, adapter_kind, adapter_name, port, language, "
-        "model_section, model_name, bike) SELECT uid, started_at, version, adapter_kind, adapter_name, port, "
-        "language, model_section, model_name, bike FROM other.session o "
+        "model_section, model_name, bike, bench) SELECT uid, started_at, version, adapter_kind, adapter_name, port, "
+        "language, model_section, model_name, bike, bench FROM other.session o "
         "WHERE NOT EXISTS (SELECT 1 FROM session s WHERE s.uid = o.uid) ORDER BY o.id");
     const auto added = static_cast<std::size_t>(db_->exec(
         "INSERT INTO entry(uid, session_id, at, kind, outcome, duration_ms, codes, pulses, hold_ms, "
@@ -715,8 +649,7 @@ std::size_t SqliteStore::AddMissingRows() {
     return added + static_cast<std::size_t>(ended);
 }
 
-ImportCount SqliteStore::Import(const std::string& file) {
-    namespace fs = std::filesystem;
+void SqliteStore::MigratedCopy(const std::string& file, const std::string& copy) {
     const HistoryFileCheck check = CheckHistoryFile(file, kSchemaVersion);
     if (check.kind == HistoryFileCheck::Kind::Absent)
         throw StoreError(StoreError::Reason::Unreadable, file + ": no such file");
@@ -725,22 +658,35 @@ ImportCount SqliteStore::Import(const std::string& file) {
                          file + ": written by a newer version of TORVAN (" + check.why + ")");
     if (check.kind != HistoryFileCheck::Kind::Ours)
         throw StoreError(StoreError::Reason::Foreign, file + ": " + check.why);
+    RemoveCopy(copy);
+    try {
+        SQLite::Database source(ReadOnlyUri(file), SQLite::OPEN_READONLY | SQLite::OPEN_URI, kDefaultBusyMs);
+        SQLite::Statement q(source, "VACUUM INTO ?");
+        q.bind(1, copy);
+        q.exec();
+    } catch (const SQLite::Exception& e) {
+        RemoveCopy(copy);
+        throw StoreError(StoreError::Reason::Unreadable, file + ": " + e.what());
+    }
+    try {
+        SqliteStore{copy};  // brings the copy's schema up to date
+    } catch (...) {
+        RemoveCopy(copy);
+        throw;
+    }
+}
+
+void SqliteStore::RemoveCopy(const std::string& copy) {
+    std::error_code ec;
+    for (const char* tail : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(copy + tail, ec);
+}
+
+ImportCount SqliteStore::Import(const std::string& file) {
     // The file is read, never changed: a consistent copy of it (its log
     // included) is brought up to date beside this history and merged from.
     const std::string copy = path_ + ".import-" + std::to_string(::getpid());
-    std::error_code ec;
-    fs::remove(copy, ec);
-    const auto cleanUp = [&] {
-        for (const char* tail : {"", "-wal", "-shm", "-journal"}) fs::remove(copy + tail, ec);
-    };
+    MigratedCopy(file, copy);
     try {
-        Guard([&] {
-            SQLite::Database source(ReadOnlyUri(file), SQLite::OPEN_READONLY | SQLite::OPEN_URI, kDefaultBusyMs);
-            SQLite::Statement q(source, "VACUUM INTO ?");
-            q.bind(1, copy);
-            return q.exec();
-        });
-        SqliteStore{copy};  // brings the copy's schema up to date
         const ImportCount count = Guard([&] {
             ImportCount n;
             Attached other(*db_, copy);
@@ -751,12 +697,79 @@ ImportCount SqliteStore::Import(const std::string& file) {
             t.commit();
             return n;
         });
-        cleanUp();
+        RemoveCopy(copy);
         return count;
     } catch (...) {
-        cleanUp();
+        RemoveCopy(copy);
         throw;
     }
+}
+
+void SqliteStore::Transfer(const std::function<void(const SessionTransfer&)>& each) const {
+    std::vector<std::pair<std::int64_t, SessionTransfer>> sessions;
+    Guard([&] {
+        SQLite::Statement q(*db_,
+                            "SELECT id, started_at, version, adapter_kind, adapter_name, port, language, "
+                            "model_section, model_name, bike, bench, uid FROM session s WHERE EXISTS (SELECT 1 FROM "
+                            "entry e WHERE e.session_id = s.id AND e.id NOT IN (SELECT entry_id FROM pending)) "
+                            "ORDER BY id");
+        while (q.executeStep()) {
+            SessionTransfer t;
+            t.session = SessionFromRow(q);
+            t.uid = q.getColumn(11).getString();
+            sessions.emplace_back(t.session.id, std::move(t));
+        }
+        return 0;
+    });
+    // One session's entries at a time: a long history is never held whole.
+    for (auto& [id, transfer] : sessions) {
+        Guard([&] {
+            SQLite::Statement q(*db_, "SELECT " + kEntryColumns + ", e.uid" + kHeadTables +
+                                          " WHERE e.session_id = ? AND p.entry_id IS NULL ORDER BY e.id");
+            q.bind(1, id);
+            while (q.executeStep()) {
+                Entry e = EntryFromRow(q);
+                e.uid = q.getColumn(kHeadColumnCount + 4).getString();
+                transfer.entries.push_back(std::move(e));
+            }
+            return 0;
+        });
+        each(transfer);
+        transfer.entries.clear();
+    }
+}
+
+ImportCount SqliteStore::AddTransfer(const SessionTransfer& transfer) {
+    return Guard([&] {
+        ImportCount n;
+        SQLite::Transaction t(*db_, SQLite::TransactionBehavior::IMMEDIATE);
+        const SessionInfo& s = transfer.session;
+        SQLite::Statement add(*db_,
+                              "INSERT INTO session(uid, started_at, version, adapter_kind, adapter_name, port, "
+                              "language, model_section, model_name, bike, bench) VALUES(?,?,?,?,?,?,?,?,?,?,?) "
+                              "ON CONFLICT(uid) DO NOTHING");
+        SQLite::bind(add, transfer.uid, s.startedAt, s.version, s.adapterKind, s.adapterName, s.port, s.language,
+                     s.modelSection, s.modelName, s.bike, s.bench);
+        add.exec();
+        SQLite::Statement idOf(*db_, "SELECT id FROM session WHERE uid = ?");
+        idOf.bind(1, transfer.uid);
+        idOf.executeStep();
+        const std::int64_t sessionId = idOf.getColumn(0).getInt64();
+        for (Entry e : transfer.entries) {
+            SQLite::Statement known(*db_, "SELECT 1 FROM entry WHERE uid = ?");
+            known.bind(1, e.uid);
+            if (!e.uid.empty() && known.executeStep()) {
+                ++n.alreadyHere;
+                continue;
+            }
+            e.sessionId = sessionId;
+            e.pending.reset();
+            InsertEntry(e);
+            ++n.added;
+        }
+        t.commit();
+        return n;
+    });
 }
 
 void SqliteStore::SetPatient(bool patient) {

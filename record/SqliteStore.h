@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "record/Migrations.h"
 #include "record/Store.h"
 
 namespace SQLite {
@@ -20,7 +21,7 @@ namespace record {
 // version is reported and left byte for byte as it was.
 class SqliteStore : public Store {
 public:
-    static constexpr int kSchemaVersion = 7;
+    static constexpr int kSchemaVersion = record::kSchemaVersion;
     static constexpr int kDefaultBusyMs = 1000;
 
     enum class Access {
@@ -60,6 +61,14 @@ public:
     void SetPatient(bool patient) override;
     void BackUp(const std::string& file) const override;
     ImportCount Import(const std::string& file) override;
+    void Transfer(const std::function<void(const SessionTransfer&)>& each) const override;
+    ImportCount AddTransfer(const SessionTransfer& transfer) override;
+
+    // A consistent copy of the history `file` (only read) as `copy`,
+    // brought up to date. Throws StoreError (no copy is left then).
+    static void MigratedCopy(const std::string& file, const std::string& copy);
+    // Removes such a copy with its log files.
+    static void RemoveCopy(const std::string& copy);
 
 private:
     // Another file attached as "other" for as long as this lives.

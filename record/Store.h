@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -28,6 +29,14 @@ private:
 struct ImportCount {
     std::size_t added = 0;        // entries new to this history
     std::size_t alreadyHere = 0;  // entries it had already (an earlier import, a copy)
+};
+
+// A session and its ended entries with the ids that stay the same in every
+// copy, as one store hands them to another.
+struct SessionTransfer {
+    std::string uid;
+    SessionInfo session;
+    std::vector<Entry> entries;  // each with its uid; pending ones are left out
 };
 
 // Where kept results live. Every call either does all it says or throws
@@ -80,6 +89,13 @@ public:
     // in copies, so importing a file twice, or a backup of this history,
     // adds nothing.
     virtual ImportCount Import(const std::string& file) = 0;
+
+    // Every session that has an ended entry, oldest first, with those
+    // entries; `each` is called once per session.
+    virtual void Transfer(const std::function<void(const SessionTransfer&)>& each) const = 0;
+    // Adds a session and the entries this store lacks, by their ids (adding
+    // the same twice adds nothing): how many were new, and how many here already.
+    virtual ImportCount AddTransfer(const SessionTransfer& transfer) = 0;
 };
 
 }  // namespace record

@@ -54,6 +54,8 @@ public:
     bool patient = true;
     void BackUp(const std::string&) const override {}
     ImportCount Import(const std::string&) override { return {}; }
+    void Transfer(const std::function<void(const SessionTransfer&)>&) const override {}
+    ImportCount AddTransfer(const SessionTransfer&) override { return {}; }
 
 private:
     void Check() const {
