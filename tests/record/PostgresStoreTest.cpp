@@ -1,0 +1,128 @@
+// The shared PostgreSQL store: its schema steps, databases it must refuse,
+// a server that goes away, and several benches at once.
+#include <gtest/gtest.h>
+
+#include <pqxx/pqxx>
+#include <thread>
+#include <vector>
+
+#include "../support/PostgresDatabase.h"
+#include "RecordFixtures.h"
+#include "record/HistoryFile.h"
+#include "record/Migrations.h"
+#include "record/PostgresStore.h"
+
+using namespace record;
+using recordtest::Reading;
+using recordtest::Session;
+
+namespace {
+
+int Version(const PostgresDatabase& db) {
+    pqxx::connection c(db.Connection());
+    return pqxx::nontransaction(c).exec1("SELECT version FROM torvan_schema")[0].as<int>();
+}
+
+// A database left at any earlier version by the steps before it is brought
+// up to date on opening, and then keeps and reads an entry.
+TEST(PostgresStore, EverySchemaStepBringsADatabaseUpToDate) {
+    for (int version = 0; version <= kSchemaVersion; ++version) {
+        SCOPED_TRACE(version);
+        PostgresDatabase db;
+        db.Exec(
+            "CREATE TABLE torvan_schema(version INTEGER NOT NULL, application_id INTEGER NOT NULL DEFAULT 0); "
+            "INSERT INTO torvan_schema(version) VALUES(" +
+            std::to_string(version) + ")");
+        for (int step = 0; step < version; ++step)
+            if (*kMigrationSteps[static_cast<std::size_t>(step)].postgres)
+                db.Exec(kMigrationSteps[static_cast<std::size_t>(step)].postgres);
+        PostgresStore store(db.Connection());
+        EXPECT_EQ(Version(db), kSchemaVersion);
+        const auto [sid, eid] = store.AddSessionWithEntry(Session(), Reading({"1223"}));
+        EXPECT_EQ(store.LoadEntry(eid)->codes, (std::vector<std::string>{"1223"}));
+        EXPECT_EQ(store.LoadSession(sid)->modelName, "R 1100 RS");
+    }
+}
+
+// A newer TORVAN's database and another program's are refused, named, and
+// left as they were.
+TEST(PostgresStore, ForeignAndNewerDatabasesAreRefusedAndLeftAlone) {
+    {
+        PostgresDatabase db;
+        PostgresStore{db.Connection()};
+        db.Exec("UPDATE torvan_schema SET version = 99");
+        try {
+            PostgresStore store(db.Connection());
+            ADD_FAILURE() << "opened";
+        } catch (const StoreError& e) {
+            EXPECT_EQ(e.reason(), StoreError::Reason::Unreadable);
+            EXPECT_NE(std::string(e.what()).find("newer version of TORVAN"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(Version(db), 99);
+    }
+    {
+        PostgresDatabase db;
+        db.Exec("CREATE TABLE session(customer TEXT)");
+        try {
+            PostgresStore store(db.Connection());
+            ADD_FAILURE() << "opened";
+        } catch (const StoreError& e) {
+            EXPECT_EQ(e.reason(), StoreError::Reason::Foreign) << e.what();
+        }
+        pqxx::connection c(db.Connection());
+        EXPECT_TRUE(pqxx::nontransaction(c).exec1("SELECT to_regclass('torvan_schema') IS NULL")[0].as<bool>());
+    }
+}
+
+// No server there: said as unreachable, never as a damaged history. A
+// connection the server drops is opened again at the next call.
+TEST(PostgresStore, AServerThatIsNotThereOrDropsTheConnection) {
+    try {
+        PostgresStore store("host=127.0.0.1 port=1 connect_timeout=2 dbname=torvan");
+        ADD_FAILURE() << "opened";
+    } catch (const StoreError& e) {
+        EXPECT_EQ(e.reason(), StoreError::Reason::Other);
+        EXPECT_NE(std::string(e.what()).find("server unreachable"), std::string::npos) << e.what();
+    }
+
+    PostgresDatabase db;
+    PostgresStore store(db.Connection());
+    store.AddSessionWithEntry(Session(), Reading({"1223"}));
+    db.Exec(
+        "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() AND "
+        "pid <> pg_backend_pid()");
+    EXPECT_THROW(store.List({}), StoreError);
+    EXPECT_EQ(store.List({}).size(), 1u);
+}
+
+// Two benches opening a new database at once migrate it once; three
+// writing at once lose nothing.
+TEST(PostgresStore, BenchesAtOnceMigrateOnceAndLoseNothing) {
+    PostgresDatabase db;
+    constexpr int kBenches = 3, kEntries = 40;
+    std::vector<std::thread> benches;
+    std::vector<std::string> problems(kBenches);
+    for (int b = 0; b < kBenches; ++b)
+        benches.emplace_back([&, b] {
+            try {
+                PostgresStore store(db.Connection());
+                SessionInfo s = Session();
+                s.bench = "bench " + std::to_string(b);
+                const auto sid = store.AddSession(s);
+                for (int i = 0; i < kEntries; ++i) {
+                    Entry e = Reading({"1223"});
+                    e.sessionId = sid;
+                    store.AddEntry(e);
+                }
+            } catch (const StoreError& e) {
+                problems[static_cast<std::size_t>(b)] = e.what();
+            }
+        });
+    for (auto& t : benches) t.join();
+    for (const auto& p : problems) EXPECT_EQ(p, "");
+    PostgresStore store(db.Connection());
+    EXPECT_EQ(store.List({}).size(), static_cast<std::size_t>(kBenches * kEntries));
+    EXPECT_EQ(Version(db), kSchemaVersion);
+}
+
+}  // namespace
