@@ -123,6 +123,11 @@ CREATE TABLE pending(
     // the sessions kept before.
     {"ALTER TABLE session ADD COLUMN bench TEXT NOT NULL DEFAULT '';",
      "ALTER TABLE session ADD COLUMN bench TEXT NOT NULL DEFAULT '';"},
+    // 9: a bench's file notes which entries reached which shared store; a
+    // shared store gets an id of its own for that.
+    {"CREATE TABLE sent(store_uid TEXT NOT NULL, entry_uid TEXT NOT NULL, PRIMARY KEY(store_uid, entry_uid));",
+     "ALTER TABLE torvan_schema ADD COLUMN store_uid TEXT NOT NULL DEFAULT md5(random()::text || "
+     "clock_timestamp()::text);"},
 }};
 
 }  // namespace record

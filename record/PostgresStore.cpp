@@ -270,6 +270,13 @@ int PostgresStore::SchemaVersion() const {
     });
 }
 
+std::string PostgresStore::StoreUid() const {
+    return Guard([&] {
+        pqxx::nontransaction n(Connection().c);
+        return n.exec1("SELECT store_uid FROM torvan_schema")[0].as<std::string>();
+    });
+}
+
 std::int64_t PostgresStore::AddSession(const SessionInfo& s) {
     return Guard([&] {
         pqxx::work w(Connection().c);

@@ -48,6 +48,8 @@ public:
 
     // The schema version the database has now.
     int SchemaVersion() const;
+    // The database's own id: a bench notes under it which entries reached it.
+    std::string StoreUid() const;
 
 private:
     struct Link;  // the open connection

@@ -706,13 +706,32 @@ ImportCount SqliteStore::Import(const std::string& file) {
 }
 
 void SqliteStore::Transfer(const std::function<void(const SessionTransfer&)>& each) const {
+    TransferSome(nullptr, each);
+}
+
+void SqliteStore::TransferUnsent(const std::string& storeUid,
+                                 const std::function<void(const SessionTransfer&)>& each) const {
+    TransferSome(&storeUid, each);
+}
+
+void SqliteStore::TransferSome(const std::string* unsentTo,
+                               const std::function<void(const SessionTransfer&)>& each) const {
+    // An entry qualifies when it has ended and (with a store named) has not reached that store.
+    const std::string qualifies =
+        "p.entry_id IS NULL AND (?1 IS NULL OR e.uid NOT IN (SELECT entry_uid FROM sent WHERE store_uid = ?1))";
+    const auto bindStore = [&](SQLite::Statement& q) {
+        if (unsentTo)
+            q.bind(1, *unsentTo);
+        else
+            q.bind(1);
+    };
     std::vector<std::pair<std::int64_t, SessionTransfer>> sessions;
     Guard([&] {
         SQLite::Statement q(*db_,
                             "SELECT id, started_at, version, adapter_kind, adapter_name, port, language, "
-                            "model_section, model_name, bike, bench, uid FROM session s WHERE EXISTS (SELECT 1 FROM "
-                            "entry e WHERE e.session_id = s.id AND e.id NOT IN (SELECT entry_id FROM pending)) "
-                            "ORDER BY id");
+                            "model_section, model_name, bike, bench, uid FROM session s WHERE EXISTS (SELECT 1" +
+                                kHeadTables + " WHERE e.session_id = s.id AND " + qualifies + ") ORDER BY id");
+        bindStore(q);
         while (q.executeStep()) {
             SessionTransfer t;
             t.session = SessionFromRow(q);
@@ -724,9 +743,10 @@ void SqliteStore::Transfer(const std::function<void(const SessionTransfer&)>& ea
     // One session's entries at a time: a long history is never held whole.
     for (auto& [id, transfer] : sessions) {
         Guard([&] {
-            SQLite::Statement q(*db_, "SELECT " + kEntryColumns + ", e.uid" + kHeadTables +
-                                          " WHERE e.session_id = ? AND p.entry_id IS NULL ORDER BY e.id");
-            q.bind(1, id);
+            SQLite::Statement q(*db_, "SELECT " + kEntryColumns + ", e.uid" + kHeadTables + " WHERE " + qualifies +
+                                          " AND e.session_id = ?2 ORDER BY e.id");
+            bindStore(q);
+            q.bind(2, id);
             while (q.executeStep()) {
                 Entry e = EntryFromRow(q);
                 e.uid = q.getColumn(kHeadColumnCount + 4).getString();
@@ -737,6 +757,32 @@ void SqliteStore::Transfer(const std::function<void(const SessionTransfer&)>& ea
         each(transfer);
         transfer.entries.clear();
     }
+}
+
+void SqliteStore::MarkSent(const std::string& storeUid, const std::vector<std::string>& entryUids) {
+    Guard([&] {
+        SQLite::Transaction t(*db_, SQLite::TransactionBehavior::IMMEDIATE);
+        SQLite::Statement q(*db_, "INSERT OR IGNORE INTO sent(store_uid, entry_uid) VALUES(?, ?)");
+        for (const auto& uid : entryUids) {
+            SQLite::bind(q, storeUid, uid);
+            q.exec();
+            q.reset();
+        }
+        t.commit();
+        return 0;
+    });
+}
+
+std::size_t SqliteStore::UnsentCount(const std::string& storeUid) const {
+    return Guard([&] {
+        // Without a store known yet, the entries that reached none.
+        SQLite::Statement q(*db_, "SELECT count(*)" + kHeadTables +
+                                      " WHERE p.entry_id IS NULL AND e.uid NOT IN (SELECT entry_uid FROM sent "
+                                      "WHERE ?1 = '' OR store_uid = ?1)");
+        q.bind(1, storeUid);
+        q.executeStep();
+        return static_cast<std::size_t>(q.getColumn(0).getInt64());
+    });
 }
 
 ImportCount SqliteStore::AddTransfer(const SessionTransfer& transfer) {

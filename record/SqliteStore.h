@@ -64,6 +64,14 @@ public:
     void Transfer(const std::function<void(const SessionTransfer&)>& each) const override;
     ImportCount AddTransfer(const SessionTransfer& transfer) override;
 
+    // Like Transfer, only the ended entries not yet marked as sent to the
+    // shared store `storeUid`.
+    void TransferUnsent(const std::string& storeUid, const std::function<void(const SessionTransfer&)>& each) const;
+    // Notes that these entries reached the shared store `storeUid`.
+    void MarkSent(const std::string& storeUid, const std::vector<std::string>& entryUids);
+    // Ended entries not yet sent to `storeUid` ("": to any shared store).
+    std::size_t UnsentCount(const std::string& storeUid) const;
+
     // A consistent copy of the history `file` (only read) as `copy`,
     // brought up to date. Throws StoreError (no copy is left then).
     static void MigratedCopy(const std::string& file, const std::string& copy);
@@ -87,6 +95,8 @@ private:
     // procedures pending here that ended there. How many entries that came to.
     std::size_t AddMissingRows();
     void Migrate();
+    // The ended entries, or (with `unsentTo`) those not sent to that store.
+    void TransferSome(const std::string* unsentTo, const std::function<void(const SessionTransfer&)>& each) const;
     // Inside a transaction of the caller's.
     std::int64_t InsertSession(const SessionInfo& session);
     std::int64_t InsertEntry(const Entry& entry);

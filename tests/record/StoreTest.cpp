@@ -40,7 +40,7 @@ Entry FullEntry(std::int64_t session) {
 // of their own.
 constexpr const char* kBackToVersion3 =
     "DROP INDEX entry_at; DROP TABLE pending; DROP INDEX session_uid; DROP INDEX entry_uid; ALTER TABLE session DROP COLUMN uid; "
-    "ALTER TABLE entry DROP COLUMN uid; ALTER TABLE entry DROP COLUMN digits; ALTER TABLE session DROP COLUMN bench; PRAGMA user_version = 3";
+    "ALTER TABLE entry DROP COLUMN uid; ALTER TABLE entry DROP COLUMN digits; ALTER TABLE session DROP COLUMN bench; DROP TABLE sent; PRAGMA user_version = 3";
 
 }  // namespace
 
