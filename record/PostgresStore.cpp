@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <libpq-fe.h>
 #include <filesystem>
+
 #include <pqxx/pqxx>
 #include <sstream>
 
@@ -186,12 +188,30 @@ ImportCount AddTransferIn(pqxx::work& w, const SessionTransfer& transfer) {
 
 }  // namespace
 
+bool NamesPassword(const std::string& connection) {
+    char* error = nullptr;
+    PQconninfoOption* options = PQconninfoParse(connection.c_str(), &error);
+    if (!options) {
+        PQfreemem(error);
+        return false;  // not a connection string at all: libpq says so when connecting
+    }
+    bool named = false;
+    for (const PQconninfoOption* o = options; o->keyword; ++o)
+        if (std::string(o->keyword) == "password" && o->val && *o->val) named = true;
+    PQconninfoFree(options);
+    return named;
+}
+
 struct PostgresStore::Link {
     explicit Link(const std::string& connection) : c(connection) {}
     pqxx::connection c;
 };
 
 PostgresStore::PostgresStore(std::string connection) : connection_(std::move(connection)) {
+    if (NamesPassword(connection_))
+        throw StoreError(StoreError::Reason::Unreadable,
+                         "the connection string holds a password; keep it in ~/.pgpass, PGPASSWORD or a service "
+                         "file instead, never in TORVAN's settings");
     Guard([&] {
         Migrate();
         return 0;

@@ -7,6 +7,9 @@
 
 namespace record {
 
+// Whether a libpq connection string or URI holds a password.
+bool NamesPassword(const std::string& connection);
+
 // The store in a PostgreSQL database that several benches share, through
 // libpqxx. The schema is the SQLite store's, step for step (Migrations),
 // versioned in a table of its own and brought up to date on opening under a

@@ -29,6 +29,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             c.action = CommandLine::Action::History;
             return c;
         }
+        if (a == "--sync") {
+            c.action = CommandLine::Action::Sync;
+            return c;
+        }
         if (a == "--report") {
             if (i + 2 >= args.size()) return Fail("--report needs an entry ID and a file name");
             const std::string& id = args[i + 1];
@@ -68,7 +72,7 @@ std::string UsageText() {
     return "Usage: torvan [--devices DIR]\n"
            "       torvan --history\n"
            "       torvan --report ID FILE.pdf\n"
-           "       torvan --backup FILE | --import FILE\n"
+           "       torvan --backup FILE | --import FILE | --sync\n"
            "Workshop and diagnostic tool for Motronic motorcycles.\n\n"
            "  --devices DIR        look for the adapter's serial port in DIR instead of /dev\n"
            "                       (ttyUSB0-20 and rfcomm0-20 there, e.g. links made by torvan-bikesim)\n"
@@ -79,6 +83,9 @@ std::string UsageText() {
            "                       TORVAN runs (every entry kept before the copy began)\n"
            "  --import FILE        add the entries of another TORVAN history (a backup, another PC's)\n"
            "                       that this one lacks; FILE is only read, importing it again adds nothing\n"
+           "  --sync               send this bench's entries that the shared history lacks, and say\n"
+           "                       how many were sent and how many still wait\n"
+           "  (--history, --report and --import use the shared history when [RECORD] DATABASE is set)\n"
            "  --version            print the version and end\n"
            "  --help               print this text and end\n";
 }

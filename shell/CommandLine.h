@@ -7,7 +7,7 @@ namespace shell {
 // What the command line asks for. Without arguments the program runs and
 // looks for serial devices in /dev/.
 struct CommandLine {
-    enum class Action { Run, Version, Help, History, Report, Backup, Import, Error };
+    enum class Action { Run, Version, Help, History, Report, Backup, Import, Sync, Error };
     Action action = Action::Run;
     std::string devDir = "/dev/";  // with a trailing "/"
     std::string error;             // for Action::Error: what was wrong
@@ -18,7 +18,7 @@ struct CommandLine {
 
 // `args` without the program name. Options: --devices DIR (or
 // --devices=DIR), --version, --help, --history, --report ID FILE.pdf,
-// --backup FILE, --import FILE.
+// --backup FILE, --import FILE, --sync.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 std::string VersionText();

@@ -13,8 +13,10 @@
 #include "platform/util/AppDir.h"
 #include "platform/util/UserFolders.h"
 #include "record/EntryText.h"
+#include "record/PostgresStore.h"
 #include "record/Recorder.h"
 #include "record/Report.h"
+#include "record/SharedSync.h"
 #include "record/SqliteStore.h"
 #include "shell/SettingsFile.h"
 #include "shell/SettingsSchema.h"
@@ -39,8 +41,8 @@ std::string WaitingRecordsPath(const std::string& recordsPath) {
     namespace fs = std::filesystem;
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
-    return (fs::path(recordsPath).parent_path() / (std::string(kWaitingPrefix) + std::to_string(::getpid()) + "-" +
-                                                   std::to_string(ms) + kWaitingSuffix))
+    return (fs::path(recordsPath).parent_path() /
+            (std::string(kWaitingPrefix) + std::to_string(::getpid()) + "-" + std::to_string(ms) + kWaitingSuffix))
         .string();
 }
 
@@ -88,13 +90,33 @@ void ApplySavedLanguage(const std::string& appDir) {
         if (platform::FileExists(po)) i18n::ApplyPoFile(po);
 }
 
-int PrintHistory(const std::string& recordsPath, std::ostream& out, std::ostream& err) {
-    if (!platform::FileExists(recordsPath)) return 0;
+std::string SharedStatusText(const record::SyncResult& r) {
+    if (!r.reached) return record::Format(i18n::Text("record.shared_unreachable"), {r.problem});
+    if (r.waiting > 0) return record::Format(i18n::Text("record.shared_waiting"), {std::to_string(r.waiting)});
+    return i18n::Text("record.shared_connected");
+}
+
+std::unique_ptr<record::Store> OpenForReading(const std::string& recordsPath, const std::string& database,
+                                              std::ostream& err) {
+    if (!database.empty()) {
+        try {
+            return std::make_unique<record::PostgresStore>(database);
+        } catch (const record::StoreError& e) {
+            err << "torvan: " << record::Format(i18n::Text("record.shared_unreachable"), {e.what()}) << '\n'
+                << "torvan: " << i18n::Text("record.shared_local") << '\n';
+        }
+    }
+    if (!platform::FileExists(recordsPath)) return nullptr;
+    return std::make_unique<record::SqliteStore>(recordsPath, record::SqliteStore::kDefaultBusyMs,
+                                                 record::SqliteStore::Access::ReadOnly);
+}
+
+int PrintHistory(const std::string& recordsPath, std::ostream& out, std::ostream& err, const std::string& database) {
     try {
-        const record::SqliteStore store(recordsPath, record::SqliteStore::kDefaultBusyMs,
-                                        record::SqliteStore::Access::ReadOnly);
+        const auto store = OpenForReading(recordsPath, database, err);
+        if (!store) return 0;
         out << record::kHistoryHeader << '\n';
-        for (const auto& entry : store.List({})) out << record::HistoryLine(entry) << '\n';
+        for (const auto& entry : store->List({})) out << record::HistoryLine(entry) << '\n';
         return 0;
     } catch (const record::StoreError& e) {
         err << "torvan: " << record::ProblemText(e) << '\n';
@@ -102,21 +124,21 @@ int PrintHistory(const std::string& recordsPath, std::ostream& out, std::ostream
     }
 }
 
-int WriteReport(const std::string& recordsPath, long long entryId, const std::string& file, std::ostream& err) {
-    if (!platform::FileExists(recordsPath)) {
-        err << "torvan: " << record::Format(i18n::Text("record.no_entry_empty"), {std::to_string(entryId)}) << '\n';
-        return 1;
-    }
+int WriteReport(const std::string& recordsPath, long long entryId, const std::string& file, std::ostream& err,
+                const std::string& database) {
     try {
-        const record::SqliteStore store(recordsPath, record::SqliteStore::kDefaultBusyMs,
-                                        record::SqliteStore::Access::ReadOnly);
-        const auto entry = store.LoadEntry(entryId);
-        const auto session = entry ? store.LoadSession(entry->sessionId) : std::nullopt;
+        const auto store = OpenForReading(recordsPath, database, err);
+        if (!store) {
+            err << "torvan: " << record::Format(i18n::Text("record.no_entry_empty"), {std::to_string(entryId)}) << '\n';
+            return 1;
+        }
+        const auto entry = store->LoadEntry(entryId);
+        const auto session = entry ? store->LoadSession(entry->sessionId) : std::nullopt;
         if (!session) {
             err << "torvan: " << record::Format(i18n::Text("record.no_entry"), {std::to_string(entryId)}) << '\n';
             return 1;
         }
-        record::WriteReportPdf(record::Report(*session, store.SessionEntries(session->id)), file);
+        record::WriteReportPdf(record::Report(*session, store->SessionEntries(session->id)), file);
         return 0;
     } catch (const record::StoreError& e) {
         err << "torvan: " << record::ProblemText(e) << '\n';
@@ -139,10 +161,15 @@ int BackUpHistory(const std::string& recordsPath, const std::string& file, std::
     }
 }
 
-int ImportHistory(const std::string& recordsPath, const std::string& file, std::ostream& out, std::ostream& err) {
+int ImportHistory(const std::string& recordsPath, const std::string& file, std::ostream& out, std::ostream& err,
+                  const std::string& database) {
     try {
-        record::SqliteStore store(recordsPath);
-        const record::ImportCount n = store.Import(file);
+        std::unique_ptr<record::Store> store;
+        if (database.empty())
+            store = std::make_unique<record::SqliteStore>(recordsPath);
+        else
+            store = std::make_unique<record::PostgresStore>(database);
+        const record::ImportCount n = store->Import(file);
         out << record::Format(i18n::Text("record.import_done"),
                               {file, std::to_string(n.added), std::to_string(n.alreadyHere)})
             << '\n';
@@ -151,6 +178,21 @@ int ImportHistory(const std::string& recordsPath, const std::string& file, std::
         err << "torvan: " << record::ProblemText(e) << '\n';
         return 1;
     }
+}
+
+int SyncHistory(const std::string& recordsPath, const std::string& database, std::ostream& out, std::ostream& err) {
+    if (database.empty()) {
+        err << "torvan: " << i18n::Text("record.shared_none") << '\n';
+        return 2;
+    }
+    if (!platform::FileExists(recordsPath)) {
+        out << record::Format(i18n::Text("record.shared_sent"), {"0"}) << '\n';
+        return 0;
+    }
+    const record::SyncResult r = record::SyncOnce(recordsPath, database);
+    if (r.reached) out << record::Format(i18n::Text("record.shared_sent"), {std::to_string(r.sent)}) << '\n';
+    (r.reached && r.waiting == 0 ? out : err) << (r.reached ? "" : "torvan: ") << SharedStatusText(r) << '\n';
+    return r.reached && r.waiting == 0 ? 0 : 1;
 }
 
 }  // namespace shell

@@ -1,10 +1,13 @@
 #pragma once
+#include <memory>
 #include <ostream>
 #include <string>
 
 namespace record {
 class SqliteStore;
-}
+class Store;
+struct SyncResult;
+}  // namespace record
 
 namespace shell {
 
@@ -38,11 +41,13 @@ void ApplySavedLanguage(const std::string& appDir);
 // `torvan --history`: a header line, then every entry, newest first, one
 // line each (record::HistoryLine). A missing file is an empty history (and
 // is not created): nothing is printed. The exit status.
-int PrintHistory(const std::string& recordsPath, std::ostream& out, std::ostream& err);
+int PrintHistory(const std::string& recordsPath, std::ostream& out, std::ostream& err,
+                 const std::string& database = "");
 
 // `torvan --report ID FILE.pdf`: the report of the session entry `entryId`
 // belongs to. The exit status.
-int WriteReport(const std::string& recordsPath, long long entryId, const std::string& file, std::ostream& err);
+int WriteReport(const std::string& recordsPath, long long entryId, const std::string& file, std::ostream& err,
+                const std::string& database = "");
 
 // `torvan --backup FILE`: a consistent copy of the history as FILE, taken
 // while other copies of TORVAN may be writing. Says where it went on `out`.
@@ -52,6 +57,22 @@ int BackUpHistory(const std::string& recordsPath, const std::string& file, std::
 // `torvan --import FILE`: the entries of another TORVAN history that this
 // one lacks are added (the history is made when there is none). Says how
 // many on `out`. The exit status.
-int ImportHistory(const std::string& recordsPath, const std::string& file, std::ostream& out, std::ostream& err);
+int ImportHistory(const std::string& recordsPath, const std::string& file, std::ostream& out, std::ostream& err,
+                  const std::string& database = "");
+
+// `torvan --sync`: this bench's ended entries that the shared history
+// (`database`) lacks are sent; says how many, and what still waits. The exit
+// status: 0 when nothing waits any more.
+int SyncHistory(const std::string& recordsPath, const std::string& database, std::ostream& out, std::ostream& err);
+
+// The store a command reads: the shared history when `database` names one
+// and it answers (else said on `err`), otherwise this bench's own file;
+// nullptr when there is none yet.
+std::unique_ptr<record::Store> OpenForReading(const std::string& recordsPath, const std::string& database,
+                                              std::ostream& err);
+
+// "Shared history: connected / N waiting / unreachable: why", in the
+// language applied.
+std::string SharedStatusText(const record::SyncResult& result);
 
 }  // namespace shell

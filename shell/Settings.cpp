@@ -16,6 +16,7 @@ void Settings::Read() {
     supportAddress_ = platform::Trim(file.ReadString("MAIN", "SUPPORT_ADDRESS", kDefaultSupportAddress));
     if (supportAddress_.empty()) supportAddress_ = kDefaultSupportAddress;
     setup_ = ReadSetupValues(file);
+    record_ = ReadRecordSettings(file);
     read_ = true;
 }
 

@@ -40,6 +40,7 @@ public:
     double Volume() const { return volume_; }
     const std::string& SupportAddress() const { return supportAddress_; }
     const setup::SetupValues& Setup() const { return setup_; }
+    const RecordSettings& Record() const { return record_; }
 
     void SetLanguage(int language);
     void SetModel(int model);
@@ -65,6 +66,7 @@ private:
     double volume_ = 5;
     std::string supportAddress_;
     setup::SetupValues setup_;
+    RecordSettings record_;
     std::vector<std::function<void(Change)>> listeners_;
     std::set<std::string> reported_;  // each distinct problem is said once
 };

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <unistd.h>
+
 #include "i18n/Languages.h"
 #include "platform/util/Numbers.h"
 #include "platform/util/UserFolders.h"
@@ -31,6 +33,17 @@ void WriteMainSettings(SettingsFile& file, int language, int model, double volum
     file.WriteInteger("MAIN", "LANGUAGE", language);
     file.WriteInteger("MAIN", "MODEL", model);
     file.WriteInteger("MAIN", "VOLUME", static_cast<int>(std::trunc(volume)));
+}
+
+RecordSettings ReadRecordSettings(const SettingsFile& file) {
+    RecordSettings r;
+    r.database = platform::Trim(file.ReadString("RECORD", "DATABASE", ""));
+    r.bench = platform::Trim(file.ReadString("RECORD", "BENCH", ""));
+    if (r.bench.empty()) {
+        char host[256] = {};
+        if (::gethostname(host, sizeof host - 1) == 0) r.bench = host;
+    }
+    return r;
 }
 
 namespace {
@@ -61,7 +74,8 @@ void WriteSetupValues(SettingsFile& file, const setup::SetupValues& values) {
     file.WriteInteger("COLOR", "1", values.gridColor);
     file.WriteInteger("COLOR", "2", values.lineColor);
     for (std::size_t i = 0; i < diagnostics::kTimingCount; ++i)
-        if (diagnostics::kTimings[i].saved) file.WriteInteger("MOTRONIC", diagnostics::kTimings[i].fileKey, values.timing[i]);
+        if (diagnostics::kTimings[i].saved)
+            file.WriteInteger("MOTRONIC", diagnostics::kTimings[i].fileKey, values.timing[i]);
 }
 
 }  // namespace shell

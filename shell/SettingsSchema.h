@@ -30,6 +30,15 @@ MainSettings ReadMainSettings(const SettingsFile& file,
 // `volume` is the slider position; it is stored truncated toward zero.
 void WriteMainSettings(SettingsFile& file, int language, int model, double volume);
 
+// Section RECORD: the shared history (a libpq connection string or URI; ""
+// keeps the history in this bench's own file only) and this bench's name
+// (the computer's name when none is set).
+struct RecordSettings {
+    std::string database;
+    std::string bench;
+};
+RecordSettings ReadRecordSettings(const SettingsFile& file);
+
 // Sections SYSTEM, COM, COLOR and MOTRONIC: the setup window's values. A
 // colour index outside 0..15 reads as the default; timing values are limited
 // to their editors' edit ranges.

@@ -16,16 +16,18 @@
 #include "adapter/CrashRelease.h"
 #include "platform/app/Application.h"
 #include "platform/app/GLibLoop.h"
-#include "platform/app/SessionBus.h"
 #include "platform/app/GtkDesktop.h"
+#include "platform/app/SessionBus.h"
 #include "platform/audio/SdlAudioOutput.h"
 #include "platform/serial/PosixSerialPort.h"
 #include "platform/util/AppDir.h"
 #include "platform/widgets/Style.h"
-#include "shell/CommandLine.h"
 #include "record/Recorder.h"
+#include "shell/CommandLine.h"
 #include "shell/HistoryCommand.h"
 #include "shell/Program.h"
+#include "shell/SettingsFile.h"
+#include "shell/SettingsSchema.h"
 #include "shell/Tell.h"
 
 namespace {
@@ -87,11 +89,14 @@ int main(int argc, char** argv) {
         case shell::CommandLine::Action::History:
         case shell::CommandLine::Action::Report:
         case shell::CommandLine::Action::Backup:
-        case shell::CommandLine::Action::Import: {
+        case shell::CommandLine::Action::Import:
+        case shell::CommandLine::Action::Sync: {
             // No display needed: the texts in the saved language, the record read.
             const std::string appDir = platform::ProgramDir();
             shell::ApplySavedLanguage(appDir);
             const std::string records = shell::RecordsPath(appDir);
+            const std::string database =
+                shell::ReadRecordSettings(shell::SettingsFile(shell::SettingsPath(appDir))).database;
             try {
                 if (const std::string moved = shell::ImportOldRecords(appDir); !moved.empty())
                     std::cerr << "torvan: " << moved << '\n';
@@ -100,12 +105,16 @@ int main(int argc, char** argv) {
                 return 1;
             }
             switch (options.action) {
-                case shell::CommandLine::Action::History: return shell::PrintHistory(records, std::cout, std::cerr);
+                case shell::CommandLine::Action::History:
+                    return shell::PrintHistory(records, std::cout, std::cerr, database);
+                case shell::CommandLine::Action::Sync:
+                    return shell::SyncHistory(records, database, std::cout, std::cerr);
                 case shell::CommandLine::Action::Backup:
                     return shell::BackUpHistory(records, options.file, std::cout, std::cerr);
                 case shell::CommandLine::Action::Import:
-                    return shell::ImportHistory(records, options.file, std::cout, std::cerr);
-                default: return shell::WriteReport(records, options.reportEntry, options.reportFile, std::cerr);
+                    return shell::ImportHistory(records, options.file, std::cout, std::cerr, database);
+                default:
+                    return shell::WriteReport(records, options.reportEntry, options.reportFile, std::cerr, database);
             }
         }
         case shell::CommandLine::Action::Run: break;
@@ -113,9 +122,7 @@ int main(int argc, char** argv) {
     // The font configuration is read (its caches mapped) on a second core
     // while the toolkit starts and the main window is built; the first text
     // laid out would otherwise wait for it.
-    std::thread fonts([] {
-        FcInit();
-    });
+    std::thread fonts([] { FcInit(); });
     platform::KeepSessionBusFromAutolaunching();
     Gtk::Main kit(argc, argv);
     platform::InstallStyle();
@@ -124,8 +131,8 @@ int main(int argc, char** argv) {
     adapter::InstallExitRelease();
     platform::TApplication app(std::make_unique<platform::GLibLoop>(), std::make_unique<platform::GtkDesktop>());
     shell::Program program({platform::ProgramDir(), options.devDir,
-                             [] { return std::make_unique<platform::PosixSerialPort>(); },
-                             [] { return std::make_unique<platform::SdlAudioOutput>(); }});
+                            [] { return std::make_unique<platform::PosixSerialPort>(); },
+                            [] { return std::make_unique<platform::SdlAudioOutput>(); }});
     for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) AddTerminateSignal(sig, program);
 
     fonts.join();
