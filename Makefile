@@ -6,8 +6,8 @@ BUILD      ?= build
 BUILD_ASAN ?= build-asan
 BUILD_TSAN ?= build-tsan
 # The tests that start threads: the simulator's pty threads, the ABS reset
-# worker, the audio callback, the settings savers.
-TSAN_TESTS ?= simulator_test serial_test adapter_test diagnostics_test speedometer_audio_test shell_test
+# worker, the audio callback, the settings savers, the shared history's sender.
+TSAN_TESTS ?= simulator_test serial_test adapter_test diagnostics_test speedometer_audio_test shell_test record_sync_test
 JOBS       ?= $(shell nproc)
 # Window tests mostly wait for their X server: twice as many as cores.
 GUI_JOBS   ?= $(shell echo $$(( $(JOBS) * 2 )))

@@ -144,7 +144,7 @@ void HistoryWindow::ApplyCaptions() {
     backupButton.set_label(Text("record.backup"));
     importButton.set_label(Text("record.import"));
     FitColumns();
-    fileLabel.set_text(Text("record.file") + ": " + path_);
+    ShowWhere();
     helpButton.set_label(i18n::CurrentHelp(i18n::kHelpHistory).caption);
     helpButton.set_visible(i18n::HelpAvailable(i18n::kHelpHistory));
 }
@@ -175,6 +175,13 @@ void HistoryWindow::FitColumns() {
 void HistoryWindow::FormShow() {
     ApplyCaptions();
     Refresh();
+}
+
+void HistoryWindow::ShowWhere() {
+    const std::string shared = SharedStatus ? SharedStatus() : "";
+    const std::string file = Text("record.file") + ": " + path_;
+    fileLabel.set_text(shared.empty() ? file : shared);
+    fileLabel.set_tooltip_text(shared.empty() ? path_ : shared + "\n" + file);
 }
 
 void HistoryWindow::Problem(const std::string& what, const std::string& detail) {
@@ -231,6 +238,7 @@ void HistoryWindow::Refresh() {
         entryList.get_selection()->select(model_->children().begin());
     else
         ShowSelected();
+    ShowWhere();  // which history was read just now
 }
 
 void HistoryWindow::AppendRows(std::size_t from) {

@@ -34,6 +34,10 @@ public:
     Gtk::Button backupButton, importButton;
     Gtk::Button nameButton, reportButton, printButton, exportButton, deleteButton, helpButton, closeButton;
 
+    // With a shared history: which history the list shows and how its
+    // sending goes ("" without one); shown where the file's name is otherwise.
+    std::function<std::string()> SharedStatus;
+
     // The window's texts in the language applied last.
     void ApplyCaptions();
     void LanguageApplied() override { ApplyCaptions(); }
@@ -77,6 +81,8 @@ private:
         }
     };
     void ShowSelected();
+    // The file's name, or the shared history's status.
+    void ShowWhere();
     // Adds rows_[from..] to the list.
     void AppendRows(std::size_t from);
     // A file to write (`suggested` its name), or with `open` an existing one to read.

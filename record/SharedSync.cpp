@@ -1,5 +1,6 @@
 #include "record/SharedSync.h"
 
+#include <filesystem>
 #include <vector>
 
 #include "record/PostgresStore.h"
@@ -11,9 +12,15 @@ SyncResult SyncOnce(const std::string& localPath, const std::string& connection,
     SyncResult result;
     std::unique_ptr<SqliteStore> local;
     try {
-        local = std::make_unique<SqliteStore>(localPath);
         PostgresStore shared(connection);
         result.storeUid = shared.StoreUid();
+        // No history on this bench yet: nothing to send, and the file is
+        // left for the recorder to make (an older copy's history may move in first).
+        if (!std::filesystem::exists(localPath)) {
+            result.reached = true;
+            return result;
+        }
+        local = std::make_unique<SqliteStore>(localPath);
         local->TransferUnsent(result.storeUid, [&](const SessionTransfer& t) {
             result.sent += shared.AddTransfer(t).added;
             std::vector<std::string> uids;
@@ -26,12 +33,12 @@ SyncResult SyncOnce(const std::string& localPath, const std::string& connection,
     } catch (const StoreError& e) {
         result.reached = false;
         result.problem = e.what();
-        if (local) {
-            try {
-                result.waiting = local->UnsentCount(result.storeUid.empty() ? lastStoreUid : result.storeUid);
-            } catch (const StoreError& again) {
-                result.problem += "\n" + std::string(again.what());
-            }
+        // What waits is counted in this bench's own file, when it has one.
+        try {
+            if (!local && std::filesystem::exists(localPath)) local = std::make_unique<SqliteStore>(localPath);
+            if (local) result.waiting = local->UnsentCount(result.storeUid.empty() ? lastStoreUid : result.storeUid);
+        } catch (const StoreError& again) {
+            result.problem += "\n" + std::string(again.what());
         }
     }
     return result;

@@ -84,12 +84,53 @@ ResetQuery& Program::Query() {
 }
 
 std::unique_ptr<platform::TForm> Program::MakeHistory() {
-    return std::make_unique<HistoryWindow>(
-        [this] {
+    auto history = std::make_unique<HistoryWindow>(
+        [this]() -> record::Store* {
             recorder_.Flush();  // what waits is written first, when it can be
+            if (record::Store* shared = SharedStore()) return shared;
             return recorder_.Open();
         },
         [this] { return recorder_.LastProblem(); }, RecordsPath(parts_.appDir));
+    history->SharedStatus = [this] { return SharedStatus(); };
+    return history;
+}
+
+record::Store* Program::SharedStore() {
+    const std::string& database = settings_.Record().database;
+    showingShared_ = false;
+    if (database.empty()) return nullptr;
+    if (!shared_) {
+        try {
+            shared_ = std::make_unique<record::PostgresStore>(database);
+        } catch (const record::StoreError& e) {
+            sharedProblem_ = e.what();
+            return nullptr;
+        }
+    }
+    // A server that went away since: this bench's own file, and the status says so.
+    try {
+        shared_->SchemaVersion();
+    } catch (const record::StoreError& e) {
+        sharedProblem_ = e.what();
+        return nullptr;
+    }
+    sharedProblem_.clear();
+    showingShared_ = true;
+    return shared_.get();
+}
+
+std::string Program::SharedStatus() const {
+    if (settings_.Record().database.empty()) return "";
+    record::SyncResult status;
+    if (const auto latest = sync_ ? sync_->Latest() : std::nullopt) status = *latest;
+    if (!showingShared_) {
+        status.reached = false;
+        if (!sharedProblem_.empty()) status.problem = sharedProblem_;
+    } else if (!status.reached && status.problem.empty()) {
+        status.reached = true;  // read just now; the first pass has not ended yet
+    }
+    return SharedStatusText(status) + "  " +
+           i18n::Text(showingShared_ ? "record.shared_showing" : "record.shared_local");
 }
 
 std::unique_ptr<platform::TForm> Program::MakeSetup() {
@@ -105,6 +146,7 @@ std::unique_ptr<platform::TForm> Program::MakeTacho() {
     tacho->OnKeep = [this](const speedometer::ResultFigures& figures) {
         const std::string problem = recorder_.KeepSpeedometer(RecordContext(), figures);
         if (recorder_.WaitingCount() > 0) retryRecords_.SetEnabled(true);
+        if (sync_) sync_->Wake();
         platform::Application->Desk().MessageBox(problem.empty() ? i18n::Text("record.kept") : problem,
                                                  i18n::Text("record.title"));
     };
@@ -168,6 +210,7 @@ void Program::LineDriven(bool on) { recorder_.LineDriven(on); }
 void Program::Finished(const diagnostics::Result& result) {
     recorder_.Keep(RecordContext(), result);
     if (recorder_.WaitingCount() > 0) retryRecords_.SetEnabled(true);
+    if (sync_) sync_->Wake();
 }
 
 std::string Program::SaveWaitingRecords() {
@@ -208,6 +251,12 @@ diagnostics::ChartColours Program::ChartColours() const {
 
 void Program::StartUp() {
     settings_.Read();
+    // This bench's results go to the shared history in the background.
+    if (const std::string database = settings_.Record().database; !database.empty())
+        sync_ = std::make_unique<record::SyncWorker>(
+            [local = RecordsPath(parts_.appDir), database](const std::string& lastStoreUid) {
+                return record::SyncOnce(local, database, lastStoreUid);
+            });
     main_->ShowLanguage(settings_.Language());
     main_->SetSupportAddress(settings_.SupportAddress());
     const std::string config = parts_.appDir + "config/";
@@ -285,6 +334,7 @@ record::SessionInfo Program::RecordContext() const {
     if (!connection_.Status().failed) s.adapterName = connection_.Status().text;
     s.port = port_.Device;
     s.language = i18n::FallbackCode(i18n::LanguageCode(language_));
+    s.bench = settings_.Record().bench;
     if (const auto* model = SelectedModel()) {
         s.modelSection = std::to_string(model->Section);
         s.modelName = model->Name;

@@ -11,7 +11,9 @@
 #include "platform/app/TTimer.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/serial/SerialPort.h"
+#include "record/PostgresStore.h"
 #include "record/Recorder.h"
+#include "record/SyncWorker.h"
 #include "setup/AdapterConnection.h"
 #include "setup/SetupValues.h"
 #include "shell/MainHost.h"
@@ -103,6 +105,13 @@ public:
     bool ConfirmClear(diagnostics::Procedure reset);
     // After a completed reset: whether to read again now.
     bool OfferReadAgain();
+    // With a shared history set: the store the history window reads (the
+    // shared one while it answers, else nullptr) and what its status line
+    // says; "" without one.
+    record::Store* SharedStore();
+    std::string SharedStatus() const;
+    // The sender of this bench's results to the shared history; nullptr without one.
+    record::SyncWorker* Sync() { return sync_.get(); }
     // The setup values as last read from the settings file or handed back by
     // the setup window.
     const setup::SetupValues& Values() const { return settings_.Setup(); }
@@ -149,6 +158,10 @@ private:
     shell::Settings settings_;
     shell::Catalogue catalogue_;
     record::Recorder recorder_;
+    std::unique_ptr<record::PostgresStore> shared_;
+    std::string sharedProblem_;   // why the shared store could not be opened last time
+    bool showingShared_ = false;  // the history window read the shared store last
+    std::unique_ptr<record::SyncWorker> sync_;
     platform::TTimer retryRecords_{5000};
     platform::TTimer heartbeat_{5000};  // while a procedure runs
     // The model and final drives the speedometer window was last given.

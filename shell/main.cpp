@@ -79,6 +79,10 @@ void AddTerminateSignal(int sig, shell::Program& program) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A shared history's server that does not answer is given up on after
+    // a few seconds, not after the system's own minutes (a setting of the
+    // user's own wins).
+    setenv("PGCONNECT_TIMEOUT", "5", 0);
     const shell::CommandLine options = shell::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     switch (options.action) {
         case shell::CommandLine::Action::Version: std::fputs(shell::VersionText().c_str(), stdout); return 0;

@@ -15,45 +15,17 @@
 #include "diagnostics/EngineWindow.h"
 #include "i18n/ResourceStrings.h"
 #include "record/EntryText.h"
+#include "record/HistoryWindow.h"
 #include "record/SqliteStore.h"
 #include "shell/HistoryCommand.h"
-#include "record/HistoryWindow.h"
 #include "shell/MainWindow.h"
 #include "tests/gui/GuiFixture.h"
+#include "tests/gui/HistoryFixture.h"
 
 using simulator::AdapterType;
 using simulator::Connector;
 
-class HistoryWindowTest : public GuiFixture {
-protected:
-    void Connect(const std::string& extra = "") {
-        dev.Write("ttyUSB0", "");
-        bike.SetAdapter(AdapterType::Smart);
-        bike.SetConnector(Connector::Motronic);
-        InstallData();
-        InstallLanguagesAndDocs();
-        app.Write("config/TORVAN.ini", "[COM]\nPORT=ttyUSB0\n" + extra);
-        Start();
-        Motronic().Prepare(Program().DiagnosticSettings(), Program().ChartColours());
-        Motronic().show();
-        RunFor(60);
-    }
-    platform::Millis Now() const { return loop->NowMs(); }
-    // A whole reading: the pop-up's steps answered by the bike, the codes read.
-    void Read() {
-        bike.SetIgnition(Now(), false);
-        bike.SetIgnition(Now() + 2000, true);
-        Motronic().readButton.clicked();
-        RunFor(40000);
-    }
-    // A reset whose hold runs to its end.
-    void Reset() {
-        bike.SetIgnition(Now(), false);
-        bike.SetIgnition(Now() + 1500, true);
-        Motronic().resetButton.clicked();
-    }
-    std::vector<record::EntrySummary> Kept() { return Program().Recorder().Open()->List({}); }
-};
+using HistoryWindowTest = HistoryFixture;
 
 // A reading is kept with its codes and trace as it ends; the history window
 // lists it with the model, shows the codes with their texts and writes the

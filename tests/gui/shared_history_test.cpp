@@ -1,0 +1,83 @@
+// The shared history through the program: a reading kept on this bench
+// reaches the server in the background, the history window lists every
+// bench's entries from it and says so; without the server the reading is
+// kept here and the window says it shows this bench's own.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "record/HistoryWindow.h"
+#include "record/PostgresStore.h"
+#include "record/SyncWorker.h"
+#include "tests/gui/HistoryFixture.h"
+#include "tests/record/RecordFixtures.h"
+#include "tests/support/PostgresDatabase.h"
+
+namespace {
+
+using SharedHistory = HistoryFixture;
+
+// Waits on the clock (the sender is a thread of its own) until `done` holds.
+template <class F>
+bool Within(std::chrono::milliseconds limit, F done) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+TEST_F(SharedHistory, AReadingReachesTheServerAndTheWindowListsEveryBench) {
+    PostgresDatabase db;
+    // Another bench's reading, already on the server.
+    record::SessionInfo other = recordtest::Session("K 75", "7");
+    other.bench = "Hebebühne 2";
+    record::PostgresStore(db.Connection()).AddSessionWithEntry(other, recordtest::Reading({"4444"}));
+
+    bike.SetCodes({"1223"});
+    Connect("[RECORD]\nDATABASE=" + db.Connection() + "\nBENCH=Büro\n");
+    Read();
+    ASSERT_EQ(Kept().size(), 1u);  // this bench's own file first
+    ASSERT_NE(Program().Sync(), nullptr);
+    ASSERT_TRUE(Within(std::chrono::seconds(10), [&] {
+        const auto latest = Program().Sync()->Latest();
+        return latest && latest->reached && latest->waiting == 0 &&
+               record::PostgresStore(db.Connection()).List({}).size() == 2;
+    }));
+    const auto onServer = record::PostgresStore(db.Connection()).List({});
+    EXPECT_EQ(onServer[0].codes, (std::vector<std::string>{"1223"}));
+    EXPECT_EQ(record::PostgresStore(db.Connection()).LoadSession(onServer[0].sessionId)->bench, "Büro");
+
+    Motronic().Close();
+    HistoryWindow& history = Program().History();
+    history.show();
+    RunFor(10);
+    EXPECT_EQ(history.Rows(), 2);
+    EXPECT_EQ(history.fileLabel.get_text(), "Gemeinsame Historie: verbunden  Es wird die gemeinsame Historie gezeigt.");
+    history.Close();
+}
+
+TEST_F(SharedHistory, WithoutTheServerTheReadingIsKeptHereAndTheWindowSaysSo) {
+    bike.SetCodes({"1223"});
+    Connect("[RECORD]\nDATABASE=host=127.0.0.1 port=1 connect_timeout=2 dbname=torvan\n");
+    Read();
+    ASSERT_EQ(Kept().size(), 1u);
+    ASSERT_TRUE(Within(std::chrono::seconds(10), [&] {
+        const auto latest = Program().Sync()->Latest();
+        return latest && !latest->reached && latest->waiting == 1;
+    }));
+
+    Motronic().Close();
+    HistoryWindow& history = Program().History();
+    history.show();
+    RunFor(10);
+    EXPECT_EQ(history.Rows(), 1);
+    const std::string where = history.fileLabel.get_text();
+    EXPECT_EQ(where.rfind("Gemeinsame Historie: nicht erreichbar: ", 0), 0u) << where;
+    EXPECT_NE(where.find("Es werden nur die Einträge dieses Arbeitsplatzes gezeigt."), std::string::npos) << where;
+    history.Close();
+}
+
+}  // namespace
