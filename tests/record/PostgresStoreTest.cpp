@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <pqxx/pqxx>
+#include <fstream>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -123,6 +125,46 @@ TEST(PostgresStore, BenchesAtOnceMigrateOnceAndLoseNothing) {
     PostgresStore store(db.Connection());
     EXPECT_EQ(store.List({}).size(), static_cast<std::size_t>(kBenches * kEntries));
     EXPECT_EQ(Version(db), kSchemaVersion);
+}
+
+// The database and role the shipped SQL file makes are all a bench needs:
+// the first one to connect makes the tables, and the role can do nothing
+// beyond its own database.
+TEST(PostgresStore, TheShippedRoleNeedsNoMoreRights) {
+    std::ifstream in(std::string(TORVAN_SOURCE_DIR) + "/packaging/shared-history.sql");
+    const std::string sql((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_FALSE(sql.empty());
+    const std::string server = PostgresDatabase::Server();
+    {
+        pqxx::connection admin(server);
+        pqxx::nontransaction n(admin);
+        n.exec("DROP DATABASE IF EXISTS torvan WITH (FORCE)");
+        n.exec("DROP ROLE IF EXISTS torvan");
+        // The file's statements one by one: CREATE DATABASE runs outside a transaction.
+        std::string statement;
+        std::istringstream lines(sql);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("--", 0) == 0) continue;
+            statement += line + "\n";
+            if (line.find(';') != std::string::npos) {
+                n.exec(statement);
+                statement.clear();
+            }
+        }
+    }
+    const std::string asBench = server + " user=torvan dbname=torvan";
+    {
+        PostgresStore store(asBench);
+        const auto [sid, eid] = store.AddSessionWithEntry(Session(), Reading({"1223"}));
+        EXPECT_EQ(store.LoadEntry(eid)->codes, (std::vector<std::string>{"1223"}));
+        pqxx::connection elsewhere(server + " user=torvan dbname=postgres");
+        EXPECT_THROW(pqxx::nontransaction(elsewhere).exec("CREATE TABLE session(x INTEGER)"), pqxx::sql_error);
+        EXPECT_THROW(pqxx::nontransaction(elsewhere).exec("CREATE DATABASE other"), pqxx::sql_error);
+    }
+    pqxx::connection admin(server);
+    pqxx::nontransaction n(admin);
+    n.exec("DROP DATABASE IF EXISTS torvan WITH (FORCE)");
+    n.exec("DROP ROLE IF EXISTS torvan");
 }
 
 }  // namespace
