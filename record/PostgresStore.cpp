@@ -235,7 +235,12 @@ auto PostgresStore::Guard(F&& f) const -> decltype(f()) {
         return f();
     } catch (const pqxx::broken_connection& e) {
         db_.reset();  // opened again at the next call
-        throw StoreError(R::Other, std::string("server unreachable: ") + e.what());
+        // A server that answers but does not let this bench in is not away.
+        const std::string why = e.what();
+        const bool refused = why.find("authentication failed") != std::string::npos ||
+                             why.find("no password supplied") != std::string::npos ||
+                             why.find("no pg_hba.conf entry") != std::string::npos;
+        throw StoreError(R::Other, (refused ? "the server refused the login: " : "server unreachable: ") + why);
     } catch (const pqxx::disk_full& e) {
         throw StoreError(R::Full, e.what());
     } catch (const pqxx::transaction_rollback& e) {  // a deadlock or a serialisation failure: try again

@@ -2,8 +2,8 @@
 // a server that goes away, and several benches at once.
 #include <gtest/gtest.h>
 
-#include <pqxx/pqxx>
 #include <fstream>
+#include <pqxx/pqxx>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -95,6 +95,37 @@ TEST(PostgresStore, AServerThatIsNotThereOrDropsTheConnection) {
         "pid <> pg_backend_pid()");
     EXPECT_THROW(store.List({}), StoreError);
     EXPECT_EQ(store.List({}).size(), 1u);
+}
+
+// A wrong password is said as a refused login, not as a server that is
+// away, and the store is usable once the password is right.
+TEST(PostgresStore, AWrongPasswordIsSaidAsARefusedLogin) {
+    PostgresDatabase db;
+    const std::string server = PostgresDatabase::Server();
+    const std::string dir = server.substr(5, server.find(' ') - 5);  // "host=DIR port=…"
+    const std::string port = server.substr(server.find("port=") + 5, server.find(" user=") - server.find("port=") - 5);
+    db.Exec("DROP ROLE IF EXISTS torvan_pw; CREATE ROLE torvan_pw LOGIN PASSWORD 'right'; GRANT ALL ON DATABASE " +
+            db.Name() + " TO torvan_pw; GRANT ALL ON SCHEMA public TO torvan_pw");
+    {
+        // This role alone must give a password over TCP; every other connection stays as it was.
+        const std::string hba = dir + "/data/pg_hba.conf";
+        std::ifstream in(hba);
+        const std::string rest((std::istreambuf_iterator<char>(in)), {});
+        std::ofstream(hba) << "host all torvan_pw 127.0.0.1/32 scram-sha-256\n" << rest;
+        db.Exec("SELECT pg_reload_conf()");
+    }
+    const std::string asRole = "host=127.0.0.1 port=" + port + " user=torvan_pw dbname=" + db.Name();
+    ::setenv("PGPASSWORD", "wrong", 1);
+    try {
+        PostgresStore store(asRole);
+        ADD_FAILURE() << "opened";
+    } catch (const StoreError& e) {
+        EXPECT_NE(std::string(e.what()).find("the server refused the login: "), std::string::npos) << e.what();
+        EXPECT_EQ(std::string(e.what()).find("wrong"), std::string::npos) << e.what();
+    }
+    ::setenv("PGPASSWORD", "right", 1);
+    EXPECT_NO_THROW(PostgresStore{asRole});
+    ::unsetenv("PGPASSWORD");
 }
 
 // Two benches opening a new database at once migrate it once; three
