@@ -23,6 +23,7 @@
 #include "setup/StandardColors.h"
 #include "shell/HistoryCommand.h"
 #include "shell/MainWindow.h"
+#include "shell/ResponsiveStore.h"
 #include "shell/SettingsSchema.h"
 #include "shell/Tell.h"
 #include "speedometer/SpeedometerWindow.h"
@@ -99,6 +100,12 @@ record::Store* Program::SharedStore() {
     const std::string& database = settings_.Record().database;
     showingShared_ = false;
     if (database.empty()) return nullptr;
+    // The sender's latest pass says whether the server answers: asking it
+    // here would hold the window up when it is slow or away.
+    if (const auto latest = sync_ ? sync_->Latest() : std::nullopt; latest && !latest->reached) {
+        sharedProblem_ = latest->problem;
+        return nullptr;
+    }
     if (!shared_) {
         try {
             shared_ = std::make_unique<record::PostgresStore>(database);
@@ -106,17 +113,14 @@ record::Store* Program::SharedStore() {
             sharedProblem_ = e.what();
             return nullptr;
         }
-    }
-    // A server that went away since: this bench's own file, and the status says so.
-    try {
-        shared_->SchemaVersion();
-    } catch (const record::StoreError& e) {
-        sharedProblem_ = e.what();
-        return nullptr;
+        // Its calls run off the window's thread; the history window takes no input meanwhile.
+        responsive_ = std::make_unique<ResponsiveStore>(*shared_, *platform::Application, [this](bool busy) {
+            if (Made(Module::History)) History().set_sensitive(!busy);
+        });
     }
     sharedProblem_.clear();
     showingShared_ = true;
-    return shared_.get();
+    return responsive_.get();
 }
 
 std::string Program::SharedStatus() const {

@@ -159,8 +159,9 @@ private:
     shell::Catalogue catalogue_;
     record::Recorder recorder_;
     std::unique_ptr<record::PostgresStore> shared_;
-    std::string sharedProblem_;   // why the shared store could not be opened last time
-    bool showingShared_ = false;  // the history window read the shared store last
+    std::unique_ptr<record::Store> responsive_;  // shared_, asked off the window's thread
+    std::string sharedProblem_;                  // why the shared store could not be opened last time
+    bool showingShared_ = false;                 // the history window read the shared store last
     std::unique_ptr<record::SyncWorker> sync_;
     platform::TTimer retryRecords_{5000};
     platform::TTimer heartbeat_{5000};  // while a procedure runs

@@ -1,0 +1,51 @@
+#pragma once
+#include <functional>
+#include <mutex>
+
+#include "platform/app/Application.h"
+#include "record/Store.h"
+
+namespace shell {
+
+// A store whose calls run on a thread of their own while the program's event
+// loop goes on, so a slow shared server never freezes the windows: they
+// redraw, timers run, and the caller gets its answer (or the store's error)
+// as before. `busy` is told when a call starts and ends (the history window
+// takes no input meanwhile). Calls reach the store one at a time; Transfer's
+// `each` runs on that thread.
+class ResponsiveStore : public record::Store {
+public:
+    ResponsiveStore(record::Store& store, platform::TApplication& app, std::function<void(bool)> busy = {});
+
+    std::int64_t AddSession(const record::SessionInfo& session) override;
+    std::int64_t AddEntry(const record::Entry& entry) override;
+    std::pair<std::int64_t, std::int64_t> AddSessionWithEntry(const record::SessionInfo& session,
+                                                              record::Entry entry) override;
+    void SetConfirmed(std::int64_t resetEntryId, bool empty) override;
+    std::vector<record::EntrySummary> List(const record::Filter& filter, std::size_t offset = 0,
+                                           std::size_t limit = kAll) const override;
+    std::optional<record::Entry> LoadEntry(std::int64_t id) const override;
+    std::optional<record::SessionInfo> LoadSession(std::int64_t id) const override;
+    std::vector<record::Entry> SessionEntries(std::int64_t sessionId) const override;
+    void DeleteEntry(std::int64_t id) override;
+    std::vector<std::string> Bikes() const override;
+    std::vector<std::string> Models() const override;
+    void NameBike(std::int64_t sessionId, const std::string& bike, bool laterOfSameModel) override;
+    void SetPatient(bool patient) override;
+    void BackUp(const std::string& file) const override;
+    record::ImportCount Import(const std::string& file) override;
+    void Transfer(const std::function<void(const record::SessionTransfer&)>& each) const override;
+    record::ImportCount AddTransfer(const record::SessionTransfer& transfer) override;
+
+private:
+    // Runs `call` on a thread of its own, dispatching events until it ends.
+    template <class F>
+    auto Run(F&& call) const -> decltype(call());
+
+    record::Store& store_;
+    platform::TApplication& app_;
+    std::function<void(bool)> busy_;
+    mutable std::mutex one_;  // the store's connection serves one thread at a time
+};
+
+}  // namespace shell
