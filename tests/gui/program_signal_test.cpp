@@ -99,6 +99,11 @@ TEST_F(Program, EndingSignalsReleaseTheAdapterLast) {
     }
 }
 
+// How soon a program must end on a signal when nothing may hold it: a box or
+// a wait would keep it for ever, while a sanitizer build's own exit (its leak
+// check reads the whole heap) takes up to a few seconds on a busy machine.
+constexpr auto kPromptEnd = 3s;
+
 // A save that fails on the way out must not keep the program (and the
 // adapter's outputs) waiting for someone to close a message box.
 TEST_F(Program, FailedSaveOnASignalStillEndsAtOnce) {
@@ -107,14 +112,14 @@ TEST_F(Program, FailedSaveOnASignalStillEndsAtOnce) {
     std::this_thread::sleep_for(100ms);
     kill(pid_, SIGTERM);
     int status = 0;
-    ASSERT_TRUE(Ended(1s, status)) << "the program waits on the failed save";
+    ASSERT_TRUE(Ended(kPromptEnd, status)) << "the program waits on the failed save";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(LastCommand(), SmartCommand::Kind::AllOff);
 }
 
 // A message box open when the signal comes (here the notice that the
 // settings file cannot be read, shown at start) is answered as if closed:
-// the program ends within a second as it would without the box, and the
+// the program ends promptly as it would without the box, and the
 // adapter hears "=X" last.
 TEST_F(Program, AnOpenMessageBoxDoesNotKeepTheProgram) {
     std::filesystem::remove(app.File("config/TORVAN.ini"));
@@ -127,7 +132,7 @@ TEST_F(Program, AnOpenMessageBoxDoesNotKeepTheProgram) {
         int status = 0;
         ASSERT_FALSE(Ended(0ms, status)) << "the program ended by itself";
         kill(pid_, sig);
-        ASSERT_TRUE(Ended(1s, status)) << "the open box keeps the program";
+        ASSERT_TRUE(Ended(kPromptEnd, status)) << "the open box keeps the program";
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
         if (!sim.ReceivedCommands().empty()) {
             EXPECT_EQ(LastCommand(), SmartCommand::Kind::AllOff);
