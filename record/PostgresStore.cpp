@@ -20,30 +20,14 @@ namespace {
 // Serialises migrations of one database: the number is kHistoryApplicationId.
 constexpr long long kMigrationLock = 1414942257;
 
-// The columns of an entry's head, then (for a whole entry) the rest; the
-// order is the SQLite store's.
-const std::string kHeadColumns =
-    "e.id, e.session_id, e.at, e.kind, e.outcome, e.codes, e.pulses, e.hold_ms, e.switch_changes, "
-    "e.confirmed_empty, e.speedometer, p.boot_id, p.pid, p.line_on_ms, p.driven_ms, p.heartbeat_ms";
-constexpr int kHeadColumnCount = 16;
-const std::string kHeadTables = " FROM entry e LEFT JOIN pending p ON p.entry_id = e.id";
+// The columns of an entry's head, then (for a whole entry) the rest.
+const std::string kHeadColumns = kEntryHeadColumns;
+constexpr int kHeadColumnCount = kEntryHeadColumnCount;
+const std::string kHeadTables = kEntryHeadTables;
 const std::string kEntryColumns = kHeadColumns + ", e.duration_ms, e.settings, encode(e.samples, 'hex'), e.digits";
 const std::string kSessionColumns =
     "id, started_at, version, adapter_kind, adapter_name, port, language, model_section, model_name, bike, bench";
 constexpr const char* kPendingOutcome = "pending";
-
-std::string JoinCodes(const std::vector<std::string>& codes) {
-    std::string s;
-    for (const auto& c : codes) s += (s.empty() ? "" : " ") + c;
-    return s;
-}
-
-std::vector<std::string> SplitCodes(const std::string& s) {
-    std::vector<std::string> codes;
-    std::istringstream in(s);
-    for (std::string c; in >> c;) codes.push_back(c);
-    return codes;
-}
 
 std::string Hex(const std::string& bytes) {
     static const char digits[] = "0123456789abcdef";
@@ -74,7 +58,7 @@ void HeadFromRow(const pqxx::row& r, EntryHead& e) {
     e.at = r[2].as<std::string>();
     e.kind = KindFromKey(r[3].as<std::string>()).value_or(Kind::MotronicReading);
     e.outcome = OutcomeFromKey(r[4].as<std::string>()).value_or(diagnostics::Outcome::Cancelled);
-    e.codes = SplitCodes(r[5].as<std::string>());
+    e.codes = CodesFromText(r[5].as<std::string>());
     e.pulses = r[6].as<int>();
     e.holdMs = r[7].as<int>();
     e.switchChanges = r[8].as<int>();
@@ -149,7 +133,7 @@ std::int64_t InsertEntry(pqxx::work& w, const Entry& e) {
              "confirmed_empty = excluded.confirmed_empty, speedometer = excluded.speedometer, digits = "
              "excluded.digits RETURNING id",
              uid, e.sessionId, e.at, KindKey(e.kind), e.pending ? kPendingOutcome : OutcomeKey(e.outcome), e.durationMs,
-             JoinCodes(e.codes), e.pulses, e.holdMs, e.switchChanges, SettingsText(e.settings),
+             CodesText(e.codes), e.pulses, e.holdMs, e.switchChanges, SettingsText(e.settings),
              Hex(PackSamples(e.samples)), OrNull(confirmed), OrNull(speedometer), OrNull(digits))[0]
             .as<std::int64_t>();
     if (e.pending)

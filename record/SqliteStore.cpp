@@ -75,19 +75,6 @@ void ContentUid(sqlite3_context* context, int argc, sqlite3_value** argv) {
     sqlite3_result_text(context, hex, 32, SQLITE_TRANSIENT);
 }
 
-std::string JoinCodes(const std::vector<std::string>& codes) {
-    std::string s;
-    for (const auto& c : codes) s += (s.empty() ? "" : " ") + c;
-    return s;
-}
-
-std::vector<std::string> SplitCodes(const std::string& s) {
-    std::vector<std::string> codes;
-    std::istringstream in(s);
-    for (std::string c; in >> c;) codes.push_back(c);
-    return codes;
-}
-
 int ToInt(const std::string& s, int fallback) {
     int v = fallback;
     const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
@@ -129,12 +116,9 @@ constexpr diagnostics::TimingIndex kSettingsTextOrder[] = {
 static_assert(std::size(kSettingsTextOrder) == diagnostics::kTimingCount);
 
 // The columns of an entry's head, then (for a whole entry) the rest.
-const std::string kHeadColumns =
-    "e.id, e.session_id, e.at, e.kind, e.outcome, e.codes, e.pulses, e.hold_ms, e.switch_changes, "
-    "e.confirmed_empty, e.speedometer, p.boot_id, p.pid, p.line_on_ms, p.driven_ms, p.heartbeat_ms";
-constexpr int kHeadColumnCount = 16;
-// The tables the head columns come from.
-const std::string kHeadTables = " FROM entry e LEFT JOIN pending p ON p.entry_id = e.id";
+const std::string kHeadColumns = kEntryHeadColumns;
+constexpr int kHeadColumnCount = kEntryHeadColumnCount;
+const std::string kHeadTables = kEntryHeadTables;
 const std::string kEntryColumns = kHeadColumns + ", e.duration_ms, e.settings, e.samples, e.digits";
 
 void HeadFromRow(SQLite::Statement& q, EntryHead& e) {
@@ -143,7 +127,7 @@ void HeadFromRow(SQLite::Statement& q, EntryHead& e) {
     e.at = q.getColumn(2).getString();
     e.kind = KindFromKey(q.getColumn(3).getString()).value_or(Kind::MotronicReading);
     e.outcome = OutcomeFromKey(q.getColumn(4).getString()).value_or(diagnostics::Outcome::Cancelled);
-    e.codes = SplitCodes(q.getColumn(5).getString());
+    e.codes = CodesFromText(q.getColumn(5).getString());
     e.pulses = q.getColumn(6).getInt();
     e.holdMs = q.getColumn(7).getInt();
     e.switchChanges = q.getColumn(8).getInt();
@@ -255,6 +239,19 @@ SpeedometerFigures SpeedometerFromText(const std::string& text) {
         f.onNewTyre = v["TYRE"] == "new";
     }
     return f;
+}
+
+std::string CodesText(const std::vector<std::string>& codes) {
+    std::string s;
+    for (const auto& c : codes) s += (s.empty() ? "" : " ") + c;
+    return s;
+}
+
+std::vector<std::string> CodesFromText(const std::string& text) {
+    std::vector<std::string> codes;
+    std::istringstream in(text);
+    for (std::string c; in >> c;) codes.push_back(c);
+    return codes;
 }
 
 std::string DigitsText(const std::vector<diagnostics::DigitSpan>& digits) {
@@ -426,7 +423,7 @@ std::int64_t SqliteStore::InsertEntry(const Entry& e) {
                             "samples = excluded.samples, confirmed_empty = excluded.confirmed_empty, "
                             "speedometer = excluded.speedometer, digits = excluded.digits");
         SQLite::bind(q, uid, e.sessionId, e.at, KindKey(e.kind), e.pending ? kPendingOutcome : OutcomeKey(e.outcome),
-                     e.durationMs, JoinCodes(e.codes), e.pulses, e.holdMs, e.switchChanges, SettingsText(e.settings));
+                     e.durationMs, CodesText(e.codes), e.pulses, e.holdMs, e.switchChanges, SettingsText(e.settings));
         const std::string samples = PackSamples(e.samples);
         q.bind(12, samples.data(), static_cast<int>(samples.size()));
         if (e.confirmedEmpty)

@@ -108,6 +108,17 @@ private:
     std::unique_ptr<SQLite::Database> db_;
 };
 
+// The columns of an entry's head as both kinds of store select them (e: the
+// entry, p: its pending row), and the tables they come from.
+inline constexpr const char* kEntryHeadColumns =
+    "e.id, e.session_id, e.at, e.kind, e.outcome, e.codes, e.pulses, e.hold_ms, e.switch_changes, "
+    "e.confirmed_empty, e.speedometer, p.boot_id, p.pid, p.line_on_ms, p.driven_ms, p.heartbeat_ms";
+inline constexpr int kEntryHeadColumnCount = 16;
+inline constexpr const char* kEntryHeadTables = " FROM entry e LEFT JOIN pending p ON p.entry_id = e.id";
+
+// The codes as they are kept in one text column: separated by spaces.
+std::string CodesText(const std::vector<std::string>& codes);
+std::vector<std::string> CodesFromText(const std::string& text);
 // The settings and figures as they are kept in one text column: "KEY=value" lines.
 std::string SettingsText(const diagnostics::SequenceSettings& s);
 diagnostics::SequenceSettings SettingsFromText(const std::string& text);

@@ -51,6 +51,21 @@ inline record::Entry Reading(const std::vector<std::string>& codes, const std::s
     return e;
 }
 
+// A reading with every field of its own set: changed timing values, inputs
+// besides the line, a period without a reading, the digits marked.
+inline record::Entry FullEntry(std::int64_t session) {
+    record::Entry e = Reading({"1223", "2341"});
+    e.sessionId = session;
+    e.outcome = diagnostics::Outcome::Completed;
+    e.settings.TimeoutPulse = 14;
+    e.settings.ResetAbsLong = 90000;
+    e.samples[3].pin2 = true;
+    e.samples[4].pin3 = true;
+    e.samples[5] = {false, false, false, false, true};  // no reading came
+    e.digits = {{{2, 9, "1"}, {14, 30, "2"}}};
+    return e;
+}
+
 // A speedometer result with every figure shown.
 inline record::SpeedometerFigures Figures() {
     record::SpeedometerFigures f;

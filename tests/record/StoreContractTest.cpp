@@ -12,6 +12,7 @@
 #include "record/SqliteStore.h"
 
 using namespace record;
+using recordtest::FullEntry;
 using recordtest::Reading;
 using recordtest::Session;
 
@@ -30,18 +31,6 @@ protected:
     TempDir tmp;
     std::unique_ptr<PostgresDatabase> database;
 };
-
-Entry FullEntry(std::int64_t session) {
-    Entry e = Reading({"1223", "2341"});
-    e.sessionId = session;
-    e.settings.TimeoutPulse = 14;
-    e.settings.ResetAbsLong = 90000;
-    e.samples[3].pin2 = true;
-    e.samples[4].pin3 = true;
-    e.samples[5] = {false, false, false, false, true};  // no reading came
-    e.digits = {{{2, 9, "1"}, {14, 30, "2"}}};
-    return e;
-}
 
 // What goes in comes out, field for field; the list is newest first, filters
 // and pages; deleting takes a model off the filters with its last entry.

@@ -12,6 +12,7 @@
 #include "record/SqliteStore.h"
 
 using namespace record;
+using recordtest::FullEntry;
 using recordtest::Reading;
 using recordtest::Session;
 
@@ -23,24 +24,13 @@ protected:
     TempDir tmp;
 };
 
-Entry FullEntry(std::int64_t session) {
-    Entry e = Reading({"1223", "2341"});
-    e.sessionId = session;
-    e.outcome = diagnostics::Outcome::Completed;
-    e.settings.TimeoutPulse = 14;
-    e.settings.ResetAbsLong = 90000;
-    e.samples[3].pin2 = true;
-    e.samples[4].pin3 = true;
-    e.samples[5] = {false, false, false, false, true};  // no reading came
-    e.digits = {{{2, 9, "1"}, {14, 30, "2"}}};
-    return e;
-}
-
 // Takes a history back to the third version's schema, before rows had ids
 // of their own.
 constexpr const char* kBackToVersion3 =
-    "DROP INDEX entry_at; DROP TABLE pending; DROP INDEX session_uid; DROP INDEX entry_uid; ALTER TABLE session DROP COLUMN uid; "
-    "ALTER TABLE entry DROP COLUMN uid; ALTER TABLE entry DROP COLUMN digits; ALTER TABLE session DROP COLUMN bench; DROP TABLE sent; PRAGMA user_version = 3";
+    "DROP INDEX entry_at; DROP TABLE pending; DROP INDEX session_uid; DROP INDEX entry_uid; ALTER TABLE session DROP "
+    "COLUMN uid; "
+    "ALTER TABLE entry DROP COLUMN uid; ALTER TABLE entry DROP COLUMN digits; ALTER TABLE session DROP COLUMN bench; "
+    "DROP TABLE sent; PRAGMA user_version = 3";
 
 }  // namespace
 
@@ -115,9 +105,12 @@ TEST_F(Store_, EveryOutcomeKeepsItsKey) {
     SqliteStore store(Path());
     const auto sid = store.AddSession(Session());
     const std::pair<Outcome, const char*> outcomes[] = {
-        {Outcome::Completed, "completed"},         {Outcome::NoSignal, "no signal"},
-        {Outcome::PulseTimeout, "pulse timeout"},   {Outcome::SignalUnclear, "signal unclear"},
-        {Outcome::ReadingInterrupted, "reading interrupted"}, {Outcome::AdapterSilent, "adapter silent"},
+        {Outcome::Completed, "completed"},
+        {Outcome::NoSignal, "no signal"},
+        {Outcome::PulseTimeout, "pulse timeout"},
+        {Outcome::SignalUnclear, "signal unclear"},
+        {Outcome::ReadingInterrupted, "reading interrupted"},
+        {Outcome::AdapterSilent, "adapter silent"},
     };
     for (const auto& [outcome, key] : outcomes) {
         Entry e = Reading({});
@@ -229,7 +222,9 @@ TEST_F(Store_, ForeignFilesAreReportedAndLeftAlone) {
         {"a short file", [this](const std::string&) { tmp.Write("data/records.sqlite", "SQLite format 3"); },
          Reason::Foreign},
         {"another program's database",
-         [&](const std::string& p) { database(p, "CREATE TABLE customers(name TEXT); INSERT INTO customers VALUES('A')"); },
+         [&](const std::string& p) {
+             database(p, "CREATE TABLE customers(name TEXT); INSERT INTO customers VALUES('A')");
+         },
          Reason::Foreign},
         {"another program's database at version 1, in WAL mode",
          [&](const std::string& p) {
@@ -238,8 +233,9 @@ TEST_F(Store_, ForeignFilesAreReportedAndLeftAlone) {
          Reason::Foreign},
         {"a table of our name beside others",
          [&](const std::string& p) {
-             database(p, "CREATE TABLE session(x); CREATE TABLE entry(y); CREATE TABLE customers(z); "
-                         "PRAGMA user_version = 1");
+             database(p,
+                      "CREATE TABLE session(x); CREATE TABLE entry(y); CREATE TABLE customers(z); "
+                      "PRAGMA user_version = 1");
          },
          Reason::Foreign},
         {"another application's id",
@@ -247,8 +243,8 @@ TEST_F(Store_, ForeignFilesAreReportedAndLeftAlone) {
          Reason::Foreign},
         {"a newer TORVAN",
          [&](const std::string& p) {
-             database(p, "CREATE TABLE future(x); PRAGMA application_id = " +
-                             std::to_string(kHistoryApplicationId) + "; PRAGMA user_version = 99");
+             database(p, "CREATE TABLE future(x); PRAGMA application_id = " + std::to_string(kHistoryApplicationId) +
+                             "; PRAGMA user_version = 99");
          },
          Reason::Unreadable},
     };
@@ -300,9 +296,7 @@ TEST_F(Store_, FirstVersionFilesAndEmptyFilesAreOurs) {
 // A session and its first entry are written together or not at all: a
 // failing entry leaves no session behind.
 TEST_F(Store_, ASessionNeverStandsWithoutItsFirstEntry) {
-    {
-        SqliteStore store(Path());
-    }
+    { SqliteStore store(Path()); }
     {
         SQLite::Database raw(Path(), SQLite::OPEN_READWRITE);
         raw.exec("CREATE TRIGGER refuse BEFORE INSERT ON entry BEGIN SELECT RAISE(ABORT, 'refused'); END");
@@ -425,8 +419,9 @@ TEST_F(Store_, ABackupHoldsEveryCommittedEntry) {
     SqliteStore store(Path());
     for (const char* code : {"1223", "2341", "4444"}) store.AddSessionWithEntry(Session(), Reading({code}));
     SQLite::Database other(Path(), SQLite::OPEN_READWRITE);
-    other.exec("BEGIN IMMEDIATE; DELETE FROM entry; INSERT INTO session(started_at, version, adapter_kind, "
-               "adapter_name, port, language, model_section, model_name) VALUES('x','x','x','x','x','x','x','x')");
+    other.exec(
+        "BEGIN IMMEDIATE; DELETE FROM entry; INSERT INTO session(started_at, version, adapter_kind, "
+        "adapter_name, port, language, model_section, model_name) VALUES('x','x','x','x','x','x','x','x')");
     const std::string backup = tmp.File("backup/records-copy.sqlite");
     std::filesystem::create_directories(tmp.File("backup"));
     tmp.Write("backup/records-copy.sqlite", "an older backup");
