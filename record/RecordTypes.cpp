@@ -64,8 +64,11 @@ const char* OutcomeKey(diagnostics::Outcome outcome) {
 }
 
 std::string NewUid() {
-    static std::random_device device;
-    static std::mt19937_64 bits{(std::uint64_t{device()} << 32) ^ device()};
+    // One generator per thread: the recorder and the sender make ids at once.
+    thread_local std::mt19937_64 bits = [] {
+        std::random_device device;
+        return std::mt19937_64{(std::uint64_t{device()} << 32) ^ device()};
+    }();
     char hex[33];
     std::snprintf(hex, sizeof hex, "%016llx%016llx", static_cast<unsigned long long>(bits()),
                   static_cast<unsigned long long>(bits()));

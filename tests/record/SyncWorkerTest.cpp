@@ -4,9 +4,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "record/RecordTypes.h"
 #include "record/SyncWorker.h"
 
 using namespace std::chrono_literals;
@@ -77,3 +80,19 @@ TEST(SyncWorker, StopsPromptlyWhileWaiting) {
 }
 
 }  // namespace
+
+// The recorder and the sender make ids on their own threads at once: a
+// shared generator raced and could hand two entries one id.
+TEST(SyncWorker, IdsMadeOnSeveralThreadsAtOnceAreAllDistinct) {
+    constexpr int kThreads = 4, kEach = 2000;
+    std::vector<std::vector<std::string>> made(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&made, t] {
+            for (int i = 0; i < kEach; ++i) made[static_cast<std::size_t>(t)].push_back(record::NewUid());
+        });
+    for (auto& t : threads) t.join();
+    std::set<std::string> all;
+    for (const auto& ids : made) all.insert(ids.begin(), ids.end());
+    EXPECT_EQ(all.size(), std::size_t{kThreads * kEach});
+}
