@@ -107,16 +107,19 @@ record::Store* Program::SharedStore() {
         return nullptr;
     }
     if (!shared_) {
+        // Connecting, and every call after it, runs off the window's thread;
+        // the history window takes no input meanwhile.
+        std::function<void(bool)> busy = [this](bool waiting) {
+            if (Made(Module::History)) History().set_sensitive(!waiting);
+        };
         try {
-            shared_ = std::make_unique<record::PostgresStore>(database);
+            shared_ = RunAside(*platform::Application, busy,
+                               [&] { return std::make_unique<record::PostgresStore>(database); });
         } catch (const record::StoreError& e) {
             sharedProblem_ = e.what();
             return nullptr;
         }
-        // Its calls run off the window's thread; the history window takes no input meanwhile.
-        responsive_ = std::make_unique<ResponsiveStore>(*shared_, *platform::Application, [this](bool busy) {
-            if (Made(Module::History)) History().set_sensitive(!busy);
-        });
+        responsive_ = std::make_unique<ResponsiveStore>(*shared_, *platform::Application, std::move(busy));
     }
     sharedProblem_.clear();
     showingShared_ = true;

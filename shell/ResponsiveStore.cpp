@@ -1,13 +1,5 @@
 #include "shell/ResponsiveStore.h"
 
-#include <chrono>
-#include <condition_variable>
-#include <exception>
-#include <memory>
-#include <optional>
-#include <thread>
-#include <type_traits>
-
 namespace shell {
 
 ResponsiveStore::ResponsiveStore(record::Store& store, platform::TApplication& app, std::function<void(bool)> busy)
@@ -15,38 +7,10 @@ ResponsiveStore::ResponsiveStore(record::Store& store, platform::TApplication& a
 
 template <class F>
 auto ResponsiveStore::Run(F&& call) const -> decltype(call()) {
-    using R = decltype(call());
-    std::conditional_t<std::is_void_v<R>, bool, std::optional<R>> result{};
-    std::exception_ptr error;
-    std::mutex doneMutex;
-    std::condition_variable doneChanged;
-    bool done = false;
-    if (busy_) busy_(true);
-    std::thread worker([&] {
-        try {
-            std::lock_guard lock(one_);
-            if constexpr (std::is_void_v<R>)
-                call();
-            else
-                result.emplace(call());
-        } catch (...) {
-            error = std::current_exception();  // handed to the caller below
-        }
-        std::lock_guard lock(doneMutex);
-        done = true;
-        doneChanged.notify_all();
+    return RunAside(app_, busy_, [&] {
+        std::lock_guard lock(one_);
+        return call();
     });
-    // The windows' events are dispatched as they come, checked every few
-    // milliseconds, until the store has answered.
-    for (;;) {
-        app_.ProcessMessages();
-        std::unique_lock lock(doneMutex);
-        if (doneChanged.wait_for(lock, std::chrono::milliseconds(10), [&] { return done; })) break;
-    }
-    worker.join();
-    if (busy_) busy_(false);
-    if (error) std::rethrow_exception(error);
-    if constexpr (!std::is_void_v<R>) return std::move(*result);
 }
 
 std::int64_t ResponsiveStore::AddSession(const record::SessionInfo& s) {

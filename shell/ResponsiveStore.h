@@ -1,11 +1,56 @@
 #pragma once
+#include <chrono>
+#include <condition_variable>
+#include <exception>
 #include <functional>
 #include <mutex>
+#include <optional>
+#include <thread>
+#include <type_traits>
 
 #include "platform/app/Application.h"
 #include "record/Store.h"
 
 namespace shell {
+
+// Runs `call` on a thread of its own and dispatches the program's events
+// until it has ended, so a slow server never freezes the windows; returns its
+// answer or throws what it threw. `busy` (when set) is told when it starts
+// and ends.
+template <class F>
+auto RunAside(platform::TApplication& app, const std::function<void(bool)>& busy, F&& call) -> decltype(call()) {
+    using R = decltype(call());
+    std::conditional_t<std::is_void_v<R>, bool, std::optional<R>> result{};
+    std::exception_ptr error;
+    std::mutex doneMutex;
+    std::condition_variable doneChanged;
+    bool done = false;
+    if (busy) busy(true);
+    std::thread worker([&] {
+        try {
+            if constexpr (std::is_void_v<R>)
+                call();
+            else
+                result.emplace(call());
+        } catch (...) {
+            error = std::current_exception();  // handed to the caller below
+        }
+        std::lock_guard lock(doneMutex);
+        done = true;
+        doneChanged.notify_all();
+    });
+    // The windows' events are dispatched as they come, checked every few
+    // milliseconds, until the call has ended.
+    for (;;) {
+        app.ProcessMessages();
+        std::unique_lock lock(doneMutex);
+        if (doneChanged.wait_for(lock, std::chrono::milliseconds(10), [&] { return done; })) break;
+    }
+    worker.join();
+    if (busy) busy(false);
+    if (error) std::rethrow_exception(error);
+    if constexpr (!std::is_void_v<R>) return std::move(*result);
+}
 
 // A store whose calls run on a thread of their own while the program's event
 // loop goes on, so a slow shared server never freezes the windows: they
