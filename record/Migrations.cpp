@@ -128,6 +128,16 @@ CREATE TABLE pending(
     {"CREATE TABLE sent(store_uid TEXT NOT NULL, entry_uid TEXT NOT NULL, PRIMARY KEY(store_uid, entry_uid));",
      "ALTER TABLE torvan_schema ADD COLUMN store_uid TEXT NOT NULL DEFAULT md5(random()::text || "
      "clock_timestamp()::text);"},
+    // 10: a bench's file notes the bikes named on it (the history shows this
+    // file while the shared store is away) until the shared store has them.
+    {R"sql(
+CREATE TABLE renamed(session_uid TEXT PRIMARY KEY, bike TEXT NOT NULL);
+CREATE TRIGGER session_renamed AFTER UPDATE OF bike ON session WHEN NEW.bike IS NOT OLD.bike
+BEGIN
+  INSERT OR REPLACE INTO renamed(session_uid, bike) VALUES(NEW.uid, NEW.bike);
+END;
+)sql",
+     ""},
 }};
 
 }  // namespace record

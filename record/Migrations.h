@@ -11,7 +11,7 @@ struct MigrationStep {
     const char* postgres;
 };
 
-inline constexpr int kSchemaVersion = 9;
+inline constexpr int kSchemaVersion = 10;
 extern const std::array<MigrationStep, kSchemaVersion> kMigrationSteps;
 
 }  // namespace record

@@ -424,6 +424,16 @@ void PostgresStore::NameBike(std::int64_t sessionId, const std::string& bike, bo
     });
 }
 
+bool PostgresStore::NameBikeOf(const std::string& sessionUid, const std::string& bike) {
+    const std::string name = platform::SafeText(bike, kBikeNameLength);
+    return Guard([&] {
+        pqxx::work w(Connection().c);
+        const auto changed = w.exec_params("UPDATE session SET bike = $1 WHERE uid = $2", name, sessionUid);
+        w.commit();
+        return changed.affected_rows() > 0;
+    });
+}
+
 void PostgresStore::SetPatient(bool patient) {
     if (patient == patient_) return;
     patient_ = patient;

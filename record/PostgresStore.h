@@ -40,6 +40,9 @@ public:
     std::vector<std::string> Bikes() const override;
     std::vector<std::string> Models() const override;
     void NameBike(std::int64_t sessionId, const std::string& bike, bool laterOfSameModel) override;
+    // Names the bike of the session with this id, as a bench named it while
+    // it could not reach this store; false when the store lacks the session.
+    bool NameBikeOf(const std::string& sessionUid, const std::string& bike);
     void SetPatient(bool patient) override;
     // A SQLite history file of everything on the server, from one snapshot.
     void BackUp(const std::string& file) const override;

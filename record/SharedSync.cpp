@@ -28,6 +28,12 @@ SyncResult SyncOnce(const std::string& localPath, const std::string& connection,
             for (const Entry& e : t.entries) uids.push_back(e.uid);
             local->MarkSent(result.storeUid, uids);
         });
+        // Names given here while the store was away; a session it lacks
+        // still (its procedure under way) takes its name when it is sent.
+        for (const auto& rename : local->Renamed()) {
+            shared.NameBikeOf(rename.sessionUid, rename.bike);
+            local->RenameSent(rename);
+        }
         result.reached = true;
         result.waiting = local->UnsentCount(result.storeUid);
     } catch (const StoreError& e) {

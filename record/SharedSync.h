@@ -18,10 +18,12 @@ struct SyncResult {
 // entries are noted as sent once the store has them, so a pass cut short
 // (the server gone, the program ended) sends the rest the next time and
 // sending twice adds nothing. Procedures still under way wait until they
-// end. A bench without a history file yet has nothing to send, and the
-// file is not made. `lastStoreUid` is the shared store's id as last seen, for counting
-// what waits while it cannot be reached. Blocks for as long as the server
-// takes: run it off the window's thread.
+// end. Bikes named in the local file (the history shows it while the store
+// is away) are named on the store too. A bench without a history file yet
+// has nothing to send, and the file is not made. `lastStoreUid` is the
+// shared store's id as last seen, for counting what waits while it cannot
+// be reached. Blocks for as long as the server takes: run it off the
+// window's thread.
 SyncResult SyncOnce(const std::string& localPath, const std::string& connection, const std::string& lastStoreUid = "");
 
 }  // namespace record

@@ -770,6 +770,24 @@ void SqliteStore::MarkSent(const std::string& storeUid, const std::vector<std::s
     });
 }
 
+std::vector<SqliteStore::Rename> SqliteStore::Renamed() const {
+    return Guard([&] {
+        std::vector<Rename> renamed;
+        SQLite::Statement q(*db_, "SELECT session_uid, bike FROM renamed ORDER BY rowid");
+        while (q.executeStep()) renamed.push_back({q.getColumn(0).getString(), q.getColumn(1).getString()});
+        return renamed;
+    });
+}
+
+void SqliteStore::RenameSent(const Rename& rename) {
+    Guard([&] {
+        SQLite::Statement q(*db_, "DELETE FROM renamed WHERE session_uid = ? AND bike = ?");
+        SQLite::bind(q, rename.sessionUid, rename.bike);
+        q.exec();
+        return 0;
+    });
+}
+
 std::size_t SqliteStore::UnsentCount(const std::string& storeUid) const {
     return Guard([&] {
         // Without a store known yet, the entries that reached none.

@@ -71,6 +71,15 @@ public:
     void MarkSent(const std::string& storeUid, const std::vector<std::string>& entryUids);
     // Ended entries not yet sent to `storeUid` ("": to any shared store).
     std::size_t UnsentCount(const std::string& storeUid) const;
+    // A bike named in this file (while the history showed it) that the
+    // shared store has not taken yet.
+    struct Rename {
+        std::string sessionUid;
+        std::string bike;
+    };
+    std::vector<Rename> Renamed() const;
+    // Notes that the shared store took this name; a later one still waits.
+    void RenameSent(const Rename& rename);
 
     // A consistent copy of the history `file` (only read) as `copy`,
     // brought up to date. Throws StoreError (no copy is left then).

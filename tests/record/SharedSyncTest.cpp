@@ -60,6 +60,54 @@ TEST(SharedSync, SendsEndedEntriesOnceAndWaitsForProceduresUnderWay) {
     EXPECT_EQ(shared.List({}).size(), 2u);
 }
 
+// A bike named on a bench while its history showed its own file reaches the
+// shared store at the next pass: on the sessions the store has at once, on
+// a procedure still under way when it is sent; a name given again while a
+// pass ran is not forgotten.
+TEST(SharedSync, BikesNamedWhileAwayAreNamedOnTheStore) {
+    TempDir tmp;
+    PostgresDatabase db;
+    const std::string file = tmp.File("records.sqlite");
+    Entry underWay = Reading({"2341"});
+    std::int64_t first = 0;
+    {
+        SqliteStore bench(file);
+        first = bench.AddSessionWithEntry(Session(), Reading({"1223"})).first;
+        ASSERT_TRUE(SyncOnce(file, db.Connection()).reached);
+        underWay.sessionId = bench.AddSession(Session());
+        underWay.uid = NewUid();
+        underWay.pending = Pending{"boot", 7, 0, 0, 0};
+        bench.AddEntry(underWay);
+        bench.NameBike(first, "R 100 GS rot", true);  // the later session of that model too
+    }
+    const auto bikesOnStore = [&] {
+        const PostgresStore shared(db.Connection());
+        std::multiset<std::string> bikes;
+        for (const auto& e : shared.List({})) bikes.insert(shared.LoadSession(e.sessionId)->bike);
+        return bikes;
+    };
+    ASSERT_TRUE(SyncOnce(file, db.Connection()).reached);
+    EXPECT_EQ(bikesOnStore(), (std::multiset<std::string>{"R 100 GS rot"}));
+
+    underWay.pending.reset();
+    SqliteStore(file).AddEntry(underWay);
+    ASSERT_TRUE(SyncOnce(file, db.Connection()).reached);
+    EXPECT_EQ(bikesOnStore(), (std::multiset<std::string>{"R 100 GS rot", "R 100 GS rot"}));
+    EXPECT_TRUE(SqliteStore(file).Renamed().empty());
+
+    // Named again between a pass reading the name and noting it taken.
+    SqliteStore bench(file);
+    bench.NameBike(first, "R 100 GS blau", false);
+    const auto taken = bench.Renamed();
+    ASSERT_EQ(taken.size(), 1u);
+    bench.NameBike(first, "R 100 GS schwarz", false);
+    bench.RenameSent(taken[0]);
+    ASSERT_EQ(bench.Renamed().size(), 1u);
+    EXPECT_EQ(bench.Renamed()[0].bike, "R 100 GS schwarz");
+    ASSERT_TRUE(SyncOnce(file, db.Connection()).reached);
+    EXPECT_EQ(bikesOnStore(), (std::multiset<std::string>{"R 100 GS schwarz", "R 100 GS rot"}));
+}
+
 // Three benches keep readings while the server is stopped: each pass then
 // says it could not reach it and how many wait; after the server is back,
 // every reading is there once.
