@@ -10,8 +10,8 @@
 #include "i18n/HelpPaths.h"
 #include "i18n/ResourceStrings.h"
 #include "platform/util/Numbers.h"
-#include "speedometer/Motorcycle.h"
 #include "record/ProcessIdentity.h"
+#include "speedometer/Motorcycle.h"
 
 namespace record {
 
@@ -21,8 +21,7 @@ std::string Format(const std::string& pattern, const std::vector<std::string>& a
     std::string out;
     for (std::size_t i = 0; i < pattern.size(); ++i) {
         const char next = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
-        if (pattern[i] == '%' && next >= '1' && next <= '9' &&
-            static_cast<std::size_t>(next - '1') < args.size()) {
+        if (pattern[i] == '%' && next >= '1' && next <= '9' && static_cast<std::size_t>(next - '1') < args.size()) {
             out += args[static_cast<std::size_t>(next - '1')];
             ++i;
         } else {
@@ -214,8 +213,9 @@ std::string TraceCsv(const Entry& e) {
         const Sample& s = e.samples[i];
         csv += std::to_string(static_cast<long long>(i) * kSampleMs);
         // A period without a reading has no inputs: its fields stay empty.
-        csv += s.gap ? ",,," : std::string(",") + (s.pin1 ? "1" : "0") + "," + (s.pin2 ? "1" : "0") + "," +
-                                   (s.pin3 ? "1" : "0");
+        csv += s.gap
+                   ? ",,,"
+                   : std::string(",") + (s.pin1 ? "1" : "0") + "," + (s.pin2 ? "1" : "0") + "," + (s.pin3 ? "1" : "0");
         csv += "\n";
     }
     return csv;

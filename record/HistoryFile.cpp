@@ -49,7 +49,8 @@ Inside ReadInside(const std::string& path, bool immutable) {
     Inside in;
     in.userVersion = db.execAndGet("PRAGMA user_version").getInt();
     in.applicationId = db.execAndGet("PRAGMA application_id").getInt();
-    SQLite::Statement q(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
+    SQLite::Statement q(
+        db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
     while (q.executeStep()) in.tables.insert(q.getColumn(0).getString());
     return in;
 }

@@ -34,6 +34,11 @@ HistoryWindow::HistoryWindow(std::function<record::Store*()> store, std::functio
     fileLabel.set_alignment(0, 0.5);
     fileLabel.set_ellipsize(Pango::ELLIPSIZE_START);
     fileLabel.set_selectable(true);
+    // Small enough for the shared history's two lines.
+    Pango::AttrList small;
+    auto scale = Pango::Attribute::create_attr_scale(PANGO_SCALE_SMALL);
+    small.insert(scale);
+    fileLabel.set_attributes(small);
     fileLabel.set_tooltip_text(path_);
     Place(fileLabel, 346, 8, 300, 28);
     Place(backupButton, 652, 6, 118, 32);
@@ -180,6 +185,9 @@ void HistoryWindow::FormShow() {
 void HistoryWindow::ShowWhere() {
     const std::string shared = SharedStatus ? SharedStatus() : "";
     const std::string file = Text("record.file") + ": " + path_;
+    // The shared history's state over what is shown, each line cut at its
+    // end when long; the file's path is cut from the left.
+    fileLabel.set_ellipsize(shared.empty() ? Pango::ELLIPSIZE_START : Pango::ELLIPSIZE_END);
     fileLabel.set_text(shared.empty() ? file : shared);
     fileLabel.set_tooltip_text(shared.empty() ? path_ : shared + "\n" + file);
 }
@@ -295,8 +303,9 @@ void HistoryWindow::ShowSelected() {
     if (selected_ && selectedSession_) {
         const record::Entry& e = *selected_;
         const auto summary = record::Summary(e, *selectedSession_);
-        text = e.at + "\n" + record::BikeOrModel(summary) + "\n" + record::KindText(e.kind) + "\n" +
-               Text("record.outcome") + ": " + record::OutcomeText(e) + "\n";
+        text = e.at + "\n" + record::BikeOrModel(summary) + "\n";
+        if (!selectedSession_->bench.empty()) text += Text("record.bench") + ": " + selectedSession_->bench + "\n";
+        text += record::KindText(e.kind) + "\n" + Text("record.outcome") + ": " + record::OutcomeText(e) + "\n";
         if (e.outcome == diagnostics::Outcome::Completed) {
             if (e.kind == record::Kind::MotronicReading)
                 for (const auto& code : e.codes) text += record::CodeText(code) + "\n";

@@ -193,7 +193,7 @@ struct PostgresStore::Link {
 
 PostgresStore::PostgresStore(std::string connection) : connection_(std::move(connection)) {
     if (NamesPassword(connection_))
-        throw StoreError(StoreError::Reason::Unreadable,
+        throw StoreError(StoreError::Reason::PasswordNamed,
                          "the connection string holds a password; keep it in ~/.pgpass, PGPASSWORD or a service "
                          "file instead, never in TORVAN's settings");
     Guard([&] {
@@ -224,7 +224,7 @@ auto PostgresStore::Guard(F&& f) const -> decltype(f()) {
         const bool refused = why.find("authentication failed") != std::string::npos ||
                              why.find("no password supplied") != std::string::npos ||
                              why.find("no pg_hba.conf entry") != std::string::npos;
-        throw StoreError(R::Other, (refused ? "the server refused the login: " : "server unreachable: ") + why);
+        throw StoreError(refused ? R::Refused : R::Unreachable, why);
     } catch (const pqxx::disk_full& e) {
         throw StoreError(R::Full, e.what());
     } catch (const pqxx::transaction_rollback& e) {  // a deadlock or a serialisation failure: try again

@@ -61,9 +61,9 @@ inline constexpr int kSampleMs = 50;
 struct Pending {
     std::string bootId;  // the machine's boot the process ran in
     int pid = 0;
-    std::int64_t lineOnMs = 0;    // when the line went on, 0 while it is off
-    std::int64_t drivenMs = 0;    // how long earlier periods drove it
-    std::int64_t heartbeatMs = 0; // when the process was last seen running it
+    std::int64_t lineOnMs = 0;     // when the line went on, 0 while it is off
+    std::int64_t drivenMs = 0;     // how long earlier periods drove it
+    std::int64_t heartbeatMs = 0;  // when the process was last seen running it
     bool operator==(const Pending&) const = default;
     // How long the line was driven at least, as last seen.
     std::int64_t DrivenAtLeastMs() const {

@@ -76,6 +76,9 @@ std::string ProblemText(const StoreError& e) {
         case StoreError::Reason::Corrupt: id = "record.problem_corrupt"; break;
         case StoreError::Reason::Unreadable: id = "record.problem_unreadable"; break;
         case StoreError::Reason::Foreign: id = "record.problem_foreign"; break;
+        case StoreError::Reason::Unreachable:
+        case StoreError::Reason::Refused:
+        case StoreError::Reason::PasswordNamed:
         case StoreError::Reason::Other: break;
     }
     return i18n::Text(id) + "\n" + e.what();

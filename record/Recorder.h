@@ -103,18 +103,18 @@ private:
     std::unique_ptr<Store> store_;
     bool unusable_ = false;
     bool busyReported_ = false;
-    bool quiet_ = false;        // the caller says the problem itself
-    bool deferred_ = false;     // problems are said with the procedure's result
-    bool unsaid_ = false;       // the store became unusable in a deferred try
-    std::string lastProblem_;   // the user's words for the latest problem
-    SessionInfo session_;    // the current session's fields as first seen
+    bool quiet_ = false;       // the caller says the problem itself
+    bool deferred_ = false;    // problems are said with the procedure's result
+    bool unsaid_ = false;      // the store became unusable in a deferred try
+    std::string lastProblem_;  // the user's words for the latest problem
+    SessionInfo session_;      // the current session's fields as first seen
     bool sessionOpen_ = false;
     int sessionSerial_ = 0;
-    int storedSerial_ = 0;   // the serial whose session the store has
+    int storedSerial_ = 0;  // the serial whose session the store has
     std::int64_t storedSessionId_ = 0;
     std::uint64_t nextTicket_ = 1;
     std::deque<Waiting> waiting_;
-    std::deque<std::pair<std::int64_t, bool>> confirmations_;  // waiting to be written
+    std::deque<std::pair<std::int64_t, bool>> confirmations_;      // waiting to be written
     std::optional<EntryHead> lastEngineReading_, lastAbsReading_;  // without their traces
     std::optional<OpenReset> engineReset_, absReset_;
     std::optional<Entry> underway_;  // the pending entry of the procedure under way

@@ -147,6 +147,7 @@ void Report::Layout() {
     std::string adapter = session_.adapterName.empty() ? session_.adapterKind : session_.adapterName;
     if (!session_.port.empty()) adapter += (adapter.empty() ? "" : ", ") + session_.port;
     header.push_back(Text("record.report_adapter") + ": " + adapter);
+    if (!session_.bench.empty()) header.push_back(Text("record.bench") + ": " + session_.bench);
     header.push_back(Text("record.report_version") + ": " + session_.version);
     text(Block::Type::Text, Joined(header));
     blocks.push_back({Block::Type::Gap, "", nullptr, 12});

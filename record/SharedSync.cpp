@@ -39,6 +39,7 @@ SyncResult SyncOnce(const std::string& localPath, const std::string& connection,
     } catch (const StoreError& e) {
         result.reached = false;
         result.problem = e.what();
+        result.reason = e.reason();
         // What waits is counted in this bench's own file, when it has one.
         try {
             if (!local && std::filesystem::exists(localPath)) local = std::make_unique<SqliteStore>(localPath);

@@ -2,15 +2,18 @@
 #include <cstddef>
 #include <string>
 
+#include "record/Store.h"
+
 namespace record {
 
 // What one pass of sending a bench's history to the shared store did.
 struct SyncResult {
-    bool reached = false;     // the shared store answered and took what was sent
-    std::size_t sent = 0;     // entries new to it
-    std::size_t waiting = 0;  // ended entries it still lacks afterwards
-    std::string storeUid;     // its id, when it was reached
-    std::string problem;      // why not, when it was not (the store's words)
+    bool reached = false;                                   // the shared store answered and took what was sent
+    std::size_t sent = 0;                                   // entries new to it
+    std::size_t waiting = 0;                                // ended entries it still lacks afterwards
+    std::string storeUid;                                   // its id, when it was reached
+    std::string problem;                                    // why not, when it was not (the store's words)
+    StoreError::Reason reason = StoreError::Reason::Other;  // and of what kind
 };
 
 // Sends every ended entry of the local history at `localPath` that the

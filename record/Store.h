@@ -17,7 +17,10 @@ inline constexpr std::size_t kBikeNameLength = 80;
 // Why a store could not do what was asked; `what()` is for the user.
 class StoreError : public std::runtime_error {
 public:
-    enum class Reason { Busy, Full, Corrupt, Unreadable, Foreign, Other };
+    // Unreachable, Refused and PasswordNamed are a shared store's: no answer
+    // from its server, a login it turned down, a connection string that
+    // holds a password (refused before connecting).
+    enum class Reason { Busy, Full, Corrupt, Unreadable, Foreign, Unreachable, Refused, PasswordNamed, Other };
     StoreError(Reason reason, const std::string& what) : std::runtime_error(what), reason_(reason) {}
     Reason reason() const { return reason_; }
 

@@ -90,8 +90,20 @@ void ApplySavedLanguage(const std::string& appDir) {
         if (platform::FileExists(po)) i18n::ApplyPoFile(po);
 }
 
+std::string SharedProblemText(record::StoreError::Reason reason, const std::string& problem) {
+    // The server's own words: their first line says what happened, the rest is advice.
+    const std::string why = problem.substr(0, problem.find('\n'));
+    using R = record::StoreError::Reason;
+    switch (reason) {
+        case R::Unreachable: return record::Format(i18n::Text("record.shared_unreachable"), {why});
+        case R::Refused: return record::Format(i18n::Text("record.shared_refused"), {why});
+        case R::PasswordNamed: return i18n::Text("record.shared_password");
+        default: return record::Format(i18n::Text("record.shared_unusable"), {why});
+    }
+}
+
 std::string SharedStatusText(const record::SyncResult& r) {
-    if (!r.reached) return record::Format(i18n::Text("record.shared_unreachable"), {r.problem});
+    if (!r.reached) return SharedProblemText(r.reason, r.problem);
     if (r.waiting > 0) return record::Format(i18n::Text("record.shared_waiting"), {std::to_string(r.waiting)});
     return i18n::Text("record.shared_connected");
 }
@@ -102,7 +114,7 @@ std::unique_ptr<record::Store> OpenForReading(const std::string& recordsPath, co
         try {
             return std::make_unique<record::PostgresStore>(database);
         } catch (const record::StoreError& e) {
-            err << "torvan: " << record::Format(i18n::Text("record.shared_unreachable"), {e.what()}) << '\n'
+            err << "torvan: " << SharedProblemText(e.reason(), e.what()) << '\n'
                 << "torvan: " << i18n::Text("record.shared_local") << '\n';
         }
     }

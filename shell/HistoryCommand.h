@@ -3,9 +3,10 @@
 #include <ostream>
 #include <string>
 
+#include "record/Store.h"
+
 namespace record {
 class SqliteStore;
-class Store;
 struct SyncResult;
 }  // namespace record
 
@@ -74,5 +75,8 @@ std::unique_ptr<record::Store> OpenForReading(const std::string& recordsPath, co
 // "Shared history: connected / N waiting / unreachable: why", in the
 // language applied.
 std::string SharedStatusText(const record::SyncResult& result);
+// Why the shared history cannot be used, in the language applied, with the
+// first line of the store's own words.
+std::string SharedProblemText(record::StoreError::Reason reason, const std::string& problem);
 
 }  // namespace shell

@@ -104,6 +104,7 @@ record::Store* Program::SharedStore() {
     // here would hold the window up when it is slow or away.
     if (const auto latest = sync_ ? sync_->Latest() : std::nullopt; latest && !latest->reached) {
         sharedProblem_ = latest->problem;
+        sharedReason_ = latest->reason;
         return nullptr;
     }
     if (!shared_) {
@@ -117,6 +118,7 @@ record::Store* Program::SharedStore() {
                                [&] { return std::make_unique<record::PostgresStore>(database); });
         } catch (const record::StoreError& e) {
             sharedProblem_ = e.what();
+            sharedReason_ = e.reason();
             return nullptr;
         }
         responsive_ = std::make_unique<ResponsiveStore>(*shared_, *platform::Application, std::move(busy));
@@ -132,11 +134,14 @@ std::string Program::SharedStatus() const {
     if (const auto latest = sync_ ? sync_->Latest() : std::nullopt) status = *latest;
     if (!showingShared_) {
         status.reached = false;
-        if (!sharedProblem_.empty()) status.problem = sharedProblem_;
+        if (!sharedProblem_.empty()) {
+            status.problem = sharedProblem_;
+            status.reason = sharedReason_;
+        }
     } else if (!status.reached && status.problem.empty()) {
         status.reached = true;  // read just now; the first pass has not ended yet
     }
-    return SharedStatusText(status) + "  " +
+    return SharedStatusText(status) + "\n" +
            i18n::Text(showingShared_ ? "record.shared_showing" : "record.shared_local");
 }
 

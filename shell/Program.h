@@ -161,7 +161,8 @@ private:
     std::unique_ptr<record::PostgresStore> shared_;
     std::unique_ptr<record::Store> responsive_;  // shared_, asked off the window's thread
     std::string sharedProblem_;                  // why the shared store could not be opened last time
-    bool showingShared_ = false;                 // the history window read the shared store last
+    record::StoreError::Reason sharedReason_ = record::StoreError::Reason::Other;  // and of what kind
+    bool showingShared_ = false;  // the history window read the shared store last
     std::unique_ptr<record::SyncWorker> sync_;
     platform::TTimer retryRecords_{5000};
     platform::TTimer heartbeat_{5000};  // while a procedure runs

@@ -57,7 +57,12 @@ TEST_F(SharedHistory, AReadingReachesTheServerAndTheWindowListsEveryBench) {
     history.show();
     RunFor(10);
     EXPECT_EQ(history.Rows(), 2);
-    EXPECT_EQ(history.fileLabel.get_text(), "Gemeinsame Historie: verbunden  Es wird die gemeinsame Historie gezeigt.");
+    EXPECT_EQ(history.fileLabel.get_text(), "Gemeinsame Historie: verbunden\nEs wird die gemeinsame Historie gezeigt.");
+    // Which bench took each reading.
+    history.Select(onServer[1].id);
+    RunFor(10);
+    const std::string details = history.detailsView.get_buffer()->get_text().raw();
+    EXPECT_NE(details.find("\nArbeitsplatz: Hebebühne 2\n"), std::string::npos) << details;
     history.Close();
 }
 
@@ -78,7 +83,7 @@ TEST_F(SharedHistory, WithoutTheServerTheReadingIsKeptHereAndTheWindowSaysSo) {
     EXPECT_EQ(history.Rows(), 1);
     const std::string where = history.fileLabel.get_text();
     EXPECT_EQ(where.rfind("Gemeinsame Historie: nicht erreichbar: ", 0), 0u) << where;
-    EXPECT_NE(where.find("Es werden nur die Einträge dieses Arbeitsplatzes gezeigt."), std::string::npos) << where;
+    EXPECT_NE(where.find("\nEs werden nur die Einträge dieses Arbeitsplatzes gezeigt."), std::string::npos) << where;
     history.Close();
 }
 
@@ -129,7 +134,7 @@ TEST_F(SharedHistory, ASlowServerNeverFreezesTheWindow) {
     EXPECT_GE(servedWhileTakingNoInput, 60);
     EXPECT_TRUE(history.get_sensitive());
     EXPECT_EQ(history.Rows(), 1);
-    EXPECT_EQ(history.fileLabel.get_text(), "Gemeinsame Historie: verbunden  Es wird die gemeinsame Historie gezeigt.");
+    EXPECT_EQ(history.fileLabel.get_text(), "Gemeinsame Historie: verbunden\nEs wird die gemeinsame Historie gezeigt.");
     history.Close();
 }
 

@@ -83,8 +83,7 @@ TEST(PostgresStore, AServerThatIsNotThereOrDropsTheConnection) {
         PostgresStore store("host=127.0.0.1 port=1 connect_timeout=2 dbname=torvan");
         ADD_FAILURE() << "opened";
     } catch (const StoreError& e) {
-        EXPECT_EQ(e.reason(), StoreError::Reason::Other);
-        EXPECT_NE(std::string(e.what()).find("server unreachable"), std::string::npos) << e.what();
+        EXPECT_EQ(e.reason(), StoreError::Reason::Unreachable) << e.what();
     }
 
     PostgresDatabase db;
@@ -120,7 +119,7 @@ TEST(PostgresStore, AWrongPasswordIsSaidAsARefusedLogin) {
         PostgresStore store(asRole);
         ADD_FAILURE() << "opened";
     } catch (const StoreError& e) {
-        EXPECT_NE(std::string(e.what()).find("the server refused the login: "), std::string::npos) << e.what();
+        EXPECT_EQ(e.reason(), StoreError::Reason::Refused) << e.what();
         EXPECT_EQ(std::string(e.what()).find("wrong"), std::string::npos) << e.what();
     }
     ::setenv("PGPASSWORD", "right", 1);

@@ -38,6 +38,7 @@ TEST(Report, WritesWhatTheSessionHolds) {
     TempDir tmp;
     SessionInfo s = Session();
     s.bike = "M-XY 123";
+    s.bench = "Hebebühne 2";
     s.startedAt = "2026-12-14 09:58:00";
     Entry reset;
     reset.at = "2026-12-14 10:05:00";
@@ -53,7 +54,8 @@ TEST(Report, WritesWhatTheSessionHolds) {
     const std::string text = PdfText(tmp.File("r.pdf"));
     for (const std::string& wanted :
          {std::string("Werkstattbericht"), std::string("M-XY 123"), std::string("R 1100 RS"),
-          std::string("TORVAN Smart"), std::string("1.0.0"), CodeText("1223"), CodeText("2341"),
+          std::string("TORVAN Smart"), std::string("Arbeitsplatz: Hebebühne 2"), std::string("1.0.0"),
+          CodeText("1223"), CodeText("2341"),
           std::string("danach leer gelesen"), std::string("140/80-17"), std::string("4321 1/min bei 100 km/h")})
         EXPECT_NE(text.find(wanted), std::string::npos) << wanted << "\n" << text;
     // The digits written over the trace, in reading order.

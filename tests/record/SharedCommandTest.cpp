@@ -11,6 +11,7 @@
 #include "i18n/ResourceStrings.h"
 #include "record/EntryText.h"
 #include "record/PostgresStore.h"
+#include "record/SharedSync.h"
 #include "record/SqliteStore.h"
 #include "shell/CommandLine.h"
 #include "shell/HistoryCommand.h"
@@ -90,9 +91,46 @@ TEST(SharedCommands, AConnectionStringWithAPasswordIsRefused) {
             record::PostgresStore store(c.connection);
             ADD_FAILURE() << "opened";
         } catch (const record::StoreError& e) {
+            EXPECT_EQ(e.reason(), record::StoreError::Reason::PasswordNamed);
             EXPECT_NE(std::string(e.what()).find("~/.pgpass"), std::string::npos) << e.what();
             EXPECT_EQ(std::string(e.what()).find("secret"), std::string::npos) << e.what();
         }
+    }
+}
+
+// The status line says of what kind a problem is in the user's language,
+// with the first line of the server's own words (the rest is its advice).
+TEST(SharedCommands, TheStatusSaysWhatKindOfProblemItIs) {
+    i18n::ResetToGerman();
+    using R = record::StoreError::Reason;
+    const std::string refused = "connection to server failed: Connection refused\n\tIs the server running?";
+    const struct {
+        bool reached;
+        std::size_t waiting;
+        R reason;
+        std::string problem;
+        const char* said;
+    } cases[] = {
+        {true, 0, R::Other, "", "Gemeinsame Historie: verbunden"},
+        {true, 3, R::Other, "", "Gemeinsame Historie: 3 warten"},
+        {false, 3, R::Unreachable, refused,
+         "Gemeinsame Historie: nicht erreichbar: connection to server failed: Connection refused"},
+        {false, 0, R::Refused, "password authentication failed for user \"torvan\"",
+         "Gemeinsame Historie: Anmeldung abgelehnt: password authentication failed for user \"torvan\""},
+        {false, 0, R::PasswordNamed, "the connection string holds a password",
+         "Gemeinsame Historie: Die Verbindung in TORVAN.ini enthält ein Passwort; es gehört in ~/.pgpass, "
+         "PGPASSWORD oder eine Dienstdatei."},
+        {false, 0, R::Unreadable, "written by a newer version of TORVAN (schema 12, this version knows up to 10)",
+         "Gemeinsame Historie: nicht nutzbar: written by a newer version of TORVAN (schema 12, this version knows "
+         "up to 10)"},
+    };
+    for (const auto& c : cases) {
+        record::SyncResult r;
+        r.reached = c.reached;
+        r.waiting = c.waiting;
+        r.reason = c.reason;
+        r.problem = c.problem;
+        EXPECT_EQ(shell::SharedStatusText(r), c.said);
     }
 }
 

@@ -146,7 +146,7 @@ TEST(SharedSync, NothingIsLostWhileTheServerIsAway) {
             keep(bench, round);
             const SyncResult r = SyncOnce(tmp.File("bench" + std::to_string(bench) + ".sqlite"), connection, storeUid);
             EXPECT_FALSE(r.reached);
-            EXPECT_NE(r.problem.find("server unreachable"), std::string::npos) << r.problem;
+            EXPECT_EQ(r.reason, StoreError::Reason::Unreachable) << r.problem;
             EXPECT_EQ(r.waiting, static_cast<std::size_t>(round));
         }
 

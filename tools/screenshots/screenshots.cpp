@@ -176,7 +176,10 @@ public:
         fs::remove(app_.path / "config/TORVAN.ini");
         std::ofstream(app_.path / "config/TORVAN.ini")
             << "[MAIN]\nLANGUAGE=" << kLanguageEnglish << "\nMODEL=" << kFourValveModel << "\nVOLUME=5\n"
-            << "[COM]\nPORT=" << kPort << "\n";
+            << "[COM]\nPORT=" << kPort
+            << "\n"
+            // A bench name of its own: the photographs are the same on every computer.
+            << "[RECORD]\nBENCH=2\n";
         std::ofstream(dev_.path / kPort);  // the setup window finds the adapter's port here
         // Marked as a build's tree, so that the copy's settings are the ones read.
         std::ofstream(app_.path / platform::kBuildTreeMarker);
