@@ -28,6 +28,8 @@ const char* ToString(Outcome outcome) {
         case Outcome::AdapterLost: return "adapter lost";
         case Outcome::BreakNotSupported: return "break not supported";
         case Outcome::Cancelled: return "cancelled";
+        case Outcome::LampNotFound: return "lamp not found";
+        case Outcome::VideoUnreadable: return "video unreadable";
     }
     return "?";
 }
@@ -54,6 +56,8 @@ std::vector<std::string> FailureLines(Outcome outcome) {
         case Outcome::AdapterSilent: return {i18n::Text("unitmain.adapter_silent")};
         case Outcome::AdapterLost: return {i18n::Text("unitmain.adapter_lost")};
         case Outcome::BreakNotSupported: return {i18n::Text("unitmain.break_1")};
+        case Outcome::LampNotFound: return {i18n::Text("unitmain.lamp_not_found")};
+        case Outcome::VideoUnreadable: return {i18n::Text("unitmain.video_unreadable")};
         case Outcome::Completed:
         case Outcome::Cancelled: break;
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,10 +25,20 @@ enum class Outcome {
     AdapterLost,         // the port failed: unplugged, a read or write error
     BreakNotSupported,   // the basic adapter's port cannot hold the ABS reset's break
     Cancelled,           // the window closed or the program is ending
+    LampNotFound,        // a video: no place in it blinks like a lamp
+    VideoUnreadable,     // a video: the file could not be decoded
 };
 
 const char* ToString(Outcome outcome);
 const char* ToString(Procedure procedure);
+
+// A reading taken from a video of the lamp instead of the adapter: the
+// file's name and where the lamp was, in pixels of its first frame.
+struct VideoSource {
+    std::string file;
+    double lampX = 0, lampY = 0, lampRadius = 0;
+    bool operator==(const VideoSource&) const = default;
+};
 
 // What a procedure did, for the window and for a later record of it.
 struct Result {
@@ -55,6 +66,8 @@ struct Result {
     static constexpr unsigned char kNoReading = 8;
     // The timing settings the procedure ran with.
     SequenceSettings settings;
+    // Set for a reading of a video.
+    std::optional<VideoSource> video;
 };
 
 }  // namespace diagnostics

@@ -57,6 +57,8 @@ std::string OutcomeText(diagnostics::Outcome outcome) {
         case Outcome::AdapterLost: return Text("record.outcome_lost");
         case Outcome::BreakNotSupported: return Text("record.outcome_break");
         case Outcome::Cancelled: return Text("record.outcome_cancelled");
+        case Outcome::LampNotFound: return Text("record.outcome_lamp_not_found");
+        case Outcome::VideoUnreadable: return Text("record.outcome_video_unreadable");
     }
     return "?";
 }
@@ -175,6 +177,15 @@ const char* UnitText(diagnostics::TimingUnit unit) {
 }
 
 }  // namespace
+
+std::string VideoLine(const Entry& entry) {
+    if (!entry.video) return "";
+    std::string line = Text("record.video") + ": " + entry.video->file;
+    if (entry.video->lampRadius > 0)
+        line += ", " + Format(Text("record.video_lamp"), {std::to_string(std::lround(entry.video->lampX)),
+                                                          std::to_string(std::lround(entry.video->lampY))});
+    return line;
+}
 
 std::vector<std::string> TimingLines(const Entry& entry) {
     std::vector<std::string> lines;

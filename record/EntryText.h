@@ -40,6 +40,8 @@ EntrySummary Summary(const Entry& entry, const SessionInfo& session);
 // value unit" with the Setup window's captions in the current language;
 // only those the procedure uses.
 std::vector<std::string> TimingLines(const Entry& entry);
+// "Video: FILE, lamp at X, Y" for a reading of a video; "" for the adapter's.
+std::string VideoLine(const Entry& entry);
 
 // A motorcycle's name when the user gave one, else the model's.
 std::string BikeOrModel(const EntrySummary& entry);

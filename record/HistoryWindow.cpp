@@ -305,7 +305,9 @@ void HistoryWindow::ShowSelected() {
         const auto summary = record::Summary(e, *selectedSession_);
         text = e.at + "\n" + record::BikeOrModel(summary) + "\n";
         if (!selectedSession_->bench.empty()) text += Text("record.bench") + ": " + selectedSession_->bench + "\n";
-        text += record::KindText(e.kind) + "\n" + Text("record.outcome") + ": " + record::OutcomeText(e) + "\n";
+        text += record::KindText(e.kind) + "\n";
+        if (const std::string video = record::VideoLine(e); !video.empty()) text += video + "\n";
+        text += Text("record.outcome") + ": " + record::OutcomeText(e) + "\n";
         if (e.outcome == diagnostics::Outcome::Completed) {
             if (e.kind == record::Kind::MotronicReading)
                 for (const auto& code : e.codes) text += record::CodeText(code) + "\n";

@@ -138,6 +138,8 @@ BEGIN
 END;
 )sql",
      ""},
+    // 11: a reading taken from a video (see VideoText); NULL for the adapter's.
+    {"ALTER TABLE entry ADD COLUMN video TEXT;", "ALTER TABLE entry ADD COLUMN video TEXT;"},
 }};
 
 }  // namespace record

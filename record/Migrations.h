@@ -11,7 +11,7 @@ struct MigrationStep {
     const char* postgres;
 };
 
-inline constexpr int kSchemaVersion = 10;
+inline constexpr int kSchemaVersion = 11;
 extern const std::array<MigrationStep, kSchemaVersion> kMigrationSteps;
 
 }  // namespace record

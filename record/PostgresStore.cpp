@@ -24,7 +24,9 @@ constexpr long long kMigrationLock = 1414942257;
 const std::string kHeadColumns = kEntryHeadColumns;
 constexpr int kHeadColumnCount = kEntryHeadColumnCount;
 const std::string kHeadTables = kEntryHeadTables;
-const std::string kEntryColumns = kHeadColumns + ", e.duration_ms, e.settings, encode(e.samples, 'hex'), e.digits";
+const std::string kEntryColumns =
+    kHeadColumns + ", e.duration_ms, e.settings, encode(e.samples, 'hex'), e.digits, e.video";
+constexpr int kEntryColumnCount = kHeadColumnCount + 5;  // a column asked for after them comes here
 const std::string kSessionColumns =
     "id, started_at, version, adapter_kind, adapter_name, port, language, model_section, model_name, bike, bench";
 constexpr const char* kPendingOutcome = "pending";
@@ -77,6 +79,7 @@ Entry EntryFromRow(const pqxx::row& r) {
     const std::string samples = FromHex(r[kHeadColumnCount + 2].as<std::string>());
     e.samples = UnpackSamples(samples.data(), static_cast<int>(samples.size()));
     if (!r[kHeadColumnCount + 3].is_null()) e.digits = DigitsFromText(r[kHeadColumnCount + 3].as<std::string>());
+    if (!r[kHeadColumnCount + 4].is_null()) e.video = VideoFromText(r[kHeadColumnCount + 4].as<std::string>());
     return e;
 }
 
@@ -120,21 +123,22 @@ std::int64_t InsertEntry(pqxx::work& w, const Entry& e) {
         e.speedometer ? std::optional<std::string>(SpeedometerText(*e.speedometer)) : std::nullopt;
     const std::optional<std::string> digits =
         e.digits ? std::optional<std::string>(DigitsText(*e.digits)) : std::nullopt;
+    const std::optional<std::string> video = e.video ? std::optional<std::string>(VideoText(*e.video)) : std::nullopt;
     // Written again under its id, the entry replaces what was there (a
     // pending entry completed); it stays in the session it began in.
     const std::int64_t id =
         w.exec_params1(
              "INSERT INTO entry(uid, session_id, at, kind, outcome, duration_ms, codes, pulses, hold_ms, "
-             "switch_changes, settings, samples, confirmed_empty, speedometer, digits) "
-             "VALUES($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11,decode($12, 'hex'),$13,$14,$15) ON CONFLICT(uid) DO UPDATE "
+             "switch_changes, settings, samples, confirmed_empty, speedometer, digits, video) "
+             "VALUES($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11,decode($12, 'hex'),$13,$14,$15,$16) ON CONFLICT(uid) DO UPDATE "
              "SET at = excluded.at, kind = excluded.kind, outcome = excluded.outcome, duration_ms = "
              "excluded.duration_ms, codes = excluded.codes, pulses = excluded.pulses, hold_ms = excluded.hold_ms, "
              "switch_changes = excluded.switch_changes, settings = excluded.settings, samples = excluded.samples, "
              "confirmed_empty = excluded.confirmed_empty, speedometer = excluded.speedometer, digits = "
-             "excluded.digits RETURNING id",
+             "excluded.digits, video = excluded.video RETURNING id",
              uid, e.sessionId, e.at, KindKey(e.kind), e.pending ? kPendingOutcome : OutcomeKey(e.outcome), e.durationMs,
              CodesText(e.codes), e.pulses, e.holdMs, e.switchChanges, SettingsText(e.settings),
-             Hex(PackSamples(e.samples)), OrNull(confirmed), OrNull(speedometer), OrNull(digits))[0]
+             Hex(PackSamples(e.samples)), OrNull(confirmed), OrNull(speedometer), OrNull(digits), OrNull(video))[0]
             .as<std::int64_t>();
     if (e.pending)
         w.exec_params0(
@@ -459,7 +463,7 @@ void PostgresStore::Transfer(const std::function<void(const SessionTransfer&)>& 
                                                    " WHERE e.session_id = $1 AND p.entry_id IS NULL ORDER BY e.id",
                                                t.session.id)) {
                 Entry entry = EntryFromRow(e);
-                entry.uid = e[kHeadColumnCount + 4].as<std::string>();
+                entry.uid = e[kEntryColumnCount].as<std::string>();
                 t.entries.push_back(std::move(entry));
             }
             each(t);

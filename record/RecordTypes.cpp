@@ -31,6 +31,8 @@ constexpr struct {
     {diagnostics::Outcome::AdapterLost, "adapter lost"},
     {diagnostics::Outcome::BreakNotSupported, "break not supported"},
     {diagnostics::Outcome::Cancelled, "cancelled"},
+    {diagnostics::Outcome::LampNotFound, "lamp not found"},
+    {diagnostics::Outcome::VideoUnreadable, "video unreadable"},
 };
 }  // namespace
 

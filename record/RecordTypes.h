@@ -102,6 +102,8 @@ struct Entry : EntryHead {
     // A reading's digits over its samples, as its window marked them;
     // nullopt for an entry kept before they were kept.
     std::optional<std::vector<diagnostics::DigitSpan>> digits;
+    // A reading of a video: its file and where the lamp was.
+    std::optional<diagnostics::VideoSource> video;
     bool operator==(const Entry&) const = default;
 };
 

@@ -29,6 +29,7 @@ Entry FromResult(const diagnostics::Result& r, const std::string& at) {
     e.settings = r.settings;
     if (r.procedure == diagnostics::Procedure::MotronicReading || r.procedure == diagnostics::Procedure::AbsReading)
         e.digits = r.digits;
+    e.video = r.video;
     e.samples.reserve(r.samples.size());
     for (std::size_t i = 0; i < r.samples.size(); ++i) {
         const unsigned mask = i < r.inputs.size() ? r.inputs[i] : 0;

@@ -57,6 +57,7 @@ std::vector<std::string> EntryLines(const Entry& e) {
     std::vector<std::string> lines;
     const EntrySummary s = Summary(e, {});
     lines.push_back(e.at + "   " + KindText(e.kind) + "   " + Text("record.outcome") + ": " + OutcomeText(e));
+    if (const std::string video = VideoLine(e); !video.empty()) lines.push_back("    " + video);
     if (e.outcome == diagnostics::Outcome::Completed) {
         if (e.kind == Kind::MotronicReading) {
             for (const auto& code : e.codes) lines.push_back("    " + CodeText(code));

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -119,7 +120,8 @@ static_assert(std::size(kSettingsTextOrder) == diagnostics::kTimingCount);
 const std::string kHeadColumns = kEntryHeadColumns;
 constexpr int kHeadColumnCount = kEntryHeadColumnCount;
 const std::string kHeadTables = kEntryHeadTables;
-const std::string kEntryColumns = kHeadColumns + ", e.duration_ms, e.settings, e.samples, e.digits";
+const std::string kEntryColumns = kHeadColumns + ", e.duration_ms, e.settings, e.samples, e.digits, e.video";
+constexpr int kEntryColumnCount = kHeadColumnCount + 5;  // a column asked for after them comes here
 
 void HeadFromRow(SQLite::Statement& q, EntryHead& e) {
     e.id = q.getColumn(0).getInt64();
@@ -147,6 +149,8 @@ Entry EntryFromRow(SQLite::Statement& q) {
     e.samples = UnpackSamples(samples.getBlob(), samples.getBytes());
     if (!q.getColumn(kHeadColumnCount + 3).isNull())
         e.digits = DigitsFromText(q.getColumn(kHeadColumnCount + 3).getString());
+    if (!q.getColumn(kHeadColumnCount + 4).isNull())
+        e.video = VideoFromText(q.getColumn(kHeadColumnCount + 4).getString());
     return e;
 }
 
@@ -252,6 +256,30 @@ std::vector<std::string> CodesFromText(const std::string& text) {
     std::istringstream in(text);
     for (std::string c; in >> c;) codes.push_back(c);
     return codes;
+}
+
+std::string VideoText(const diagnostics::VideoSource& v) {
+    return std::to_string(std::lround(v.lampX)) + "," + std::to_string(std::lround(v.lampY)) + "," +
+           std::to_string(std::lround(v.lampRadius)) + "," + v.file;
+}
+
+diagnostics::VideoSource VideoFromText(const std::string& text) {
+    diagnostics::VideoSource v;
+    std::size_t at = 0;
+    double* fields[] = {&v.lampX, &v.lampY, &v.lampRadius};
+    for (double* field : fields) {
+        const std::size_t comma = text.find(',', at);
+        const auto number = comma == std::string::npos ? std::nullopt : platform::ParseInt(text.substr(at, comma - at));
+        if (!number) {
+            v = {};
+            v.file = text;
+            return v;
+        }
+        *field = static_cast<double>(*number);
+        at = comma + 1;
+    }
+    v.file = text.substr(at);
+    return v;
 }
 
 std::string DigitsText(const std::vector<diagnostics::DigitSpan>& digits) {
@@ -415,13 +443,13 @@ std::int64_t SqliteStore::InsertEntry(const Entry& e) {
         // pending entry completed); it stays in the session it began in.
         SQLite::Statement q(*db_,
                             "INSERT INTO entry(uid, session_id, at, kind, outcome, duration_ms, codes, pulses, "
-                            "hold_ms, switch_changes, settings, samples, confirmed_empty, speedometer, digits) "
-                            "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?) ON CONFLICT(uid) DO UPDATE SET at = excluded.at, "
+                            "hold_ms, switch_changes, settings, samples, confirmed_empty, speedometer, digits, video) "
+                            "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?) ON CONFLICT(uid) DO UPDATE SET at = excluded.at, "
                             "kind = excluded.kind, outcome = excluded.outcome, duration_ms = excluded.duration_ms, "
                             "codes = excluded.codes, pulses = excluded.pulses, hold_ms = excluded.hold_ms, "
                             "switch_changes = excluded.switch_changes, settings = excluded.settings, "
                             "samples = excluded.samples, confirmed_empty = excluded.confirmed_empty, "
-                            "speedometer = excluded.speedometer, digits = excluded.digits");
+                            "speedometer = excluded.speedometer, digits = excluded.digits, video = excluded.video");
         SQLite::bind(q, uid, e.sessionId, e.at, KindKey(e.kind), e.pending ? kPendingOutcome : OutcomeKey(e.outcome),
                      e.durationMs, CodesText(e.codes), e.pulses, e.holdMs, e.switchChanges, SettingsText(e.settings));
         const std::string samples = PackSamples(e.samples);
@@ -438,6 +466,10 @@ std::int64_t SqliteStore::InsertEntry(const Entry& e) {
             q.bind(15, DigitsText(*e.digits));
         else
             q.bind(15);
+        if (e.video)
+            q.bind(16, VideoText(*e.video));
+        else
+            q.bind(16);
         q.exec();
     }
     SQLite::Statement idOf(*db_, "SELECT id FROM entry WHERE uid = ?");
@@ -621,7 +653,8 @@ std::size_t SqliteStore::AddMissingRows() {
         "UPDATE entry SET at = o.at, kind = o.kind, outcome = o.outcome, duration_ms = o.duration_ms, "
         "codes = o.codes, pulses = o.pulses, hold_ms = o.hold_ms, switch_changes = o.switch_changes, "
         "settings = o.settings, samples = o.samples, confirmed_empty = o.confirmed_empty, "
-        "speedometer = o.speedometer, digits = o.digits FROM other.entry o WHERE o.uid = entry.uid AND entry.id IN (" +
+        "speedometer = o.speedometer, digits = o.digits, video = o.video FROM other.entry o WHERE o.uid = entry.uid "
+        "AND entry.id IN (" +
         endedThere + ")");
     const int ended = db_->exec("DELETE FROM pending WHERE entry_id IN (" + endedThere + ")");
     // Sessions and entries this file lacks, by their ids: the same file
@@ -632,13 +665,14 @@ std::size_t SqliteStore::AddMissingRows() {
         "model_section, model_name, bike, bench) SELECT uid, started_at, version, adapter_kind, adapter_name, port, "
         "language, model_section, model_name, bike, bench FROM other.session o "
         "WHERE NOT EXISTS (SELECT 1 FROM session s WHERE s.uid = o.uid) ORDER BY o.id");
-    const auto added = static_cast<std::size_t>(db_->exec(
-        "INSERT INTO entry(uid, session_id, at, kind, outcome, duration_ms, codes, pulses, hold_ms, "
-        "switch_changes, settings, samples, confirmed_empty, speedometer, digits) "
-        "SELECT o.uid, (SELECT s.id FROM session s WHERE s.uid = os.uid), o.at, o.kind, o.outcome, "
-        "o.duration_ms, o.codes, o.pulses, o.hold_ms, o.switch_changes, o.settings, o.samples, "
-        "o.confirmed_empty, o.speedometer, o.digits FROM other.entry o JOIN other.session os ON os.id = o.session_id "
-        "WHERE NOT EXISTS (SELECT 1 FROM entry e WHERE e.uid = o.uid) ORDER BY o.id"));
+    const auto added = static_cast<std::size_t>(
+        db_->exec("INSERT INTO entry(uid, session_id, at, kind, outcome, duration_ms, codes, pulses, hold_ms, "
+                  "switch_changes, settings, samples, confirmed_empty, speedometer, digits, video) "
+                  "SELECT o.uid, (SELECT s.id FROM session s WHERE s.uid = os.uid), o.at, o.kind, o.outcome, "
+                  "o.duration_ms, o.codes, o.pulses, o.hold_ms, o.switch_changes, o.settings, o.samples, "
+                  "o.confirmed_empty, o.speedometer, o.digits, o.video FROM other.entry o JOIN other.session os ON "
+                  "os.id = o.session_id "
+                  "WHERE NOT EXISTS (SELECT 1 FROM entry e WHERE e.uid = o.uid) ORDER BY o.id"));
     db_->exec(
         "INSERT OR IGNORE INTO pending(entry_id, boot_id, pid, line_on_ms, driven_ms, heartbeat_ms) "
         "SELECT e.id, op.boot_id, op.pid, op.line_on_ms, op.driven_ms, op.heartbeat_ms FROM other.pending op "
@@ -746,7 +780,7 @@ void SqliteStore::TransferSome(const std::string* unsentTo,
             q.bind(2, id);
             while (q.executeStep()) {
                 Entry e = EntryFromRow(q);
-                e.uid = q.getColumn(kHeadColumnCount + 4).getString();
+                e.uid = q.getColumn(kEntryColumnCount).getString();
                 transfer.entries.push_back(std::move(e));
             }
             return 0;

@@ -140,6 +140,11 @@ std::string PackSamples(const std::vector<Sample>& samples);
 // "first-last:label" per digit, ";" between; nullopt for a damaged text.
 std::string DigitsText(const std::vector<diagnostics::DigitSpan>& digits);
 std::optional<std::vector<diagnostics::DigitSpan>> DigitsFromText(const std::string& text);
+// A video reading's source as the entry's video column holds it: the lamp's
+// "x,y,radius" in whole pixels, then "," and the file's name (which may hold
+// commas itself). A damaged text keeps the name and no position.
+std::string VideoText(const diagnostics::VideoSource& video);
+diagnostics::VideoSource VideoFromText(const std::string& text);
 std::vector<Sample> UnpackSamples(const void* data, int size);
 
 }  // namespace record

@@ -149,6 +149,33 @@ TEST(DigitMarks, KeptDigitsAreDrawnAsMarked) {
     EXPECT_EQ(DigitMarks(e), decoded);
 }
 
+// A video reading names its file and where the lamp was; the column's text
+// keeps a name with commas, and a damaged position keeps the name.
+TEST(VideoSource, KeptWithTheEntryAndShownInItsLine) {
+    i18n::ResetToGerman();
+    const struct {
+        const char* text;
+        diagnostics::VideoSource video;
+    } cases[] = {
+        {"412,300,9,clip.mp4", {"clip.mp4", 412, 300, 9}},
+        {"0,0,0,Handy, Garage.mp4", {"Handy, Garage.mp4", 0, 0, 0}},
+        {"x,300,9,clip.mp4", {"x,300,9,clip.mp4", 0, 0, 0}},
+        {"412,300", {"412,300", 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(record::VideoFromText(c.text), c.video);
+    }
+    EXPECT_EQ(record::VideoText({"Handy, Garage.mp4", 412.4, 299.6, 9.2}), "412,300,9,Handy, Garage.mp4");
+
+    Entry e = Reading({"1223"});
+    EXPECT_EQ(record::VideoLine(e), "");
+    e.video = diagnostics::VideoSource{"clip.mp4", 412, 300, 9};
+    EXPECT_EQ(record::VideoLine(e), "Video: clip.mp4, Lampe bei 412, 300");
+    e.video->lampRadius = 0;  // no lamp was found
+    EXPECT_EQ(record::VideoLine(e), "Video: clip.mp4");
+}
+
 // A kept reading is decoded for its marks as it was read live: a lone
 // glitched sample and a short gap inside a pulse change no mark; a reading
 // that ended unclear or interrupted, or whose samples read otherwise than

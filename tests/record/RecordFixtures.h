@@ -63,6 +63,7 @@ inline record::Entry FullEntry(std::int64_t session) {
     e.samples[4].pin3 = true;
     e.samples[5] = {false, false, false, false, true};  // no reading came
     e.digits = {{{2, 9, "1"}, {14, 30, "2"}}};
+    e.video = diagnostics::VideoSource{"Handy, Garage.mp4", 412, 300, 9};
     return e;
 }
 

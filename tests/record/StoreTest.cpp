@@ -27,7 +27,8 @@ protected:
 // Takes a history back to the third version's schema, before rows had ids
 // of their own.
 constexpr const char* kBackToVersion3 =
-    "DROP TRIGGER session_renamed; DROP TABLE renamed; DROP INDEX entry_at; DROP TABLE pending; DROP INDEX "
+    "ALTER TABLE entry DROP COLUMN video; DROP TRIGGER session_renamed; DROP TABLE renamed; DROP INDEX entry_at; DROP "
+    "TABLE pending; DROP INDEX "
     "session_uid; DROP INDEX entry_uid; ALTER TABLE session DROP "
     "COLUMN uid; "
     "ALTER TABLE entry DROP COLUMN uid; ALTER TABLE entry DROP COLUMN digits; ALTER TABLE session DROP COLUMN bench; "

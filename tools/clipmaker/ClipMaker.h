@@ -9,7 +9,8 @@
 // at the same times.
 namespace clipmaker {
 
-// A stretch of time, in seconds from the clip's start, in which the lamp is lit.
+// A stretch of time, in seconds from the clip's start, in which the lamp is
+// lit; one starting before 0 was under way when filming began.
 struct Lit {
     double start = 0;
     double end = 0;

@@ -117,7 +117,7 @@ ClipJob ParseClipOptions(const std::vector<std::string>& args, const std::string
         } else if (arg == "--abs") {
             absCount = in.Whole(arg, 0, 15);
         } else if (arg == "--first-flash") {
-            firstFlash = in.Real(arg, 0, 3600);
+            firstFlash = in.Real(arg, -60, 3600);  // before 0: the clip starts inside the output
         } else if (arg == "--size") {
             const auto [w, h] = in.Pair(arg, 'x');
             if (w != std::floor(w) || h != std::floor(h) || w < 16 || h < 16 || w > 7680 || h > 4320 ||
@@ -206,7 +206,7 @@ const char* OptionsHelp() {
            "What blinks:\n"
            "  --codes C1,C2,...   the engine unit's blink codes (four digits each)\n"
            "  --abs N             the ABS unit's group of N pulses (0..15)\n"
-           "  --first-flash S     first flash at S seconds (default 2)\n"
+           "  --first-flash S     first flash at S seconds (default 2; below 0 the clip starts inside it)\n"
            "Picture:\n"
            "  --size WxH          picture size in pixels (default 320x240)\n"
            "  --fps N             frames a second (default 30)\n"

@@ -142,7 +142,8 @@ void CheckSpec(const ClipSpec& spec) {
     Require(c.blur >= 0 && c.blur <= 100, "the blur must be 0..100 pixels");
     Require(c.dropFraction >= 0 && c.dropFraction <= 0.9, "the share of dropped frames must be 0..0.9");
     for (const Lit& l : spec.lit) {
-        Require(l.start >= 0 && l.end > l.start, "a lit interval must start at 0 s or later and end after it starts");
+        // One may begin before the clip: filming started while the lamp blinked.
+        Require(l.end > l.start, "a lit interval must end after it starts");
     }
     if (spec.codec == Codec::MjpegAvi) {
         Require(!c.variableFrameRate && c.dropFraction == 0,
