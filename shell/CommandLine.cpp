@@ -50,6 +50,16 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             c.action = a == "--backup" ? CommandLine::Action::Backup : CommandLine::Action::Import;
             return c;
         }
+        if (a == "--read-video") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) return Fail("--read-video needs a video file");
+            c.file = args[i + 1];
+            for (std::size_t j = i + 2; j < args.size(); ++j) {
+                if (args[j] != "--abs") return Fail("--read-video takes only --abs besides its file, not " + args[j]);
+                c.abs = true;
+            }
+            c.action = CommandLine::Action::ReadVideo;
+            return c;
+        }
         std::string dir;
         if (a == "--devices") {
             if (i + 1 >= args.size()) return Fail("--devices needs a folder");
@@ -73,6 +83,7 @@ std::string UsageText() {
            "       torvan --history\n"
            "       torvan --report ID FILE.pdf\n"
            "       torvan --backup FILE | --import FILE | --sync\n"
+           "       torvan --read-video FILE [--abs]\n"
            "Workshop and diagnostic tool for Motronic motorcycles.\n\n"
            "  --devices DIR        look for the adapter's serial port in DIR instead of /dev\n"
            "                       (ttyUSB0-20 and rfcomm0-20 there, e.g. links made by torvan-bikesim)\n"
@@ -86,6 +97,9 @@ std::string UsageText() {
            "  --sync               send this bench's entries that the shared history lacks, and say\n"
            "                       how many were sent and how many still wait\n"
            "  (--history, --report and --import use the shared history when [RECORD] DATABASE is set)\n"
+           "  --read-video FILE    read the engine unit's blink codes (--abs: the ABS unit's pulse count)\n"
+           "                       from a video of the lamp; prints one line per code with its text, then\n"
+           "                       the outcome; ends with 0 only for a clean reading\n"
            "  --version            print the version and end\n"
            "  --help               print this text and end\n";
 }

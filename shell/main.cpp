@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "adapter/CrashRelease.h"
+#include "diagnostics/Timings.h"
 #include "platform/app/Application.h"
 #include "platform/app/GLibLoop.h"
 #include "platform/app/GtkDesktop.h"
@@ -29,6 +30,7 @@
 #include "shell/SettingsFile.h"
 #include "shell/SettingsSchema.h"
 #include "shell/Tell.h"
+#include "shell/VideoCommand.h"
 
 namespace {
 // SIGINT, SIGTERM, SIGHUP (the terminal or the desktop session closed) and
@@ -120,6 +122,14 @@ int main(int argc, char** argv) {
                 default:
                     return shell::WriteReport(records, options.reportEntry, options.reportFile, std::cerr, database);
             }
+        }
+        case shell::CommandLine::Action::ReadVideo: {
+            // No display needed: the texts in the saved language, the timing of Setup.
+            const std::string appDir = platform::ProgramDir();
+            shell::ApplySavedLanguage(appDir);
+            const auto values = shell::ReadSetupValues(shell::SettingsFile(shell::SettingsPath(appDir)));
+            return shell::ReadVideoCommand(options.file, options.abs, diagnostics::SettingsFromTimings(values.timing),
+                                           std::cout, std::cerr);
         }
         case shell::CommandLine::Action::Run: break;
     }
