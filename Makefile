@@ -87,7 +87,7 @@ test-asan: build
 	  -DTORVAN_PREBUILT_APP=$(CURDIR)/$(BUILD)/app $(CMAKE_FLAGS)
 	# listing the tests runs them, sanitized; fontconfig's caches are not leaks of ours
 	ASAN_OPTIONS=detect_leaks=0 cmake --build $(BUILD_ASAN) -j $(JOBS) --target all_tests
-	cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan-toolkit.supp \
+	cd $(BUILD_ASAN) && TORVAN_VIDEO_CLIPS=$(CURDIR)/$(BUILD)/video-clips ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan-toolkit.supp \
 	  UBSAN_OPTIONS=print_stacktrace=1 ctest -L unit --output-on-failure -j $(JOBS)
 	cd $(BUILD_ASAN) && env -u GTK_MODULES -u DISPLAY ASAN_OPTIONS=detect_leaks=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan-toolkit.supp UBSAN_OPTIONS=print_stacktrace=1 \

@@ -1,6 +1,5 @@
 #include "diagnostics/AbsPulseDecoder.h"
 
-
 namespace diagnostics {
 
 void AbsPulseDecoder::Clear() {

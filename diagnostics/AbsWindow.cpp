@@ -16,6 +16,8 @@ AbsWindow::AbsWindow(diagnostics::DiagnosticLinks links)
     resetButton.set_label("Reset ABS");
     PlaceHelpButton(helpButton, 696, 8, 104, 34, [] { i18n::OpenHelp(i18n::kHelpAbs); });
     PlaceCloseButton(closeButton, 832, 8, 102, 34);
+    Place(videoButton, 696, 53, 120, 34);
+    UseVideoButton(videoButton, diagnostics::Procedure::AbsReading);
     platform::Led* lamps[3] = {&pin1Led, &pin2Led, &pin3Led};
     diagnostics::PlacePinLamps(*this, lamps, pinLabels, {832, 872, 910}, 60);
     UseLamps({&pin1Led, &pin2Led, &pin3Led});
@@ -31,6 +33,7 @@ AbsWindow::AbsWindow(diagnostics::DiagnosticLinks links)
 
 void AbsWindow::ApplyCaptions() {
     readButton.set_label(i18n::Text("unitabs.read"));
+    videoButton.set_label(i18n::Text("unitmain.from_video"));
     helpButton.set_label(i18n::CurrentHelp(i18n::kHelpAbs).caption);
 }
 

@@ -15,6 +15,7 @@ public:
     Gtk::Button readButton;                   // BitBtn1
     Gtk::Button resetButton;                  // BitBtn4
     Gtk::Button helpButton;                   // BitBtn3
+    Gtk::Button videoButton;                  // reads a video of the lamp instead
     Gtk::Button closeButton;                  // SpeedButton1
     platform::Led pin1Led, pin2Led, pin3Led;  // LED_PIN_1..3
     Gtk::Label pinLabels[3];

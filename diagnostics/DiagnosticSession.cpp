@@ -66,7 +66,9 @@ std::vector<std::string> FailureLines(Outcome outcome) {
 
 DiagnosticSession::DiagnosticSession(adapter::AdapterPort& port, platform::TApplication& app,
                                      const SequenceSettings& settings, SessionView& view, ResultSink& sink)
-    : port_(port), app_(app), settings_(settings), view_(view), sink_(sink), sampler_([this](int periods) { OnTick(periods); }) {}
+    : port_(port), app_(app), settings_(settings), view_(view), sink_(sink), sampler_([this](int periods) {
+          OnTick(periods);
+      }) {}
 
 DiagnosticSession::Foreground::Foreground(DiagnosticSession& s) : s_(s) {
     ++s_.foreground_;
@@ -155,7 +157,7 @@ adapter::InputsReading DiagnosticSession::Read() {
 Outcome DiagnosticSession::AwaitIgnition(adapter::Input input, bool awaitInactive) {
     view_.CountDown(settings_.TimeoutIgnition);
     const adapter::InputWatch watch{[this] { return Read(); }, settings_.EngineOnDebounce, settings_.EngineOffDebounce,
-                                  [this](bool on) { view_.ShowBlink(on); }, &cancel_};
+                                    [this](bool on) { view_.ShowBlink(on); }, &cancel_};
     switch (adapter::WaitForInput(app_, watch, input, awaitInactive, settings_.TimeoutIgnition)) {
         case adapter::WaitResult::Reached: return Outcome::Completed;
         case adapter::WaitResult::TimedOut:

@@ -4,9 +4,9 @@
 
 #include "adapter/AdapterPort.h"
 #include "diagnostics/Outcome.h"
+#include "diagnostics/ResultSink.h"
 #include "diagnostics/Sampler.h"
 #include "diagnostics/SequenceSettings.h"
-#include "diagnostics/ResultSink.h"
 #include "diagnostics/SessionView.h"
 #include "platform/app/Application.h"
 #include "platform/app/Cancellation.h"

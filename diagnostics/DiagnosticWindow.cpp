@@ -69,6 +69,25 @@ void DiagnosticWindow::SetLamp(int index, bool lit) {
 void DiagnosticWindow::EnableActions(const Actions& actions) {
     if (readButton_) readButton_->set_sensitive(actions.read);
     if (resetButton_) resetButton_->set_sensitive(actions.reset);
+    // A video needs no adapter, only a window that runs nothing else.
+    if (videoButton_) videoButton_->set_sensitive(!SessionBase().Busy() && !SessionBase().Sampling());
+}
+
+void DiagnosticWindow::UseVideoButton(Gtk::Button& button, Procedure reading) {
+    videoButton_ = &button;
+    button.signal_clicked().connect([this, reading] {
+        if (!links_.readVideo || SessionBase().Busy() || SessionBase().Sampling()) return;
+        if (const auto taken = links_.readVideo(reading)) ShowVideoReading(*taken);
+    });
+}
+
+void DiagnosticWindow::ShowVideoReading(const VideoResult& reading) {
+    memo.Clear();
+    for (const auto& line : reading.lines) memo.Add(line);
+    ResetGrid();
+    for (const int sample : reading.result.samples) Trace.AddSample(sample);
+    for (const auto& digit : reading.result.digits) MarkDigit(digit.first, digit.last, digit.label);
+    links_.sink.Finished(reading.result);
 }
 
 void DiagnosticWindow::ShowBlink(bool on) { links_.popup.Blink(on); }

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,13 @@ private:
     std::vector<std::string> lines_;
 };
 
+// A reading taken from a video of the lamp instead of the adapter: what it
+// found, and the memo lines that say so.
+struct VideoResult {
+    Result result;
+    std::vector<std::string> lines;
+};
+
 // What the program gives a diagnostic window: the adapter's port, the
 // instruction pop-up, and its ways to let the user choose another port (the
 // setup window, modal) and, for the ABS reset, to ask for the hold (the
@@ -49,6 +57,9 @@ struct DiagnosticLinks {
     std::function<bool()> offerReadAgain;
     // Where the procedures are kept.
     ResultSink& sink;
+    // Lets the user read the engine unit's or ABS unit's output from a video
+    // of the lamp: the reading they took, or nothing.
+    std::function<std::optional<VideoResult>(Procedure reading)> readVideo = {};
 };
 
 // The trace chart's background and line, as 0..255 components.
@@ -99,7 +110,8 @@ public:
     void ShowBlink(bool on) override;
     // Lamp i of those given to UseLamps.
     void SetLamp(int index, bool lit) override;
-    // The read and reset buttons given to UseButtons follow what can act.
+    // The read and reset buttons given to UseButtons follow what can act;
+    // the video button, whether a procedure runs.
     void EnableActions(const Actions& actions) override;
     bool ConfirmClear(Procedure reset) override { return !links_.confirmClear || links_.confirmClear(reset); }
     // After a completed reset, offers to read again.
@@ -115,6 +127,12 @@ protected:
         readButton_ = read;
         resetButton_ = reset;
     }
+    // The button that reads a video of the lamp as `reading`: it asks the
+    // program for the reading, then shows it as a live reading's and keeps it.
+    void UseVideoButton(Gtk::Button& button, Procedure reading);
+    // Shows a video's reading: memo, trace and digits as a live reading's;
+    // then it is kept.
+    void ShowVideoReading(const VideoResult& reading);
 
     virtual DiagnosticSession& SessionBase() = 0;
     // Reads the fault memory as the read button does (the throttle window: nothing).
@@ -136,6 +154,7 @@ private:
     platform::TTimer afterReset_{1};
     Gtk::Widget* readButton_ = nullptr;
     Gtk::Widget* resetButton_ = nullptr;
+    Gtk::Widget* videoButton_ = nullptr;
 };
 
 // Adds the three input lamps with their "#1".."#3" captions above them, at

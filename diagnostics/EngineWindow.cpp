@@ -19,6 +19,8 @@ EngineWindow::EngineWindow(diagnostics::DiagnosticLinks links)
     diagnostics::PlacePinLamps(*this, lamps, pinLabels, {832, 871, 909}, 63);
     UseLamps({&pin1Led, &pin2Led, &pin3Led});
     UseButtons(&readButton, &resetButton);
+    Place(videoButton, 706, 54, 120, 34);
+    UseVideoButton(videoButton, diagnostics::Procedure::MotronicReading);
     Place(traceChart, 8, 98, 925, 419);
 
     readButton.signal_clicked().connect([this] { OnReadClicked(); });
@@ -30,6 +32,7 @@ EngineWindow::EngineWindow(diagnostics::DiagnosticLinks links)
 
 void EngineWindow::ApplyCaptions() {
     readButton.set_label(i18n::Text("unitmain.mot_me_4"));
+    videoButton.set_label(i18n::Text("unitmain.from_video"));
     helpButton.set_label(i18n::CurrentHelp(i18n::kHelpMotronic).caption);
     helpButton.set_visible(i18n::HelpAvailable(i18n::kHelpMotronic));
 }

@@ -16,6 +16,7 @@ public:
     Gtk::Button resetButton;                  // BitBtn4
     Gtk::Button helpButton;                   // BitBtn3
     Gtk::Button closeButton;                  // SpeedButton1
+    Gtk::Button videoButton;                  // reads a video of the lamp instead
     platform::Led pin1Led, pin2Led, pin3Led;  // LED_PIN_1..3
     Gtk::Label pinLabels[3];
     platform::TTimer startTimer{50};  // TimerStart: the start-up after showing

@@ -72,9 +72,9 @@ public:
 private:
     struct Edge {
         std::size_t index = 0;
-        int early = 0;  // corrections before it: it may have come this much earlier
-        int gap = 0;    // a gap before it: the same
-        int late = 0;   // corrections after it: it may have come this much later
+        int early = 0;            // corrections before it: it may have come this much earlier
+        int gap = 0;              // a gap before it: the same
+        int late = 0;             // corrections after it: it may have come this much later
         std::size_t settled = 0;  // `late` is known once this tick has been judged
         bool start = false;       // the decoding's first tick, not an edge of the line
     };
@@ -83,7 +83,7 @@ private:
     struct Run {
         Edge begin;
         std::vector<int> limits;
-        int readings = 0;  // ticks read at the run's level (not filled, not corrected)
+        int readings = 0;     // ticks read at the run's level (not filled, not corrected)
         bool filled = false;  // a gap bridged inside it
     };
     // A run that ended at the current run's begin, judged once that edge has
@@ -105,8 +105,8 @@ private:
     std::optional<Ended> ended_;
     bool Noisy(std::size_t index) const;
 
-    std::deque<std::size_t> corrections_;  // ticks corrected lately, ascending
-    std::size_t correctionCount_ = 0;      // all of them
+    std::deque<std::size_t> corrections_;       // ticks corrected lately, ascending
+    std::size_t correctionCount_ = 0;           // all of them
     std::optional<std::size_t> finishSettled_;  // once the decoder finished: when its end is settled
 };
 

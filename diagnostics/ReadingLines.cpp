@@ -24,7 +24,8 @@ std::vector<std::string> EngineReadingLines(const BlinkCodeDecoder& decoder, std
 std::vector<std::string> AbsReadingLines(const AbsPulseDecoder& decoder, std::span<const std::string> absTexts) {
     if (decoder.Stop != DecoderStop::None) return {StopLine(decoder.Stop)};
     const int n = decoder.PulseCount;
-    if (n >= 1 && n <= 8 && static_cast<std::size_t>(n) < absTexts.size()) return {absTexts[static_cast<std::size_t>(n)]};
+    if (n >= 1 && n <= 8 && static_cast<std::size_t>(n) < absTexts.size())
+        return {absTexts[static_cast<std::size_t>(n)]};
     return {i18n::Text("unitmain.mot_14")};
 }
 

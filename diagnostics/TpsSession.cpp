@@ -39,7 +39,7 @@ void TpsSession::FailStart(Result& result, Outcome outcome) {
         case Outcome::Cancelled: return;  // switched off, or the window closed
         case Outcome::IgnitionOffTimeout:
         case Outcome::IgnitionOnTimeout: break;  // the switch-off adds its line and turns output 3 off
-        default: quietOff_ = true; break;         // a silent or lost adapter: nothing is finished
+        default: quietOff_ = true; break;        // a silent or lost adapter: nothing is finished
     }
     if (switchOn_) view_.SwitchOff();
 }

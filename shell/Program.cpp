@@ -27,6 +27,8 @@
 #include "shell/SettingsSchema.h"
 #include "shell/Tell.h"
 #include "speedometer/SpeedometerWindow.h"
+#include "video/VideoDialog.h"
+#include "video/VideoLines.h"
 
 namespace shell {
 
@@ -77,6 +79,21 @@ MainWindow& Program::Main() { return *main_; }
 InstructionWindow& Program::Hint() {
     if (!hint_) hint_ = std::make_unique<InstructionWindow>(parts_.appDir);
     return *hint_;
+}
+
+VideoDialog& Program::Video() {
+    if (!video_) video_ = std::make_unique<VideoDialog>();
+    return *video_;
+}
+
+std::optional<diagnostics::VideoResult> Program::ReadVideo(diagnostics::Procedure reading) {
+    Gtk::Window& parent = reading == diagnostics::Procedure::AbsReading ? static_cast<Gtk::Window&>(Abs())
+                                                                        : static_cast<Gtk::Window&>(Motronic());
+    const auto file = ChooseVideo ? ChooseVideo(parent) : Video().ChooseFile(parent);
+    if (!file) return std::nullopt;
+    const auto taken = Video().Read(*file, reading, DiagnosticSettings());
+    if (!taken) return std::nullopt;
+    return diagnostics::VideoResult{taken->result, video::VideoReadingLines(*taken)};
 }
 
 ResetQuery& Program::Query() {
@@ -172,7 +189,8 @@ std::unique_ptr<platform::TForm> MakeDiagnostic(Program& program) {
         program.Port(), program.Hint(), [&program] { program.OpenModule(Module::Setup); },
         [&program](int shortMs, int longMs) { return program.Query().Ask(shortMs, longMs); },
         [&program](diagnostics::Procedure reset) { return program.ConfirmClear(reset); },
-        [&program] { return program.OfferReadAgain(); }, program});
+        [&program] { return program.OfferReadAgain(); }, program,
+        [&program](diagnostics::Procedure reading) { return program.ReadVideo(reading); }});
 }
 
 void ShowModal(Program&, platform::TForm& window) { window.ShowModal(); }
@@ -244,6 +262,7 @@ void Program::CloseAll() {
     platform::AnswerOpenDialogs();
     if (query_) query_->Close();
     if (hint_) hint_->Close();
+    if (video_) video_->Close();
     for (auto& [module, window] : windows_) {
         window->CloseOwned();
         window->Close();
@@ -336,6 +355,7 @@ void Program::ApplyLanguage(int language) {
     main_->ShowLanguage(language);
     main_->ApplyCaptions();
     if (hint_) hint_->LanguageApplied();
+    if (video_) video_->LanguageApplied();
     for (auto& [module, window] : windows_) window->LanguageApplied();
 }
 

@@ -30,10 +30,15 @@ class SetupWindow;
 class AboutWindow;
 class ResetQuery;
 class HistoryWindow;
+class VideoDialog;
 namespace diagnostics {
 struct ChartColours;
+struct VideoResult;
 class DiagnosticWindow;
 }  // namespace diagnostics
+namespace Gtk {
+class Window;
+}
 namespace platform {
 class TForm;
 }
@@ -91,6 +96,11 @@ public:
     SetupWindow& Setup();
     AboutWindow& About();
     ResetQuery& Query();
+    VideoDialog& Video();
+    // The video window: lets the user choose a video of the lamp and reads it.
+    std::optional<diagnostics::VideoResult> ReadVideo(diagnostics::Procedure reading);
+    // Asks for the video file (the file chooser); tests answer it themselves.
+    std::function<std::optional<std::string>(Gtk::Window& parent)> ChooseVideo;
     HistoryWindow& History();
     // Whether a window has been made (a run that never opens it never does).
     bool Made(Module module) const { return windows_.contains(module); }
@@ -176,6 +186,7 @@ private:
     // module windows before the pop-up and the query they use.
     std::unique_ptr<InstructionWindow> hint_;
     std::unique_ptr<ResetQuery> query_;
+    std::unique_ptr<VideoDialog> video_;
     std::map<Module, std::unique_ptr<platform::TForm>> windows_;
     std::unique_ptr<MainWindow> main_;
 };

@@ -1,0 +1,65 @@
+#include "video/VideoJob.h"
+
+#include <filesystem>
+
+namespace video {
+
+namespace {
+
+void NameSource(VideoReading& v, const std::string& path) {
+    v.result.video =
+        diagnostics::VideoSource{std::filesystem::path(path).filename().string(), v.lampX, v.lampY, v.lampRadius};
+}
+
+}  // namespace
+
+VideoJob::VideoJob(std::string path, diagnostics::Procedure procedure, diagnostics::SequenceSettings settings)
+    : path_(std::move(path)), procedure_(procedure), settings_(settings) {
+    thread_ = std::thread([this] {
+        DecodeOptions options;
+        options.cancel = &cancel_;
+        options.progress = [this](double share) { progress_ = share; };
+        try {
+            Decoded decoded = DecodeTiles(path_, options);
+            if (decoded.cancelled) {
+                reading_.result.procedure = procedure_;
+                reading_.result.settings = settings_;
+                reading_.result.outcome = diagnostics::Outcome::Cancelled;
+            } else {
+                clip_ = std::move(decoded.clip);
+                reading_ = ReadClip(*clip_, procedure_, settings_);
+            }
+        } catch (const VideoError& e) {
+            reading_ = {};
+            reading_.result.procedure = procedure_;
+            reading_.result.settings = settings_;
+            reading_.result.outcome = diagnostics::Outcome::VideoUnreadable;
+            reading_.problem = e.what();
+            reading_.package = e.package();
+        }
+        NameSource(reading_, path_);
+        done_ = true;
+    });
+}
+
+VideoJob::~VideoJob() {
+    cancel_ = true;
+    Join();
+}
+
+void VideoJob::Join() {
+    if (thread_.joinable()) thread_.join();
+}
+
+void VideoJob::ReadNear(double x, double y) {
+    if (!done_ || !clip_) return;
+    Join();
+    done_ = false;
+    thread_ = std::thread([this, x, y] {
+        reading_ = ReadClip(*clip_, procedure_, settings_, std::make_pair(x, y));
+        NameSource(reading_, path_);
+        done_ = true;
+    });
+}
+
+}  // namespace video
