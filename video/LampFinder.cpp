@@ -18,9 +18,14 @@ constexpr double kLeastClarity = 4;
 // A blink's shortest run lit or dark, in seconds (the decoders' shortest is
 // 250 ms); a flickering light's beat runs far shorter.
 constexpr double kShortestRun = 0.2;
+// A blink's longest lit run: no decoder takes a pulse longer than 1.25 s (the
+// ABS unit's). A light's edge that the phone's drift moves over a place
+// lights it for seconds at a time.
+constexpr double kLongestLit = 1.5;
 // At most this share of frames may lie between the two levels (a lamp's
 // edges do; a smoothly changing light lies there all the time).
 constexpr double kMostBetween = 0.3;
+constexpr std::size_t kBetweenPerChange = 2;
 constexpr int kCandidates = 48;
 // How far a lamp's region reaches from its clearest tile, in tiles.
 constexpr int kRegionReach = 10;
@@ -59,11 +64,17 @@ bool BlinksLikeALamp(const TileClip& clip, std::span<const double> series, const
     }
     if (seen == 0 || static_cast<double>(between) > kMostBetween * static_cast<double>(seen)) return false;
     if (litRuns.empty()) return false;
+    // A lamp changes between two frames (a frame exposed across the change
+    // lies between its levels, two with a phone's smear); a light whose edge
+    // drifts over a place passes through the levels between over many.
+    const std::size_t changes = litRuns.size() + darkRuns.size();
+    if (between > kBetweenPerChange * changes + kBetweenPerChange) return false;
     const auto median = [](std::vector<double> runs) {
         std::nth_element(runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(runs.size() / 2), runs.end());
         return runs[runs.size() / 2];
     };
-    if (median(litRuns) < kShortestRun) return false;
+    const double lit = median(litRuns);
+    if (lit < kShortestRun || lit > kLongestLit) return false;
     return darkRuns.empty() || median(darkRuns) >= kShortestRun;
 }
 
@@ -180,16 +191,68 @@ Lamp Grow(const TileClip& clip, const std::vector<FrameMotion>& motion, const Ce
     return lamp;
 }
 
+// How a place's surroundings moved, frame by frame: the picture's shift
+// refined by matching the tiles around (x, y) (the place itself left out, so
+// its own blinking does not count) within a few tiles of it. A turning phone
+// moves places away from the middle further than the picture's shift says;
+// a light's edge that only moved then no longer switches.
+std::vector<FrameMotion> LocalMotion(const TileClip& clip, const std::vector<FrameMotion>& motion, int x, int y) {
+    constexpr int kWindow = 12, kSpared = 2, kReach = 4;
+    const TileLayout& l = clip.layout;
+    std::vector<FrameMotion> local = motion;
+    const auto first = clip.Frame(0);
+    const auto at = [&](std::span<const std::uint8_t> frame, int cx, int cy) {
+        return static_cast<double>(
+            frame[static_cast<std::size_t>(cy) * static_cast<std::size_t>(l.across) + static_cast<std::size_t>(cx)]);
+    };
+    for (std::size_t f = 1; f < clip.Frames(); ++f) {
+        const auto frame = clip.Frame(f);
+        const int bx = static_cast<int>(std::lround(motion[f].dx)), by = static_cast<int>(std::lround(motion[f].dy));
+        double best = 1e300;
+        int bestX = 0, bestY = 0;
+        for (int oy = -kReach; oy <= kReach; ++oy)
+            for (int ox = -kReach; ox <= kReach; ++ox) {
+                double sad = 0;
+                int n = 0;
+                for (int wy = y - kWindow; wy <= y + kWindow; ++wy)
+                    for (int wx = x - kWindow; wx <= x + kWindow; ++wx) {
+                        if (std::abs(wx - x) <= kSpared && std::abs(wy - y) <= kSpared) continue;
+                        const int fx = wx + bx + ox, fy = wy + by + oy;
+                        if (wx < 0 || wy < 0 || wx >= l.across || wy >= l.down || fx < 0 || fy < 0 || fx >= l.across ||
+                            fy >= l.down)
+                            continue;
+                        sad += std::abs(at(frame, fx, fy) / motion[f].gain - at(first, wx, wy) / motion[0].gain);
+                        ++n;
+                    }
+                if (n > 0 && sad / n < best) {
+                    best = sad / n;
+                    bestX = ox;
+                    bestY = oy;
+                }
+            }
+        local[f].dx = bx + bestX;
+        local[f].dy = by + bestY;
+    }
+    return local;
+}
+
 std::optional<Lamp> Best(const TileClip& clip, const std::vector<FrameMotion>& motion, std::vector<Cell> cells) {
     std::erase_if(cells, [&](const Cell& c) { return !MayBeLamp(c.levels, clip.Frames()); });
     std::sort(cells.begin(), cells.end(),
               [](const Cell& a, const Cell& b) { return a.levels.Clarity() > b.levels.Clarity(); });
     if (cells.size() > static_cast<std::size_t>(kCandidates)) cells.resize(kCandidates);
     for (const Cell& c : cells) {
-        const std::vector<double> s = Series(clip, motion, c.x, c.y);
-        const TwoLevels exact = SplitValues(s);
+        std::vector<double> s = Series(clip, motion, c.x, c.y);
+        TwoLevels exact = SplitValues(s);
         if (!MayBeLamp(exact, clip.Frames()) || !BlinksLikeALamp(clip, s, exact)) continue;
-        return Grow(clip, motion, {c.x, c.y, exact});
+        // Held against its own surroundings, it must still blink.
+        const std::vector<FrameMotion> local = LocalMotion(clip, motion, c.x, c.y);
+        s = Series(clip, local, c.x, c.y);
+        exact = SplitValues(s);
+        if (!MayBeLamp(exact, clip.Frames()) || !BlinksLikeALamp(clip, s, exact)) continue;
+        // The region as a whole must blink so too.
+        Lamp lamp = Grow(clip, local, {c.x, c.y, exact});
+        if (BlinksLikeALamp(clip, lamp.brightness, lamp.levels)) return lamp;
     }
     return std::nullopt;
 }
