@@ -107,13 +107,20 @@ void AddFrame(TileClip& clip, const GstVideoFrame& frame, std::vector<std::uint3
     const auto* pixels = static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
     const int stride = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0);
     std::fill(sums.begin(), sums.end(), 0u);
-    const int usedWidth = l.across * l.tile;
-    for (int y = 0; y < l.down * l.tile; ++y) {
+    // Every other row of a tile taller than two: the mean stays the full
+    // picture's (no row is skipped over a whole tile), at half the cost.
+    const int step = l.tile > 2 ? 2 : 1;
+    for (int y = 0; y < l.down * l.tile; y += step) {
         const std::uint8_t* row = pixels + static_cast<std::ptrdiff_t>(y) * stride;
         std::uint32_t* tiles = sums.data() + static_cast<std::size_t>(y / l.tile) * static_cast<std::size_t>(l.across);
-        for (int x = 0; x < usedWidth; ++x) tiles[x / l.tile] += row[x];
+        for (int tx = 0; tx < l.across; ++tx, row += l.tile) {
+            std::uint32_t sum = 0;
+            for (int k = 0; k < l.tile; ++k) sum += row[k];
+            tiles[tx] += sum;
+        }
     }
-    const std::uint32_t area = static_cast<std::uint32_t>(l.tile) * static_cast<std::uint32_t>(l.tile);
+    const std::uint32_t area =
+        static_cast<std::uint32_t>((l.tile + step - 1) / step) * static_cast<std::uint32_t>(l.tile);
     for (const std::uint32_t sum : sums) clip.means.push_back(static_cast<std::uint8_t>((sum + area / 2) / area));
 }
 
@@ -156,7 +163,7 @@ Decoded DecodeTiles(const std::string& path, const DecodeOptions& options) {
     GstCaps* grey = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "GRAY8", nullptr);
     g_object_set(filter, "caps", grey, nullptr);
     gst_caps_unref(grey);
-    g_object_set(sink, "sync", FALSE, "max-buffers", 8, "drop", FALSE, nullptr);
+    g_object_set(sink, "sync", FALSE, "max-buffers", 6, "drop", FALSE, nullptr);
     if (!gst_element_link_many(convert, filter, sink, nullptr))
         throw VideoError(VideoError::Kind::Unreadable, "the decoding pipeline could not be linked");
     g_signal_connect(source, "pad-added", G_CALLBACK(OnPadAdded), convert);
@@ -221,6 +228,11 @@ Decoded DecodeTiles(const std::string& path, const DecodeOptions& options) {
             l.across = l.width / l.tile;
             l.down = l.height / l.tile;
             sums.assign(l.Cells(), 0);
+            // Room for the whole clip at once: growing by doubling would
+            // hold the old and the new copy together, half of it unused.
+            const auto expected = static_cast<std::size_t>(frames);
+            clip.times.reserve(expected);
+            clip.means.reserve(std::min(expected * l.Cells(), options.budgetBytes));
         }
         if (GST_VIDEO_INFO_WIDTH(&info) != clip.layout.width || GST_VIDEO_INFO_HEIGHT(&info) != clip.layout.height)
             throw VideoError(VideoError::Kind::Unreadable, "the picture changes its size within the video");

@@ -13,7 +13,7 @@ struct DecodeOptions {
     // The most tiles across a picture; fewer when the clip is long, so that
     // the whole clip's tiles stay within `budgetBytes`.
     int maxTilesAcross = 320;
-    std::size_t budgetBytes = 96u << 20;
+    std::size_t budgetBytes = 48u << 20;
     // Set from another thread to stop decoding soon (Decode then returns
     // what it has, with `cancelled` set).
     const std::atomic<bool>* cancel = nullptr;
