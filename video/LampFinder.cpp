@@ -252,6 +252,7 @@ std::optional<Lamp> Best(const TileClip& clip, const std::vector<FrameMotion>& m
         if (!MayBeLamp(exact, clip.Frames()) || !BlinksLikeALamp(clip, s, exact)) continue;
         // The region as a whole must blink so too.
         Lamp lamp = Grow(clip, local, {c.x, c.y, exact});
+        lamp.motion = local;
         if (BlinksLikeALamp(clip, lamp.brightness, lamp.levels)) return lamp;
     }
     return std::nullopt;

@@ -12,10 +12,11 @@ namespace video {
 // brightness in every frame (held steady against the phone's drift and
 // exposure).
 struct Lamp {
-    double x = 0, y = 0;             // its centre, in pixels of the picture
-    double radius = 0;               // pixels
-    std::vector<double> brightness;  // per frame; negative where it was out of the picture
-    TwoLevels levels;                // of `brightness`
+    double x = 0, y = 0;              // its centre, in pixels of the picture
+    double radius = 0;                // pixels
+    std::vector<double> brightness;   // per frame; negative where it was out of the picture
+    TwoLevels levels;                 // of `brightness`
+    std::vector<FrameMotion> motion;  // how its place moved, per frame (tiles)
 };
 
 // The place whose brightness switches between two levels most clearly over

@@ -163,7 +163,8 @@ bool VideoDialog::OnPreviewDraw(GdkEventExpose*) {
         cr->set_source_rgb(0.9, 0.1, 0.1);
         cr->set_line_width(3);
         const double r = std::max(8.0, v.lampRadius * fit.scale * 1.6);
-        cr->arc(fit.left + v.lampX * fit.scale, fit.top + v.lampY * fit.scale, r, 0, 2 * std::numbers::pi);
+        cr->arc(fit.left + (v.lampX + v.previewShiftX) * fit.scale, fit.top + (v.lampY + v.previewShiftY) * fit.scale,
+                r, 0, 2 * std::numbers::pi);
         cr->stroke();
     }
     return true;
@@ -175,6 +176,8 @@ bool VideoDialog::OnPreviewClick(GdkEventButton* event) {
     const Fit fit = PreviewFit();
     const double x = (event->x - fit.left) / fit.scale, y = (event->y - fit.top) / fit.scale;
     if (x < 0 || y < 0 || x >= clip->layout.width || y >= clip->layout.height) return false;
-    ChooseLamp(x, y);
+    // The preview shows a later frame: where the click lies in the first.
+    const video::VideoReading& v = job_->Reading();
+    ChooseLamp(x - v.previewShiftX, y - v.previewShiftY);
     return true;
 }

@@ -72,6 +72,26 @@ int Sample(LineReading r) {
                                       : SignalTrace::kHigh;
 }
 
+// The readings as the trace shows them: a change between two frames leaves
+// a period or two without a reading, shown with the level before it (as the
+// decoders take it) so the trace draws its edge; a longer stretch without a
+// reading stays a gap.
+std::vector<LineReading> Shown(std::vector<LineReading> readings) {
+    for (std::size_t k = 0; k < readings.size();) {
+        if (readings[k] != LineReading::None || k == 0) {
+            ++k;
+            continue;
+        }
+        std::size_t end = k;
+        while (end < readings.size() && readings[end] == LineReading::None) ++end;
+        if (end < readings.size() && end - k < static_cast<std::size_t>(diagnostics::LineConditioner::kShortestRun))
+            std::fill(readings.begin() + static_cast<std::ptrdiff_t>(k),
+                      readings.begin() + static_cast<std::ptrdiff_t>(end), readings[k - 1]);
+        k = end;
+    }
+    return readings;
+}
+
 void Unclearly(VideoReading& v, Unclear why) {
     v.result.outcome = Outcome::SignalUnclear;
     v.result.codes.clear();
@@ -102,6 +122,10 @@ VideoReading ReadClip(const TileClip& clip, Procedure procedure, const diagnosti
     v.lampRadius = lamp->radius;
     v.previewFrame = static_cast<std::size_t>(std::max_element(lamp->brightness.begin(), lamp->brightness.end()) -
                                               lamp->brightness.begin());
+    if (v.previewFrame < lamp->motion.size()) {
+        v.previewShiftX = lamp->motion[v.previewFrame].dx * clip.layout.tile;
+        v.previewShiftY = lamp->motion[v.previewFrame].dy * clip.layout.tile;
+    }
     if (lamp->levels.Clarity() < kClearEnough) {
         Unclearly(v, Unclear::Faint);
         return v;
@@ -138,9 +162,10 @@ VideoReading ReadClip(const TileClip& clip, Procedure procedure, const diagnosti
     }
     diagnostics::LineDecoding decoding(*line);
     diagnostics::Verdict verdict = diagnostics::Verdict::Decoding;
+    const std::vector<LineReading> shown = Shown(readings);
     for (std::size_t k = from; k < readings.size() && verdict == diagnostics::Verdict::Decoding; ++k) {
-        v.result.samples.push_back(Sample(readings[k]));
-        v.result.inputs.push_back(readings[k] == LineReading::None ? diagnostics::Result::kNoReading : 0);
+        v.result.samples.push_back(Sample(shown[k]));
+        v.result.inputs.push_back(shown[k] == LineReading::None ? diagnostics::Result::kNoReading : 0);
         verdict = decoding.Push(readings[k]);
     }
 

@@ -39,6 +39,9 @@ struct VideoReading {
     double lampX = 0, lampY = 0, lampRadius = 0;
     int width = 0, height = 0;
     std::size_t previewFrame = 0;  // a frame with the lamp lit
+    // Where the first frame's picture lies in the preview frame, in pixels
+    // (a hand-held phone moved it): the lamp is at (lampX, lampY) + shift there.
+    double previewShiftX = 0, previewShiftY = 0;
     // A video that could not be read: GStreamer's reason, and the package
     // with the missing plugin when that was the reason.
     std::string problem;
