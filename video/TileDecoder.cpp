@@ -60,10 +60,7 @@ struct Pipeline {
 
 GstElement* Make(const char* factory) {
     GstElement* e = gst_element_factory_make(factory, nullptr);
-    if (!e)
-        throw VideoError(VideoError::Kind::MissingPlugin,
-                         std::string("the GStreamer element \"") + factory + "\" is not installed",
-                         "gstreamer1.0-plugins-base");
+    if (!e) throw VideoError(VideoError::Kind::MissingPlugin, factory, "gstreamer1.0-plugins-base");
     return e;
 }
 
@@ -139,8 +136,7 @@ std::string MessageText(GstMessage* message) {
 Decoded DecodeTiles(const std::string& path, const DecodeOptions& options) {
     InitOnce();
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        throw VideoError(VideoError::Kind::Unreadable, "no such file: " + path);
+    if (!std::filesystem::is_regular_file(path, ec)) throw VideoError(VideoError::Kind::NoFile, path);
     GError* uriError = nullptr;
     gchar* uri = gst_filename_to_uri(path.c_str(), &uriError);
     if (!uri) {
@@ -165,12 +161,16 @@ Decoded DecodeTiles(const std::string& path, const DecodeOptions& options) {
     gst_caps_unref(grey);
     g_object_set(sink, "sync", FALSE, "max-buffers", 6, "drop", FALSE, nullptr);
     if (!gst_element_link_many(convert, filter, sink, nullptr))
-        throw VideoError(VideoError::Kind::Unreadable, "the decoding pipeline could not be linked");
+        throw VideoError(VideoError::Kind::MissingPlugin, "videoconvert", "gstreamer1.0-plugins-base");
     g_signal_connect(source, "pad-added", G_CALLBACK(OnPadAdded), convert);
 
     Ref<GstBus> bus(gst_element_get_bus(pipeline.element));
-    if (gst_element_set_state(pipeline.element, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
-        throw VideoError(VideoError::Kind::Unreadable, "the video could not be opened");
+    if (gst_element_set_state(pipeline.element, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+        // GStreamer says why on the bus.
+        MessageRef m{gst_bus_pop_filtered(bus.p, GST_MESSAGE_ERROR)};
+        if (m.p) throw VideoError(VideoError::Kind::Unreadable, MessageText(m.p));
+        throw VideoError(VideoError::Kind::NoPicture, "");
+    }
 
     Decoded out;
     TileClip& clip = out.clip;
@@ -197,8 +197,7 @@ Decoded DecodeTiles(const std::string& path, const DecodeOptions& options) {
             }
             if (!missingName.empty()) {
                 const std::string package = PackageForMissing(missingDetail);
-                throw VideoError(VideoError::Kind::MissingPlugin,
-                                 "no GStreamer plugin for " + missingName + " is installed", package);
+                throw VideoError(VideoError::Kind::MissingPlugin, missingName, package);
             }
             throw VideoError(VideoError::Kind::Unreadable, MessageText(m.p));
         }
@@ -235,7 +234,7 @@ Decoded DecodeTiles(const std::string& path, const DecodeOptions& options) {
             clip.means.reserve(std::min(expected * l.Cells(), options.budgetBytes));
         }
         if (GST_VIDEO_INFO_WIDTH(&info) != clip.layout.width || GST_VIDEO_INFO_HEIGHT(&info) != clip.layout.height)
-            throw VideoError(VideoError::Kind::Unreadable, "the picture changes its size within the video");
+            throw VideoError(VideoError::Kind::SizeChanges, "");
         const GstClockTime pts = GST_BUFFER_PTS(buffer);
         double time = 0;
         if (GST_CLOCK_TIME_IS_VALID(pts)) {
@@ -256,10 +255,8 @@ Decoded DecodeTiles(const std::string& path, const DecodeOptions& options) {
     }
     if (!out.cancelled && clip.Frames() == 0) {
         if (!missingName.empty())
-            throw VideoError(VideoError::Kind::MissingPlugin,
-                             "no GStreamer plugin for " + missingName + " is installed",
-                             PackageForMissing(missingDetail));
-        throw VideoError(VideoError::Kind::Unreadable, "the file holds no video picture");
+            throw VideoError(VideoError::Kind::MissingPlugin, missingName, PackageForMissing(missingDetail));
+        throw VideoError(VideoError::Kind::NoPicture, "");
     }
     if (options.progress && !out.cancelled) options.progress(1.0);
     return out;

@@ -60,7 +60,7 @@ std::optional<std::string> VideoDialog::ChooseFile(Gtk::Window& parent) {
     for (const char* pattern : {"*.mp4", "*.MP4", "*.mov", "*.MOV", "*.webm", "*.mkv", "*.avi", "*.AVI", "*.3gp"})
         videos.add_pattern(pattern);
     dialog.add_filter(videos);
-    if (dialog.run() != Gtk::RESPONSE_OK) return std::nullopt;
+    if (dialog.run() != Gtk::RESPONSE_OK || dialog.get_filename().empty()) return std::nullopt;
     return dialog.get_filename();
 }
 

@@ -1,17 +1,6 @@
 #include "video/VideoJob.h"
 
-#include <filesystem>
-
 namespace video {
-
-namespace {
-
-void NameSource(VideoReading& v, const std::string& path) {
-    v.result.video =
-        diagnostics::VideoSource{std::filesystem::path(path).filename().string(), v.lampX, v.lampY, v.lampRadius};
-}
-
-}  // namespace
 
 VideoJob::VideoJob(std::string path, diagnostics::Procedure procedure, diagnostics::SequenceSettings settings)
     : path_(std::move(path)), procedure_(procedure), settings_(settings) {
@@ -22,20 +11,13 @@ VideoJob::VideoJob(std::string path, diagnostics::Procedure procedure, diagnosti
         try {
             Decoded decoded = DecodeTiles(path_, options);
             if (decoded.cancelled) {
-                reading_.result.procedure = procedure_;
-                reading_.result.settings = settings_;
-                reading_.result.outcome = diagnostics::Outcome::Cancelled;
+                reading_ = NotRead(procedure_, settings_, nullptr);
             } else {
                 clip_ = std::move(decoded.clip);
                 reading_ = ReadClip(*clip_, procedure_, settings_);
             }
         } catch (const VideoError& e) {
-            reading_ = {};
-            reading_.result.procedure = procedure_;
-            reading_.result.settings = settings_;
-            reading_.result.outcome = diagnostics::Outcome::VideoUnreadable;
-            reading_.problem = e.what();
-            reading_.package = e.package();
+            reading_ = NotRead(procedure_, settings_, &e);
         }
         NameSource(reading_, path_);
         done_ = true;

@@ -50,8 +50,19 @@ std::vector<std::string> VideoReadingLines(const VideoReading& v) {
         case Outcome::SignalUnclear: lines.push_back(UnclearLine(v.unclear)); break;
         case Outcome::VideoUnreadable:
             lines.push_back(i18n::Text("unitmain.video_unreadable"));
-            lines.push_back(v.problem);
-            if (!v.package.empty()) lines.push_back(Replaced(i18n::Text("unitmain.video_missing_plugin"), v.package));
+            switch (v.problemKind) {
+                case VideoError::Kind::NoFile:
+                    lines.push_back(i18n::Text("unitmain.video_no_file") + " " + v.problem);
+                    break;
+                case VideoError::Kind::NoPicture: lines.push_back(i18n::Text("unitmain.video_no_picture")); break;
+                case VideoError::Kind::SizeChanges: lines.push_back(i18n::Text("unitmain.video_size_changes")); break;
+                case VideoError::Kind::MissingPlugin:
+                    lines.push_back(Replaced(i18n::Text("unitmain.video_missing_unknown"), v.problem));
+                    if (!v.package.empty())
+                        lines.push_back(Replaced(i18n::Text("unitmain.video_missing_plugin"), v.package));
+                    break;
+                case VideoError::Kind::Unreadable: lines.push_back(v.problem); break;
+            }
             break;
         case Outcome::Cancelled: break;
         default: lines = diagnostics::FailureLines(r.outcome); break;

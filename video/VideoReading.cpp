@@ -237,31 +237,35 @@ VideoReading ReadClip(const TileClip& clip, Procedure procedure, const diagnosti
     return v;
 }
 
+VideoReading NotRead(Procedure procedure, const diagnostics::SequenceSettings& settings, const VideoError* error) {
+    VideoReading v;
+    v.result.procedure = procedure;
+    v.result.settings = settings;
+    v.result.outcome = error ? Outcome::VideoUnreadable : Outcome::Cancelled;
+    if (error) {
+        v.problem = error->what();
+        v.package = error->package();
+        v.problemKind = error->kind();
+    }
+    return v;
+}
+
+void NameSource(VideoReading& v, const std::string& path) {
+    v.result.video =
+        diagnostics::VideoSource{std::filesystem::path(path).filename().string(), v.lampX, v.lampY, v.lampRadius};
+}
+
 VideoReading ReadVideoFile(const std::string& path, Procedure procedure, const diagnostics::SequenceSettings& settings,
                            const DecodeOptions& options) {
+    VideoReading v;
     try {
         const Decoded decoded = DecodeTiles(path, options);
-        if (decoded.cancelled) {
-            VideoReading v;
-            v.result.procedure = procedure;
-            v.result.settings = settings;
-            v.result.outcome = Outcome::Cancelled;
-            return v;
-        }
-        VideoReading v = ReadClip(decoded.clip, procedure, settings);
-        v.result.video =
-            diagnostics::VideoSource{std::filesystem::path(path).filename().string(), v.lampX, v.lampY, v.lampRadius};
-        return v;
+        v = decoded.cancelled ? NotRead(procedure, settings, nullptr) : ReadClip(decoded.clip, procedure, settings);
     } catch (const VideoError& e) {
-        VideoReading v;
-        v.result.procedure = procedure;
-        v.result.settings = settings;
-        v.result.outcome = Outcome::VideoUnreadable;
-        v.problem = e.what();
-        v.package = e.package();
-        v.result.video = diagnostics::VideoSource{std::filesystem::path(path).filename().string()};
-        return v;
+        v = NotRead(procedure, settings, &e);
     }
+    NameSource(v, path);
+    return v;
 }
 
 }  // namespace video

@@ -6,6 +6,7 @@
 #include "diagnostics/SequenceSettings.h"
 #include "video/TileClip.h"
 #include "video/TileDecoder.h"
+#include "video/VideoError.h"
 
 namespace video {
 
@@ -46,6 +47,7 @@ struct VideoReading {
     // with the missing plugin when that was the reason.
     std::string problem;
     std::string package;
+    VideoError::Kind problemKind = VideoError::Kind::Unreadable;
 };
 
 // Reads the blink code (engine) or pulse group (ABS) a decoded clip shows,
@@ -55,6 +57,13 @@ struct VideoReading {
 VideoReading ReadClip(const TileClip& clip, diagnostics::Procedure procedure,
                       const diagnostics::SequenceSettings& settings,
                       std::optional<std::pair<double, double>> lampAt = std::nullopt);
+
+// A reading that ended without one: decoding cancelled, or the video could
+// not be read (`error`).
+VideoReading NotRead(diagnostics::Procedure procedure, const diagnostics::SequenceSettings& settings,
+                     const VideoError* error);
+// Names the file the reading came from, with where its lamp was.
+void NameSource(VideoReading& reading, const std::string& path);
 
 // Decodes the file and reads it. A video that cannot be decoded ends as
 // VideoUnreadable; a cancelled decoding as Cancelled.

@@ -77,6 +77,10 @@ TEST(ReadVideoCommand, AFileThatIsNoVideoIsSaidWithTheReason) {
         EXPECT_EQ(err.str().rfind("torvan: Das Video kann nicht gelesen werden:\ntorvan: ", 0), 0u) << err.str();
         EXPECT_GT(err.str().size(), 60u) << "the reason is said";
     }
+    std::ostringstream out, err;
+    shell::ReadVideoCommand(tmp.File("missing.mp4"), false, {}, out, err);
+    EXPECT_EQ(err.str(), "torvan: Das Video kann nicht gelesen werden:\ntorvan: Diese Datei gibt es nicht: " +
+                             tmp.File("missing.mp4") + "\n");
 }
 
 // A codec the computer cannot decode names the package that can.
