@@ -60,7 +60,11 @@ std::optional<std::string> VideoDialog::ChooseFile(Gtk::Window& parent) {
     for (const char* pattern : {"*.mp4", "*.MP4", "*.mov", "*.MOV", "*.webm", "*.mkv", "*.avi", "*.AVI", "*.3gp"})
         videos.add_pattern(pattern);
     dialog.add_filter(videos);
+    // In a folder, not in the recently used files: a path typed there is
+    // then taken. The folder of the last video, else the home folder.
+    dialog.set_current_folder(lastFolder_.empty() ? Glib::get_home_dir() : lastFolder_);
     if (dialog.run() != Gtk::RESPONSE_OK || dialog.get_filename().empty()) return std::nullopt;
+    lastFolder_ = Glib::path_get_dirname(dialog.get_filename());
     return dialog.get_filename();
 }
 

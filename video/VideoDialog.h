@@ -58,4 +58,5 @@ private:
     std::unique_ptr<video::VideoJob> job_;
     platform::TTimer poll_{100};
     bool taken_ = false;
+    std::string lastFolder_;
 };
