@@ -42,7 +42,16 @@ SetupWindow::SetupWindow(const std::string& appDir, std::string devDir, setup::A
     Place(rescanButton, 260, 21, 26, 26);
     platform::InitLabel(portStatusLabel, "");
     platform::SetTextColor(portStatusLabel, 128, 0, 0);
-    Place(portStatusLabel, 80, 4, 186, 16);
+    // As wide as the row allows (the connector button begins at 336), in
+    // smaller type: the status in a longer language ("COM-Anschluss lässt
+    // sich nicht öffnen!") fits whole.
+    Place(portStatusLabel, 80, 4, 250, 16);
+    {
+        Pango::AttrList small;
+        auto scale = Pango::Attribute::create_attr_scale(PANGO_SCALE_SMALL);
+        small.insert(scale);
+        portStatusLabel.set_attributes(small);
+    }
     portStatusLabel.hide();
     platform::InitLabel(portReasonLabel, "");
     platform::SetTextColor(portReasonLabel, 128, 0, 0);

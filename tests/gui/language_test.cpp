@@ -218,11 +218,17 @@ TEST_F(Languages, GermanWindowsShowNoEnglishCaption) {
         SetupForm().ApplyCaptions();
         Abs().ApplyCaptions();
         Tps().ApplyCaptions();
-        return std::vector<std::string>{
-            SetupForm().get_title(),         SetupForm().gridColourCaption.get_text(),          SetupForm().expertWarningLabel.get_text(),
-            SetupForm().defaultsButton.get_label(), SetupForm().timingCaptions[8].get_text(), Abs().readButton.get_label(),
-            Tps().readSwitch.Caption(),       SetupForm().closeButton.get_label(),   Main().aboutButton.get_label(),
-            Main().setupButton.get_label(),  Main().mailButton.get_label()};
+        return std::vector<std::string>{SetupForm().get_title(),
+                                        SetupForm().gridColourCaption.get_text(),
+                                        SetupForm().expertWarningLabel.get_text(),
+                                        SetupForm().defaultsButton.get_label(),
+                                        SetupForm().timingCaptions[8].get_text(),
+                                        Abs().readButton.get_label(),
+                                        Tps().readSwitch.Caption(),
+                                        SetupForm().closeButton.get_label(),
+                                        Main().aboutButton.get_label(),
+                                        Main().setupButton.get_label(),
+                                        Main().mailButton.get_label()};
     };
     Main().languageList.SelectByUser(0);
     SetupForm().show();  // the close button takes its caption as a window shows
@@ -325,6 +331,43 @@ TEST_F(Languages, NarrowCloseButtonsFitEveryLanguage) {
             EXPECT_LE(w + 16 + 2, placedWidth - 10);  // a frame and focus padding on each side
             window->Close();
         }
+    }
+}
+
+// Captions added to fixed places fit them in every language: the video
+// buttons of the engine and ABS windows, and the setup window's port status
+// when the port does not open.
+TEST_F(Languages, VideoButtonsAndPortStatusFitEveryLanguage) {
+    InstallData();
+    InstallLanguagesAndDocs();
+    Start();
+    const auto textWidth = [](Gtk::Widget& widget) {
+        Gtk::Label* label = dynamic_cast<Gtk::Label*>(&widget);
+        std::function<void(Gtk::Widget&)> find = [&](Gtk::Widget& w) {
+            if (auto* l = dynamic_cast<Gtk::Label*>(&w)) label = l;
+            if (auto* c = dynamic_cast<Gtk::Container*>(&w))
+                for (Gtk::Widget* child : c->get_children()) find(*child);
+        };
+        if (!label) find(widget);
+        int w = 0, h = 0;
+        if (label) label->get_layout()->get_pixel_size(w, h);
+        return w;
+    };
+    const auto placedWidth = [](Gtk::Widget& widget) {
+        int w = 0, h = 0;
+        widget.get_size_request(w, h);
+        return w;
+    };
+    for (int language = 0; language < i18n::kLanguageCount; ++language) {
+        Main().languageList.SelectByUser(language);
+        SCOPED_TRACE(language);
+        for (Gtk::Button* video : {&Motronic().videoButton, &Abs().videoButton}) {
+            EXPECT_GT(textWidth(*video), 0);
+            EXPECT_LE(textWidth(*video) + 12, placedWidth(*video)) << video->get_label();
+        }
+        SetupForm().portStatusLabel.set_text(i18n::Text("setup.cant_open"));
+        EXPECT_LE(textWidth(SetupForm().portStatusLabel), placedWidth(SetupForm().portStatusLabel))
+            << SetupForm().portStatusLabel.get_text();
     }
 }
 
