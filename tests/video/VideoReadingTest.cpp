@@ -4,12 +4,15 @@
 // right codes or an honest "unclear" or "not found", never a wrong code.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "diagnostics/SignalTrace.h"
 #include "tests/support/VideoClips.h"
+#include "video/VideoJob.h"
 #include "video/VideoReading.h"
 
 namespace {
@@ -135,5 +138,40 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& tested) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Conditions, VideoReading_, ::testing::ValuesIn(kCases), CaseName);
+
+}  // namespace
+
+namespace {
+
+// The window's job: it decodes off the caller's thread, reports its
+// progress, stops soon when cancelled (and then reads nothing), and reads
+// the decoded clip again around a chosen place without decoding it again.
+TEST(VideoJob, RunsAsideCancelsAndReadsAgainWhereTheUserChose) {
+    const std::string clip = VideoClip("--codes 1223,2341 --first-flash 3 --lamp 0.3,0.6", "webm");
+    const auto waitDone = [](video::VideoJob& job) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!job.Done() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return job.Done();
+    };
+    {
+        video::VideoJob cancelled(clip, Procedure::MotronicReading, {});
+        cancelled.Cancel();
+        ASSERT_TRUE(waitDone(cancelled));
+        EXPECT_EQ(cancelled.Reading().result.outcome, Outcome::Cancelled);
+        EXPECT_TRUE(cancelled.Reading().result.codes.empty());
+    }
+    video::VideoJob job(clip, Procedure::MotronicReading, {});
+    ASSERT_TRUE(waitDone(job));
+    EXPECT_DOUBLE_EQ(job.Progress(), 1.0);
+    EXPECT_EQ(job.Reading().result.codes, (std::vector<std::string>{"1223", "2341"}));
+    ASSERT_TRUE(job.Reading().result.video);
+    EXPECT_EQ(job.Reading().result.video->file, clip.substr(clip.rfind('/') + 1));
+    ASSERT_NE(job.Clip(), nullptr);
+    job.ReadNear(0.3 * 320, 0.6 * 240);
+    ASSERT_TRUE(waitDone(job));
+    EXPECT_EQ(job.Reading().result.codes, (std::vector<std::string>{"1223", "2341"}));
+    EXPECT_NEAR(job.Reading().lampX, 96, 6);
+}
 
 }  // namespace
