@@ -13,7 +13,7 @@
 namespace clipmaker::detail {
 
 // A GStreamer pipeline that takes drawn frames with their times and writes
-// them to a file in the spec's codec and container:
+// them to a file in the codec and container the ClipSpec names:
 //   appsrc ! videoconvert ! encoder ! muxer ! filesink
 // The encoders run at real-time settings. Any failure throws ClipError with
 // GStreamer's reason; the pipeline is torn down with the object.
