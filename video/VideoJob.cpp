@@ -20,13 +20,24 @@ VideoJob::VideoJob(std::string path, diagnostics::Procedure procedure, diagnosti
             reading_ = NotRead(procedure_, settings_, &e);
         }
         NameSource(reading_, path_);
-        done_ = true;
+        Ended();
     });
 }
 
 VideoJob::~VideoJob() {
     cancel_ = true;
     Join();
+}
+
+void VideoJob::Ended() {
+    std::lock_guard lock(doneMutex_);
+    done_ = true;
+    doneChanged_.notify_all();
+}
+
+bool VideoJob::Wait(std::chrono::milliseconds limit) {
+    std::unique_lock lock(doneMutex_);
+    return doneChanged_.wait_for(lock, limit, [this] { return done_.load(); });
 }
 
 void VideoJob::Join() {
@@ -40,7 +51,7 @@ void VideoJob::ReadNear(double x, double y) {
     thread_ = std::thread([this, x, y] {
         reading_ = ReadClip(*clip_, procedure_, settings_, std::make_pair(x, y));
         NameSource(reading_, path_);
-        done_ = true;
+        Ended();
     });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -27,6 +29,9 @@ public:
     double Progress() const { return progress_.load(); }
     // Whether the last run has ended; its reading is then Reading().
     bool Done() const { return done_.load(); }
+    // Waits up to `limit` for the last run to end (not for the window's
+    // thread, which polls Done): whether it has.
+    bool Wait(std::chrono::milliseconds limit);
     // Stops decoding; the reading then ends as Cancelled.
     void Cancel() { cancel_ = true; }
     // After Done(). Its result names the file and the lamp.
@@ -39,12 +44,15 @@ public:
 
 private:
     void Join();
+    void Ended();
 
     std::string path_;
     diagnostics::Procedure procedure_;
     diagnostics::SequenceSettings settings_;
     std::atomic<double> progress_{0};
     std::atomic<bool> done_{false};
+    std::mutex doneMutex_;
+    std::condition_variable doneChanged_;
     std::atomic<bool> cancel_{false};
     VideoReading reading_;
     std::optional<TileClip> clip_;

@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <thread>
 
 #include "tests/gui/HistoryFixture.h"
 #include "tests/support/VideoClips.h"
@@ -37,10 +36,7 @@ protected:
     // The video is decoded on a thread of its own: waits for it on the
     // clock, then lets the window's poll show what it found.
     void WaitDone(VideoDialog& dialog) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!dialog.Job()->Done() && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        ASSERT_TRUE(dialog.Job()->Done());
+        ASSERT_TRUE(dialog.Job()->Wait(std::chrono::seconds(60)));
         RunFor(300);
     }
 };

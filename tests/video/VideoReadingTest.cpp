@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cmath>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "diagnostics/SignalTrace.h"
@@ -148,12 +147,7 @@ namespace {
 // the decoded clip again around a chosen place without decoding it again.
 TEST(VideoJob, RunsAsideCancelsAndReadsAgainWhereTheUserChose) {
     const std::string clip = VideoClip("--codes 1223,2341 --first-flash 3 --lamp 0.3,0.6", "webm");
-    const auto waitDone = [](video::VideoJob& job) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!job.Done() && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        return job.Done();
-    };
+    const auto waitDone = [](video::VideoJob& job) { return job.Wait(std::chrono::seconds(60)); };
     {
         video::VideoJob cancelled(clip, Procedure::MotronicReading, {});
         cancelled.Cancel();
