@@ -16,6 +16,7 @@
 #include <gtkmm.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -46,6 +47,8 @@
 #include "shell/Program.h"
 #include "simulator/Bike.h"
 #include "speedometer/SpeedometerWindow.h"
+#include "tools/clipmaker/ClipMaker.h"
+#include "video/VideoDialog.h"
 
 #ifndef TORVAN_APP_DIR
 #define TORVAN_APP_DIR ""
@@ -228,6 +231,7 @@ private:
         suffix_ = suffix;
         camera_.Grab(program_->Main(), Name("main"));
         EngineUnit();
+        VideoWindow();
         Abs();
         Throttle();
         Speedometer();
@@ -281,6 +285,37 @@ private:
                 p.Motronic().OnReadClicked();
                 RunFor(30000);
                 camera_.Grab(p.Motronic(), Name("motronic"));
+            });
+    }
+
+    // The video window over the engine window, a clip of the lamp read: the
+    // lamp circled, the codes in words. Cancelled, so the history stays as it was.
+    void VideoWindow() {
+        auto& p = *program_;
+        if (clip_.empty()) {
+            clip_ = (app_.path / "lamp.webm").string();
+            clipmaker::ClipSpec spec;
+            spec.lit = clipmaker::EngineCodes({"1223", "2341"}, 3);
+            spec.lampX = 0.3;
+            spec.lampY = 0.6;
+            clipmaker::WriteClip(spec, clip_);
+        }
+        p.ChooseVideo = [this](Gtk::Window&) { return std::optional<std::string>(clip_); };
+        OpenModal(
+            p.Main().ButtonOf(shell::Module::Motronic), [&p]() -> platform::TForm& { return p.Motronic(); },
+            [&] {
+                bool shot = false;
+                loop_->Post([&] {
+                    // Decoding runs on a thread of its own, in real time.
+                    if (!p.Video().Job()->Wait(std::chrono::seconds(60)))
+                        throw std::runtime_error("the video was not read within a minute");
+                    RunFor(300);
+                    camera_.Grab(p.Video(), Name("video"));
+                    shot = true;
+                    p.Video().cancelButton.clicked();
+                });
+                p.Motronic().videoButton.clicked();
+                if (!shot) throw std::runtime_error("the video window closed before its picture was taken");
             });
     }
 
@@ -397,6 +432,7 @@ private:
     }
 
     ScratchDir app_, dev_;
+    std::string clip_;  // the video window's clip, made once
     Camera& camera_;
     std::string suffix_;
     simulator::Bike bike_;
@@ -415,13 +451,14 @@ int main(int argc, char** argv) {
         args.erase(args.begin());
     }
     if (args.empty() || args.size() > 2 || args[0].rfind("-", 0) == 0) {
-        std::fprintf(stderr,
-                     "usage: torvan-screenshots [--check] OUTDIR [APPDIR]\n"
-                     "Saves main.png, motronic.png, abs.png, tps.png, speedometer.png, history.png, setup.png,\n"
-                     "about.png and hint.png (English) and the same as NAME_<language>.png for every other language in "
-                     "OUTDIR; with --check, compares\n"
-                     "what the windows draw with the pictures in OUTDIR pixel by pixel instead (exit 1 when\n"
-                     "any differs). APPDIR is the program's run-time tree (default: the build tree's).\n");
+        std::fprintf(
+            stderr,
+            "usage: torvan-screenshots [--check] OUTDIR [APPDIR]\n"
+            "Saves main.png, motronic.png, video.png, abs.png, tps.png, speedometer.png, history.png, setup.png,\n"
+            "about.png and hint.png (English) and the same as NAME_<language>.png for every other language in "
+            "OUTDIR; with --check, compares\n"
+            "what the windows draw with the pictures in OUTDIR pixel by pixel instead (exit 1 when\n"
+            "any differs). APPDIR is the program's run-time tree (default: the build tree's).\n");
         return 2;
     }
     camera.outDir = args[0];
